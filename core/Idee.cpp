@@ -1,0 +1,72 @@
+#include "Idee.h"
+
+#include "norvane.h"
+
+#include <cstring>
+
+void AssignIdeeText(char16_t *&field, std::u16string_view text)
+{
+    auto *buffer = new char16_t[text.size() + 1]();
+    if (!text.empty())
+        std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
+    delete[] field;
+    field = buffer;
+}
+
+std::u16string_view IdeeText(const TIdee &idee)
+{
+    return idee.text ? std::u16string_view(idee.text) : std::u16string_view();
+}
+
+void CopyIdee(TIdee &target, const TIdee &source)
+{
+    std::memcpy(&target, &source, sizeof(TIdee));
+    target.text = nullptr;
+    target.font = nullptr;
+    AssignIdeeText(target.text, IdeeText(source));
+    target.font = new TFont(source.font ? *source.font : TFont());
+}
+
+void ReleaseIdee(TIdee &idee)
+{
+    delete[] idee.text;
+    delete idee.font;
+    idee.text = nullptr;
+    idee.font = nullptr;
+}
+
+void InitIdee(TIdee &idee, const TFont &font)
+{
+    AssignIdeeText(idee.text, u"");
+    idee.font = new TFont(font);
+}
+
+bool AppendIdeeCopies(TDynaArray &target, TDynaArray &source)
+{
+    for (std::uint32_t i = 0; i < source.Count(); ++i) {
+        const auto &box = *static_cast<const TIdee *>(source.At(i));
+        auto *copy = static_cast<TIdee *>(target.Add());
+        if (!copy)
+            return false;
+        CopyIdee(*copy, box);
+    }
+    return true;
+}
+
+bool AppendLinkCopies(TDynaArray &target, TDynaArray &source)
+{
+    for (std::uint32_t i = 0; i < source.Count(); ++i) {
+        auto *copy = target.Add();
+        if (!copy)
+            return false;
+        std::memcpy(copy, source.At(i), sizeof(TLink));
+    }
+    return true;
+}
+
+void ReleaseAllIdeen(TDynaArray &ideen)
+{
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i)
+        ReleaseIdee(*static_cast<TIdee *>(ideen.At(i)));
+    ideen.Clear();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "TFont.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+class TDynaArray;
+
+// One idea box. Plain data: the record array moves it byte-wise, so the text
+// buffer and the font are raw owned pointers, handled only by the helpers
+// below.
+struct TIdee
+{
+    double x;      // mm, left edge
+    double y;      // mm, top edge (y points down)
+    double width;  // mm, as last drawn
+    double height; // mm, as last drawn
+    char16_t *text; // owned, zero-terminated, never null once the box exists
+    TColor linecolor;
+    TColor fillcolor;
+    TFont *font; // owned, never null once the box exists
+    std::uint8_t selected;
+};
+
+// One connection between two boxes, by index into the box array.
+struct TLink
+{
+    std::int32_t nr1;    // the box that was dragged
+    std::int32_t nr2;    // the box it was dropped on
+    std::int32_t arrows; // 1 and 3: head at nr1; 2 and 3: head at nr2
+    std::uint8_t hidden; // drop preview: a drop would remove it, not drawn
+    std::uint8_t temp;   // drop preview: exists only for one paint
+};
+
+// One undo snapshot: deep copies of both document arrays.
+struct TUndo
+{
+    TDynaArray *links;
+    TDynaArray *ideen;
+};
+
+static_assert(std::is_trivially_copyable_v<TIdee>);
+static_assert(std::is_trivially_copyable_v<TLink>);
+static_assert(std::is_trivially_copyable_v<TUndo>);
+
+// Gives a text field a new buffer holding `text`, releasing the old one.
+void AssignIdeeText(char16_t *&field, std::u16string_view text);
+// The text up to its first zero code unit.
+std::u16string_view IdeeText(const TIdee &idee);
+
+// The one pair that owns a box's text buffer and font object.
+// CopyIdee turns `target` (a byte copy or a zeroed record) into a deep copy of
+// `source`: own text buffer, own font object. ReleaseIdee frees both.
+void CopyIdee(TIdee &target, const TIdee &source);
+void ReleaseIdee(TIdee &idee);
+// Gives a fresh (zeroed) box an empty text and a copy of `font`.
+void InitIdee(TIdee &idee, const TFont &font);
+
+// Appends deep copies of every box of `source` to `target`.
+// False when the record array could not grow; what was appended stays.
+bool AppendIdeeCopies(TDynaArray &target, TDynaArray &source);
+// Appends plain copies of every connection of `source` to `target`.
+bool AppendLinkCopies(TDynaArray &target, TDynaArray &source);
+// Releases every box of a box array and empties it.
+void ReleaseAllIdeen(TDynaArray &ideen);

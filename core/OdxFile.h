@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TFont.h"
+
+#include <string>
+#include <string_view>
+
+class TDynaArray;
+
+// The nine document-wide settings as the project file stores them.
+struct TOdxSettings
+{
+    double PfeilSpitze = 3.0;  // arrowhead length, mm
+    double PfeilStark = 0.2;   // connector width, mm
+    double Linienstark = 0.2;  // border width, mm
+    double Winkel = 30.0;      // arrowhead angle, degrees
+    TColor PfeilFarbe = clBlack;
+    bool ShowPaper = true;
+    double Abstand = 2.0;      // gap when placing boxes, mm
+    double Rand = 1.0;         // margin around the text, mm
+    double Rundung = 2.0;      // corner rounding, mm
+
+    bool operator==(const TOdxSettings &) const = default;
+};
+
+// The message for a file that ends in the middle of a field.
+inline constexpr const char *kReadBeyondEndOfFile = "Read beyond end of file";
+
+enum class TOdxLoadStatus {
+    Loaded,
+    NotOpened, // no such file, or not readable: the caller stays silent
+    Failed,    // read error or short file; `error` says which
+};
+
+struct TOdxLoadResult
+{
+    TOdxLoadStatus status = TOdxLoadStatus::Failed;
+    std::string error;
+};
+
+// Reads a project into `ideen` and `links`, which must be empty arrays of
+// TIdee and TLink. On failure both are left empty and nothing leaks.
+// Connections that name a missing box, or one box twice, are dropped.
+// An empty `error` on failure means the record array has already reported
+// running out of memory.
+bool ParseOdx(std::string_view bytes, TDynaArray &ideen, TDynaArray &links,
+              TOdxSettings &settings, std::string &error);
+TOdxLoadResult LoadOdxFile(const std::string &path, TDynaArray &ideen, TDynaArray &links,
+                           TOdxSettings &settings);
+
+// The project file's bytes for a document.
+std::string SerializeOdx(const TDynaArray &ideen, const TDynaArray &links,
+                         const TOdxSettings &settings);

@@ -1,0 +1,241 @@
+#include "norvane.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace {
+
+void *ZeroedBlock(std::size_t bytes)
+{
+    return std::calloc(1, bytes);
+}
+
+TDynaArray::Allocator allocator = ZeroedBlock;
+TDynaArray::MemoryErrorHandler memoryErrorHandler;
+
+void ReportMemoryError(int kind, std::uint64_t bytes, bool withLastError)
+{
+    std::string message = "Error " + std::to_string(kind) + " while trying to allocate "
+        + std::to_string(bytes) + " bytes of RAM. Not enough memory.";
+    if (withLastError)
+        message += std::to_string(errno);
+    if (memoryErrorHandler)
+        memoryErrorHandler(message);
+    else
+        std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+} // namespace
+
+void TDynaArray::SetAllocator(Allocator newAllocator)
+{
+    allocator = newAllocator ? newAllocator : ZeroedBlock;
+}
+
+void TDynaArray::SetMemoryErrorHandler(MemoryErrorHandler handler)
+{
+    memoryErrorHandler = std::move(handler);
+}
+
+TDynaArray::TDynaArray(std::uint32_t thesize, std::nullptr_t)
+    : size(thesize)
+{
+}
+
+TDynaArray::~TDynaArray()
+{
+    std::free(poi);
+}
+
+// Block size for c >= 1 records, in whole steps of `buffersize` records.
+// Computed wide: a size beyond 32 bits is reported as a failed allocation
+// instead of silently wrapping to a block that is too small.
+std::uint32_t TDynaArray::BytesFor(std::uint32_t c) const
+{
+    const std::uint64_t bytes = (std::uint64_t(c - 1) / buffersize + 1) * buffersize * size;
+    return bytes > std::numeric_limits<std::uint32_t>::max() ? 0 : std::uint32_t(bytes);
+}
+
+void TDynaArray::WriteOwner(void *record)
+{
+    if (outeraobj)
+        mirror(outeraobj, record);
+}
+
+void TDynaArray::MakeCurrent(std::int32_t k)
+{
+    aobjnr = k;
+    aobj = Record(std::uint32_t(k));
+    WriteOwner(aobj);
+}
+
+void TDynaArray::ResetCursor()
+{
+    aobjnr = -1;
+    aobj = nullptr;
+    WriteOwner(nullptr);
+}
+
+void TDynaArray::SetCursor(std::int32_t nr, void *record)
+{
+    aobjnr = nr;
+    aobj = record;
+    WriteOwner(record);
+}
+
+// Called after `count` has been raised. On failure the message is shown,
+// `count` is put back and the caller abandons the operation.
+bool TDynaArray::AllocMoreMem()
+{
+    const std::uint32_t bytes = BytesFor(count);
+    if (bytes != 0 && bytes == amemsize)
+        return false;
+    const bool first = count == 1 || poi == nullptr;
+    void *block = bytes != 0 ? allocator(bytes) : nullptr;
+    if (!block) {
+        const std::uint64_t wanted = (std::uint64_t(count - 1) / buffersize + 1) * buffersize * size;
+        ReportMemoryError(first ? 1 : 2, wanted, !first);
+        --count;
+        return false;
+    }
+    if (!first) {
+        std::memcpy(block, poi, amemsize);
+        std::free(poi);
+    }
+    poi = static_cast<unsigned char *>(block);
+    amemsize = bytes;
+    return true;
+}
+
+// Called after `count` has been lowered and the records have been moved.
+void TDynaArray::AllocLessMem()
+{
+    if (count == 0) {
+        std::free(poi);
+        poi = nullptr;
+        amemsize = 0;
+    }
+}
+
+void *TDynaArray::GetObject(std::uint32_t Index)
+{
+    MakeCurrent(std::int32_t(Index));
+    return aobj;
+}
+
+void *TDynaArray::Add()
+{
+    const std::uint32_t before = count;
+    ++count;
+    const bool grown = AllocMoreMem();
+    if (count == before)
+        return nullptr;
+    if (!grown)
+        std::memset(Record(count - 1), 0, size);
+    MakeCurrent(std::int32_t(count - 1));
+    return aobj;
+}
+
+void *TDynaArray::Insert(std::int32_t nr)
+{
+    if (nr < 0 || std::uint32_t(nr) > count)
+        return nullptr;
+    const std::uint32_t before = count;
+    ++count;
+    AllocMoreMem();
+    if (count == before)
+        return nullptr;
+    std::memmove(Record(std::uint32_t(nr) + 1), Record(std::uint32_t(nr)),
+                 std::size_t(count - std::uint32_t(nr) - 1) * size);
+    std::memset(Record(std::uint32_t(nr)), 0, size);
+    MakeCurrent(nr);
+    return aobj;
+}
+
+// The smaller block is taken before anything moves, so that a failed
+// allocation leaves the array exactly as it was.
+void TDynaArray::Delete(std::int32_t nr)
+{
+    if (nr < 0 || std::uint32_t(nr) >= count)
+        return;
+    const std::uint32_t index = std::uint32_t(nr);
+    const std::uint32_t remaining = count - 1;
+    const std::uint32_t bytes = remaining == 0 ? 0 : BytesFor(remaining);
+    if (remaining != 0 && bytes != amemsize) {
+        void *block = allocator(bytes);
+        if (!block) {
+            ReportMemoryError(3, bytes, false);
+            return;
+        }
+        auto *target = static_cast<unsigned char *>(block);
+        std::memcpy(target, poi, std::size_t(index) * size);
+        std::memcpy(target + std::size_t(index) * size, Record(index + 1),
+                    std::size_t(remaining - index) * size);
+        std::free(poi);
+        poi = target;
+        amemsize = bytes;
+    } else {
+        for (std::uint32_t i = index; i + 1 < count; ++i)
+            std::memcpy(Record(i), Record(i + 1), size);
+    }
+    count = remaining;
+    AllocLessMem();
+    ResetCursor();
+}
+
+void TDynaArray::Change(std::int32_t nr1, std::int32_t nr2)
+{
+    if (nr1 < 0 || nr2 < 0 || std::uint32_t(nr1) >= count || std::uint32_t(nr2) >= count)
+        return;
+    if (nr1 != nr2) {
+        unsigned char *a = Record(std::uint32_t(nr1));
+        unsigned char *b = Record(std::uint32_t(nr2));
+        for (std::uint32_t i = 0; i < size; ++i)
+            std::swap(a[i], b[i]);
+    }
+    MakeCurrent(nr2);
+}
+
+void TDynaArray::Clear()
+{
+    count = 0;
+    std::free(poi);
+    poi = nullptr;
+    amemsize = 0;
+    ResetCursor();
+}
+
+void TDynaArray::First()
+{
+    if (count > 0)
+        MakeCurrent(0);
+}
+
+bool TDynaArray::Next()
+{
+    if (count == 0 || aobjnr < -1 || aobjnr >= std::int32_t(count) - 1)
+        return false;
+    MakeCurrent(aobjnr + 1);
+    return true;
+}
+
+bool TDynaArray::WhileNext()
+{
+    if (count == 0 || aobjnr < 0 || aobjnr > std::int32_t(count) - 1)
+        return false;
+    MakeCurrent(aobjnr);
+    ++aobjnr;
+    return true;
+}
+
+void TDynaArray::SwapContents(TDynaArray &other)
+{
+    std::swap(poi, other.poi);
+    std::swap(count, other.count);
+    std::swap(amemsize, other.amemsize);
+    ResetCursor();
+    other.ResetCursor();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+// The one container of the program: fixed-size plain records in a single
+// zero-filled block that grows and shrinks in steps of 100 records, with a
+// cursor that is mirrored into a current-record variable of the owner
+// (`aidee`, `alink`, `aundo` of the main window).
+//
+// Records are treated as plain bytes: the array creates zeroed records,
+// moves and swaps them byte-wise and never looks inside. Whatever a record
+// points to belongs to the array's user.
+class TDynaArray
+{
+public:
+    // Block allocation, replaceable so that tests can simulate exhaustion.
+    // Must return a zero-filled block or null.
+    using Allocator = void *(*)(std::size_t bytes);
+    // Receives the English out-of-memory message; the platform layer shows it.
+    using MemoryErrorHandler = std::function<void(const std::string &message)>;
+
+    static void SetAllocator(Allocator allocator);
+    static void SetMemoryErrorHandler(MemoryErrorHandler handler);
+
+    TDynaArray(std::uint32_t thesize, std::nullptr_t);
+    template <class Record>
+    TDynaArray(std::uint32_t thesize, Record **typpoi)
+        : outeraobj(typpoi)
+        , mirror([](void *variable, void *record) {
+            *static_cast<Record **>(variable) = static_cast<Record *>(record);
+        })
+        , size(thesize)
+    {
+    }
+    virtual ~TDynaArray();
+
+    TDynaArray(const TDynaArray &) = delete;
+    TDynaArray &operator=(const TDynaArray &) = delete;
+
+    void *GetObject(std::uint32_t Index);
+    void *Add();
+    void *Insert(std::int32_t nr);
+    void Delete(std::int32_t nr);
+    void Change(std::int32_t nr1, std::int32_t nr2);
+    void Clear();
+    void First();
+    bool Next();
+    bool WhileNext();
+
+    // Read-only views of the state users look at directly.
+    std::uint32_t Count() const { return count; }
+    std::int32_t ObjNr() const { return aobjnr; }
+    void *Current() const { return aobj; }
+    std::uint32_t MemSize() const { return amemsize; }
+    std::uint32_t RecordSize() const { return size; }
+    // Record i without moving the cursor (for readers such as the file writer).
+    const void *At(std::uint32_t Index) const { return poi + std::size_t(Index) * size; }
+    void *At(std::uint32_t Index) { return poi + std::size_t(Index) * size; }
+
+    // Puts back a cursor saved by a caller that walks another array in between.
+    void SetCursor(std::int32_t nr, void *record);
+
+    // Exchanges the records of two arrays of the same record size and owner
+    // variable; used to swap a freshly loaded document in.
+    void SwapContents(TDynaArray &other);
+
+private:
+    bool AllocMoreMem();
+    void AllocLessMem();
+    std::uint32_t BytesFor(std::uint32_t c) const;
+    void MakeCurrent(std::int32_t k);
+    void ResetCursor();
+    void WriteOwner(void *record);
+    unsigned char *Record(std::uint32_t i) const { return poi + std::size_t(i) * size; }
+
+    void *outeraobj = nullptr;
+    void (*mirror)(void *variable, void *record) = nullptr;
+    void *aobj = nullptr;
+    unsigned char *poi = nullptr;
+    std::uint32_t count = 0;
+    std::int32_t aobjnr = -1;
+    std::uint32_t amemsize = 0;
+    std::uint32_t buffersize = 100;
+    std::uint32_t size = 0;
+};

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "Idee.h"
+#include "OdxFile.h"
+#include "TColorDialog.h"
+#include "TFileDialog.h"
+#include "TFormStorage.h"
+#include "norvane.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+// The save-first questions of New (also asked on closing) and of Open.
+inline const QString kSaveFirstNew =
+    QStringLiteral("Die Datei ist noch nicht gespeichert. Wollen Sie jetzt speichern?");
+inline const QString kSaveFirstOpen =
+    QStringLiteral("Die Datei wurde noch nicht gespeichert. Wollen Sie jetzt speichern?");
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+class QVBoxLayout;
+class TKeyPanel;
+class TPaintBox;
+class TRxSpinEdit;
+
+// The main window. Its handlers are the program: every menu entry, button
+// and sheet event lands in one method here. The methods are defined in one
+// source file per band of this header.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `arguments` are the command-line arguments after the program name;
+    // the first names a project opened at the first showing.
+    explicit TMainForm(const QStringList &arguments, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Start-up and the window (MainUnit_Window.cpp)
+    void FormCreate();
+    void FormShow();
+    void SetChanged();
+    void SetUnChanged();
+    void NewAll();
+    void ClearAll();
+    void Beenden1Click();
+    // The seven numeric settings, the connector colour and the paper switch.
+    TOdxSettings CurrentSettings() const;
+    void ApplySettings(const TOdxSettings &settings);
+
+    // Files (MainUnit_Files.cpp)
+    bool OpenFileWithName(const QString &sfn);
+    bool SaveTheFile();
+    bool OpenFile();
+    bool SaveFile();
+    void Neu1Click();
+    void ffnen1Click();
+    void Speichern1Click();
+    void Speichernunter1Click();
+
+    // View and drawing (MainUnit_View.cpp)
+    static int MMtoPixel(double mm, double zoom, int scrollx, int gdpi);
+    static double PixeltoMM(int pixel, double zoom, int scrollx, int gdpi);
+    void PaintBox1Paint();
+    void RenderSheet();
+    void HorzScrollbarChange();
+    void VertScrollbarChange();
+    void ZoomEdChange();
+    void PositionaufBlattanfang1Click();
+    void Zoomauf1001Click();
+    void ShowPaperCheckClick();
+    void Druckereinrichten1Click();
+    void Drucken1Click();
+    void AlsEMFDateiexportieren1Click();
+
+    // Editing (MainUnit_Editing.cpp)
+    void extimDialogfensterbearbeiten1Click();
+    void MarkierteObjektelschen1Click();
+    void FontBtnClick();
+    void LineColorBtnClick();
+    void FillColorBtnClick();
+    void PfeilFarbeBtnClick();
+    void PfeilSpitzeEdChange();
+
+    // Commands (MainUnit_Commands.cpp)
+    void SetUndoState();
+    void UndoBtnClick();
+    void ReDoBtnClick();
+    void Kopieren1Click();
+    void Einfgen1Click();
+    void extindieZwischenablagekopieren1Click();
+    void extausderZwischenablageeinfgen1Click();
+    void extdateiimportieren1Click();
+    void AlsTextdateiexportieren1Click();
+    void Anordnen(int k);
+    void berdasProgramm1Click();
+
+    // Document and state. The arrays mirror their cursors into the
+    // current-record variables below.
+    TIdee *aidee = nullptr;
+    TLink *alink = nullptr;
+    TUndo *aundo = nullptr;
+    TDynaArray ideen{sizeof(TIdee), &aidee};
+    TDynaArray links{sizeof(TLink), &alink};
+    TDynaArray cideen{sizeof(TIdee), &aidee};
+    TDynaArray clinks{sizeof(TLink), &alink};
+    TDynaArray undos{sizeof(TUndo), &aundo};
+    QImage bit;
+    bool infirst = false;
+    bool changed = false;
+    bool inselect = false;
+    bool inmove = false;
+    bool inedit = false;
+    int undosdone = 0;
+    int gdpi = 96;
+    int selectx2 = 0, selecty2 = 0;
+    int selectx = 0, selecty = 0;
+    int amovex = 0, amovey = 0;
+    int movex = 0, movey = 0;
+    int editnr = 0;
+    QString maincap;
+    QString afilename;
+
+    // Controls
+    QAction *Neu1, *ffnen1, *Speichern1, *Speichernunter1, *extdateiimportieren1,
+        *AlsTextdateiexportieren1, *AlsEMFDateiexportieren1, *Drucken1, *Druckereinrichten1,
+        *Beenden1;
+    QAction *Rckgngig1, *Wiederherstellen1, *Kopieren1, *Einfgen1,
+        *extindieZwischenablagekopieren1, *extausderZwischenablageeinfgen1,
+        *extimDialogfensterbearbeiten1, *MarkierteObjektelschen1;
+    QAction *Objekteuntereinanderanordnen1, *Objektenebeneinanderanordnen1,
+        *Objektelinksbndiganordnen1, *ObjektebndigamoberenRandanordnen1,
+        *Objekterechtsbndiganordnen1, *ObjektebndigamunterenRandanordnen1,
+        *Objektezentriertanordnen1;
+    QAction *PositionaufBlattanfang1, *Zoomauf1001, *berdasProgramm1;
+    QToolButton *NewBtn, *OpenBtn, *SaveButton, *SaveAsButton, *PrintBtn, *UndoBtn, *ReDoBtn;
+    TRxSpinEdit *ZoomEd;
+    TKeyPanel *Panel3;
+    TPaintBox *PaintBox1;
+    QScrollBar *HorzScrollbar, *VertScrollbar;
+    QPushButton *FontBtn, *LineColorBtn, *FillColorBtn, *PfeilFarbeBtn;
+    QCheckBox *ShowPaperCheck;
+    TRxSpinEdit *PfeilSpitzeEd, *PfeilStarkEd, *LinienstarkEd, *WinkelEd, *AbstandEd, *RandEd,
+        *RundungEd;
+    QLabel *StatusBar1;
+    QPlainTextEdit *Memo1;
+
+    // Dialogs
+    TFileDialog OpenDialog1;
+    TFileDialog SaveDialog1;
+    TFileDialog OpenDialog2;
+    TFileDialog SaveDialog2;
+    TFileDialog SaveDialog3;
+    TFont FontDialog1;
+    TColorDialog ColorDialog1{clBlack};
+    TColorDialog ColorDialog2{clWhite};
+    TColorDialog ColorDialog3{clBlack};
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Building the window, one area each (MainUnit_Window.cpp).
+    void CreateMenus();
+    void CreateToolBar();
+    QWidget *CreateSheetArea();
+    QWidget *CreateSidePanel();
+    void CreateStatusBar();
+    TRxSpinEdit *AddSetting(QVBoxLayout *layout, const QString &label, double minValue,
+                            double maxValue, double step, double initial);
+    void PlaceAtFirstStart();
+
+    void UpdateCaption();
+    // Ends the in-place caret (the editing code owns the caret itself).
+    void HideEditCaret();
+    // The save-first question of New, Open and closing; false stops the command.
+    bool AskSaveFirst(const QString &question);
+    void ShowSaveError(const QString &reason);
+
+    QStringList arguments;
+    TFormStorage FormStorage1;
+};

@@ -1,0 +1,36 @@
+#include "MainUnit.h"
+
+void TMainForm::HideEditCaret()
+{
+}
+
+void TMainForm::extimDialogfensterbearbeiten1Click()
+{
+}
+
+void TMainForm::MarkierteObjektelschen1Click()
+{
+}
+
+void TMainForm::FontBtnClick()
+{
+}
+
+void TMainForm::LineColorBtnClick()
+{
+}
+
+void TMainForm::FillColorBtnClick()
+{
+}
+
+void TMainForm::PfeilFarbeBtnClick()
+{
+}
+
+// Shared by the seven numeric settings.
+void TMainForm::PfeilSpitzeEdChange()
+{
+    SetChanged();
+    PaintBox1Paint();
+}

@@ -1,0 +1,468 @@
+#include "MainUnit.h"
+
+#include "GermanUi.h"
+#include "QtText.h"
+#include "TCheckCaption.h"
+#include "TKeyPanel.h"
+#include "TPaintBox.h"
+#include "TRxSpinEdit.h"
+#include "ToolBarIcons.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kProjectFilter = QStringLiteral("Ordanix Projekte (*.odx)");
+const QString kTextFilter = QStringLiteral("Textdateien (*.txt)");
+const QString kEmfFilter = QStringLiteral("EMF Dateien (*.emf)");
+
+constexpr int kClientWidth = 746;
+constexpr int kClientHeight = 526;
+constexpr int kSidePanelWidth = 185;
+constexpr int kScrollMin = -1000000;
+constexpr int kScrollMax = 1000000;
+constexpr int kScrollStart = -1000;
+
+QAction *AddEntry(QMenu *menu, const QString &caption, const QKeySequence &shortcut = {})
+{
+    QAction *action = menu->addAction(caption);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+QScrollBar *CreateScrollBar(Qt::Orientation orientation, QWidget *parent)
+{
+    auto *bar = new QScrollBar(orientation, parent);
+    bar->setRange(kScrollMin, kScrollMax);
+    bar->setValue(kScrollStart);
+    bar->setSingleStep(2000);
+    bar->setPageStep(10000);
+    return bar;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent)
+    , OpenDialog1(TFileDialog::TKind::Open, kProjectFilter, QStringLiteral("ODX"))
+    , SaveDialog1(TFileDialog::TKind::Save, kProjectFilter, QStringLiteral("odx"))
+    , OpenDialog2(TFileDialog::TKind::Open, kTextFilter, QStringLiteral("txt"))
+    , SaveDialog2(TFileDialog::TKind::Save, kTextFilter, QStringLiteral("txt"))
+    , SaveDialog3(TFileDialog::TKind::Save, kEmfFilter, QStringLiteral("emf"))
+    , arguments(arguments)
+    , FormStorage1(this, QStringLiteral("MainForm/Placement"))
+{
+    setWindowTitle(QStringLiteral("Norvane Ordanix 1.0"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+    // Dropping a box on another is a user action that a file-drop must not mimic.
+    setAcceptDrops(false);
+
+    CreateMenus();
+    CreateToolBar();
+    auto *central = new QWidget(this);
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(CreateSheetArea(), 1);
+    row->addWidget(CreateSidePanel());
+    setCentralWidget(central);
+    CreateStatusBar();
+
+    OpenDialog1.Title = QStringLiteral("Öffnen");
+    SaveDialog1.Title = QStringLiteral("Speichern unter");
+    OpenDialog2.Title = QStringLiteral("Textdatei importieren");
+    SaveDialog2.Title = QStringLiteral("Als Textdatei exportieren");
+    SaveDialog2.OverwritePrompt = false;
+    SaveDialog3.Title = QStringLiteral("Als EMF Datei exportieren");
+    ColorDialog1.Title = QStringLiteral("Linienfarbe");
+    ColorDialog2.Title = QStringLiteral("Füllfarbe");
+    ColorDialog3.Title = QStringLiteral("Pfeilfarbe");
+
+    FormCreate();
+    if (!FormStorage1.RestoreFormPlacement())
+        PlaceAtFirstStart();
+}
+
+TMainForm::~TMainForm()
+{
+    ReleaseAllIdeen(ideen);
+    ReleaseAllIdeen(cideen);
+    for (std::uint32_t i = 0; i < undos.Count(); ++i) {
+        auto &undo = *static_cast<TUndo *>(undos.At(i));
+        ReleaseAllIdeen(*undo.ideen);
+        delete undo.ideen;
+        delete undo.links;
+    }
+}
+
+void TMainForm::FormCreate()
+{
+    gdpi = PaintBox1->logicalDpiX();
+    FontDialog1 = DefaultIdeeFont(gdpi);
+    maincap = windowTitle();
+    SetUnChanged();
+    SetUndoState();
+}
+
+void TMainForm::PlaceAtFirstStart()
+{
+    // The client area (below the menu bar) is what measures 746 x 526.
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen *screen = this->screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TMainForm::CreateMenus()
+{
+    QMenu *datei = menuBar()->addMenu(QStringLiteral("Datei"));
+    Neu1 = AddEntry(datei, QStringLiteral("Neu"));
+    ffnen1 = AddEntry(datei, QStringLiteral("Öffnen..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    Speichern1 = AddEntry(datei, QStringLiteral("Speichern"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    Speichernunter1 = AddEntry(datei, QStringLiteral("Speichern unter..."));
+    datei->addSeparator();
+    extdateiimportieren1 = AddEntry(datei, QStringLiteral("Textdatei importieren..."));
+    AlsTextdateiexportieren1 = AddEntry(datei, QStringLiteral("Als Textdatei exportieren..."));
+    AlsEMFDateiexportieren1 = AddEntry(datei, QStringLiteral("Als EMF Datei exportieren..."));
+    datei->addSeparator();
+    Drucken1 = AddEntry(datei, QStringLiteral("Drucken"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    Druckereinrichten1 = AddEntry(datei, QStringLiteral("Drucker einrichten..."));
+    datei->addSeparator();
+    Beenden1 = AddEntry(datei, QStringLiteral("Beenden"));
+
+    QMenu *bearbeiten = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
+    Rckgngig1 = AddEntry(bearbeiten, QStringLiteral("Rückgängig"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Wiederherstellen1 = AddEntry(bearbeiten, QStringLiteral("Wiederherstellen"),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    bearbeiten->addSeparator();
+    Kopieren1 = AddEntry(bearbeiten, QStringLiteral("Kopieren (innerhalb des Programms)"),
+                         QKeySequence(Qt::CTRL | Qt::Key_C));
+    Einfgen1 = AddEntry(bearbeiten, QStringLiteral("Einfügen (innerhalb des Programms)"),
+                        QKeySequence(Qt::CTRL | Qt::Key_V));
+    bearbeiten->addSeparator();
+    extindieZwischenablagekopieren1 = AddEntry(bearbeiten, QStringLiteral("Text in die Zwischenablage kopieren"),
+                                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    extausderZwischenablageeinfgen1 = AddEntry(bearbeiten, QStringLiteral("Text aus der Zwischenablage einfügen"),
+                                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    bearbeiten->addSeparator();
+    extimDialogfensterbearbeiten1 = AddEntry(bearbeiten, QStringLiteral("Text im Dialogfenster bearbeiten..."),
+                                             QKeySequence(Qt::CTRL | Qt::Key_Return));
+    // The keypad's Enter is the same key to the user.
+    extimDialogfensterbearbeiten1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    bearbeiten->addSeparator();
+    MarkierteObjektelschen1 = AddEntry(bearbeiten, QStringLiteral("Markierte Objekte löschen"));
+
+    QMenu *auswahl = menuBar()->addMenu(QStringLiteral("Auswahl"));
+    Objekteuntereinanderanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte untereinander anordnen..."));
+    Objektenebeneinanderanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte nebeneinander anordnen..."));
+    auswahl->addSeparator();
+    Objektelinksbndiganordnen1 = AddEntry(auswahl, QStringLiteral("Objekte linksbündig anordnen..."));
+    ObjektebndigamoberenRandanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte bündig am oberen Rand anordnen..."));
+    Objekterechtsbndiganordnen1 = AddEntry(auswahl, QStringLiteral("Objekte rechtsbündig anordnen..."));
+    ObjektebndigamunterenRandanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte bündig am unteren Rand anordnen..."));
+    Objektezentriertanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte zentriert anordnen..."));
+
+    QMenu *ansicht = menuBar()->addMenu(QStringLiteral("Ansicht"));
+    PositionaufBlattanfang1 = AddEntry(ansicht, QStringLiteral("Position auf Blattanfang"));
+    Zoomauf1001 = AddEntry(ansicht, QStringLiteral("Zoom auf 100%"));
+
+    QMenu *hilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    berdasProgramm1 = AddEntry(hilfe, QStringLiteral("Über das Programm..."));
+
+    const std::pair<QAction *, void (TMainForm::*)()> handlers[] = {
+        {Neu1, &TMainForm::Neu1Click},
+        {ffnen1, &TMainForm::ffnen1Click},
+        {Speichern1, &TMainForm::Speichern1Click},
+        {Speichernunter1, &TMainForm::Speichernunter1Click},
+        {extdateiimportieren1, &TMainForm::extdateiimportieren1Click},
+        {AlsTextdateiexportieren1, &TMainForm::AlsTextdateiexportieren1Click},
+        {AlsEMFDateiexportieren1, &TMainForm::AlsEMFDateiexportieren1Click},
+        {Drucken1, &TMainForm::Drucken1Click},
+        {Druckereinrichten1, &TMainForm::Druckereinrichten1Click},
+        {Beenden1, &TMainForm::Beenden1Click},
+        {Rckgngig1, &TMainForm::UndoBtnClick},
+        {Wiederherstellen1, &TMainForm::ReDoBtnClick},
+        {Kopieren1, &TMainForm::Kopieren1Click},
+        {Einfgen1, &TMainForm::Einfgen1Click},
+        {extindieZwischenablagekopieren1, &TMainForm::extindieZwischenablagekopieren1Click},
+        {extausderZwischenablageeinfgen1, &TMainForm::extausderZwischenablageeinfgen1Click},
+        {extimDialogfensterbearbeiten1, &TMainForm::extimDialogfensterbearbeiten1Click},
+        {MarkierteObjektelschen1, &TMainForm::MarkierteObjektelschen1Click},
+        {PositionaufBlattanfang1, &TMainForm::PositionaufBlattanfang1Click},
+        {Zoomauf1001, &TMainForm::Zoomauf1001Click},
+        {berdasProgramm1, &TMainForm::berdasProgramm1Click},
+    };
+    for (const auto &[action, handler] : handlers)
+        connect(action, &QAction::triggered, this, handler);
+
+    QAction *arranging[] = {Objekteuntereinanderanordnen1, Objektenebeneinanderanordnen1,
+                            Objektelinksbndiganordnen1, ObjektebndigamoberenRandanordnen1,
+                            Objekterechtsbndiganordnen1, ObjektebndigamunterenRandanordnen1,
+                            Objektezentriertanordnen1};
+    for (int k = 0; k < 7; ++k)
+        connect(arranging[k], &QAction::triggered, this, [this, k] { Anordnen(k + 1); });
+}
+
+void TMainForm::CreateToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Werkzeuge"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setVisible(false);
+    bar->setFixedHeight(41);
+    bar->setIconSize(QSize(18, 18));
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto addButton = [bar, this](ToolIcon icon, const QString &hint, void (TMainForm::*handler)()) {
+        auto *button = new QToolButton(bar);
+        button->setAutoRaise(true);
+        button->setFixedSize(26, 26);
+        button->setIcon(ToolBarIcon(icon));
+        button->setToolTip(hint);
+        button->setAccessibleName(hint);
+        bar->addWidget(button);
+        connect(button, &QToolButton::clicked, this, handler);
+        return button;
+    };
+    NewBtn = addButton(ToolIcon::New, QStringLiteral("Neu"), &TMainForm::Neu1Click);
+    OpenBtn = addButton(ToolIcon::Open, QStringLiteral("Öffnen"), &TMainForm::ffnen1Click);
+    SaveButton = addButton(ToolIcon::Save, QStringLiteral("Speichern"), &TMainForm::Speichern1Click);
+    SaveAsButton = addButton(ToolIcon::SaveAs, QStringLiteral("Speichern unter"), &TMainForm::Speichernunter1Click);
+    PrintBtn = addButton(ToolIcon::Print, QStringLiteral("Drucken"), &TMainForm::Drucken1Click);
+    UndoBtn = addButton(ToolIcon::Undo, QStringLiteral("Rückgängig"), &TMainForm::UndoBtnClick);
+    ReDoBtn = addButton(ToolIcon::Redo, QStringLiteral("Wiederherstellen"), &TMainForm::ReDoBtnClick);
+    bar->addSeparator();
+
+    auto *zoomLabel = new QLabel(QStringLiteral("Zoom in %:"), bar);
+    zoomLabel->setContentsMargins(6, 0, 4, 0);
+    bar->addWidget(zoomLabel);
+    ZoomEd = new TRxSpinEdit(10, 1000, 10, 100, 0, bar);
+    ZoomEd->setFixedWidth(70);
+    bar->addWidget(ZoomEd);
+    connect(ZoomEd, &TRxSpinEdit::valueChanged, this, &TMainForm::ZoomEdChange);
+}
+
+QWidget *TMainForm::CreateSheetArea()
+{
+    Panel3 = new TKeyPanel(this);
+    auto *grid = new QGridLayout(Panel3);
+    grid->setContentsMargins(1, 1, 1, 1);
+    grid->setSpacing(0);
+
+    PaintBox1 = new TPaintBox(Panel3);
+    PaintBox1->SetImage(&bit);
+    PaintBox1->OnRender = [this] { RenderSheet(); };
+    VertScrollbar = CreateScrollBar(Qt::Vertical, Panel3);
+    HorzScrollbar = CreateScrollBar(Qt::Horizontal, Panel3);
+    auto *corner = new QWidget(Panel3);
+    corner->setFixedSize(17, 17);
+    VertScrollbar->setFixedWidth(17);
+    HorzScrollbar->setFixedHeight(17);
+
+    grid->addWidget(PaintBox1, 0, 0);
+    grid->addWidget(VertScrollbar, 0, 1);
+    grid->addWidget(HorzScrollbar, 1, 0);
+    grid->addWidget(corner, 1, 1);
+
+    // Clicks on the sheet give the keyboard to the panel around it.
+    PaintBox1->setFocusProxy(Panel3);
+    PaintBox1->setFocusPolicy(Qt::ClickFocus);
+    connect(HorzScrollbar, &QScrollBar::valueChanged, this, &TMainForm::HorzScrollbarChange);
+    connect(VertScrollbar, &QScrollBar::valueChanged, this, &TMainForm::VertScrollbarChange);
+
+    // Hidden: only passes text to and from the clipboard.
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setFixedSize(185, 89);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WordWrap);
+    Memo1->hide();
+    return Panel3;
+}
+
+TRxSpinEdit *TMainForm::AddSetting(QVBoxLayout *layout, const QString &label, double minValue,
+                                   double maxValue, double step, double initial)
+{
+    auto *caption = new QLabel(label);
+    caption->setWordWrap(true);
+    auto *edit = new TRxSpinEdit(minValue, maxValue, step, initial, 2);
+    caption->setBuddy(edit);
+    layout->addWidget(caption);
+    layout->addWidget(edit);
+    layout->addSpacing(4);
+    connect(edit, &TRxSpinEdit::valueChanged, this, &TMainForm::PfeilSpitzeEdChange);
+    return edit;
+}
+
+QWidget *TMainForm::CreateSidePanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setFixedWidth(kSidePanelWidth);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(2);
+
+    auto addButton = [layout, this](const QString &caption, void (TMainForm::*handler)()) {
+        auto *button = new QPushButton(caption);
+        layout->addWidget(button);
+        connect(button, &QPushButton::clicked, this, handler);
+        return button;
+    };
+    FontBtn = addButton(QStringLiteral("Schriftart..."), &TMainForm::FontBtnClick);
+    LineColorBtn = addButton(QStringLiteral("Linienfarbe..."), &TMainForm::LineColorBtnClick);
+    FillColorBtn = addButton(QStringLiteral("Füllfarbe..."), &TMainForm::FillColorBtnClick);
+    layout->addSpacing(6);
+
+    // The caption wraps beside the box: the panel is narrower than the text.
+    auto *paperRow = new QHBoxLayout;
+    ShowPaperCheck = new QCheckBox;
+    ShowPaperCheck->setChecked(true);
+    paperRow->addWidget(ShowPaperCheck, 0, Qt::AlignTop);
+    paperRow->addWidget(new TCheckCaption(QStringLiteral("Zeige Papiergröße für das Drucken"), ShowPaperCheck), 1);
+    layout->addLayout(paperRow);
+    connect(ShowPaperCheck, &QCheckBox::toggled, this, &TMainForm::ShowPaperCheckClick);
+    layout->addSpacing(6);
+
+    PfeilSpitzeEd = AddSetting(layout, QStringLiteral("Pfeilspitzenlänge in mm:"), 0.01, 1000, 1, 3);
+    PfeilStarkEd = AddSetting(layout, QStringLiteral("Pfeilstärke in mm:"), 0.01, 1000, 0.1, 0.2);
+    LinienstarkEd = AddSetting(layout, QStringLiteral("Linienstärke Umrandung in mm:"), 0.01, 1000, 0.1, 0.2);
+    PfeilFarbeBtn = addButton(QStringLiteral("Pfeilfarbe..."), &TMainForm::PfeilFarbeBtnClick);
+    layout->addSpacing(4);
+    WinkelEd = AddSetting(layout, QStringLiteral("Winkel Pfeilspitzen:"), 0.01, 90, 5, 30);
+    AbstandEd = AddSetting(layout, QStringLiteral("Abstand beim Anordnen in mm:"), 0.01, 1000, 1, 2);
+    RandEd = AddSetting(layout, QStringLiteral("Rand um Text in mm:"), 0.01, 1000, 0.1, 1);
+    RundungEd = AddSetting(layout, QStringLiteral("Rundung der Rahmen in mm:"), 0.01, 1000, 0.1, 2);
+    layout->addStretch(1);
+    return panel;
+}
+
+void TMainForm::CreateStatusBar()
+{
+    StatusBar1 = new QLabel(QStringLiteral(
+        "Doppelklick erzeugt Objekte; Ein Objekt auf ein anderes ziehen, um eine Verbindung zu "
+        "erstellen (dabei Shift oder Strg gedrückt halten um Pfeile zu erzeugen)"));
+    StatusBar1->setMinimumWidth(1);
+    StatusBar1->setToolTip(StatusBar1->text());
+    statusBar()->addWidget(StatusBar1, 1);
+    statusBar()->setFixedHeight(19);
+    statusBar()->setSizeGripEnabled(true);
+}
+
+void TMainForm::UpdateCaption()
+{
+    const QString name = afilename.isEmpty() ? QStringLiteral("unbenannt.odx")
+                                             : QFileInfo(afilename).fileName();
+    setWindowTitle(maincap + QStringLiteral(" - [") + name + (changed ? QStringLiteral("*]") : QStringLiteral("]")));
+}
+
+void TMainForm::SetChanged()
+{
+    changed = true;
+    UpdateCaption();
+}
+
+void TMainForm::SetUnChanged()
+{
+    changed = false;
+    UpdateCaption();
+}
+
+void TMainForm::ClearAll()
+{
+    if (inedit) {
+        inedit = false;
+        HideEditCaret();
+    }
+    links.Clear();
+    ReleaseAllIdeen(ideen);
+}
+
+void TMainForm::NewAll()
+{
+    ClearAll();
+    afilename.clear();
+    SetUnChanged();
+    PaintBox1Paint();
+}
+
+void TMainForm::Beenden1Click()
+{
+    close();
+}
+
+TOdxSettings TMainForm::CurrentSettings() const
+{
+    TOdxSettings s;
+    s.PfeilSpitze = PfeilSpitzeEd->Value();
+    s.PfeilStark = PfeilStarkEd->Value();
+    s.Linienstark = LinienstarkEd->Value();
+    s.Winkel = WinkelEd->Value();
+    s.PfeilFarbe = ColorDialog3.Color;
+    s.ShowPaper = ShowPaperCheck->isChecked();
+    s.Abstand = AbstandEd->Value();
+    s.Rand = RandEd->Value();
+    s.Rundung = RundungEd->Value();
+    return s;
+}
+
+// In the file's order; each field keeps the value in its range and runs its
+// change handling when the value changes.
+void TMainForm::ApplySettings(const TOdxSettings &s)
+{
+    PfeilSpitzeEd->SetValue(s.PfeilSpitze);
+    PfeilStarkEd->SetValue(s.PfeilStark);
+    LinienstarkEd->SetValue(s.Linienstark);
+    WinkelEd->SetValue(s.Winkel);
+    ColorDialog3.Color = s.PfeilFarbe;
+    ShowPaperCheck->setChecked(s.ShowPaper);
+    AbstandEd->SetValue(s.Abstand);
+    RandEd->SetValue(s.Rand);
+    RundungEd->SetValue(s.Rundung);
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    if (infirst)
+        return;
+    infirst = true;
+    if (!arguments.isEmpty())
+        OpenFileWithName(arguments.constFirst());
+}
+
+// Closing asks about unsaved work as New does; the placement is kept only
+// when the window really closes.
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!AskSaveFirst(kSaveFirstNew)) {
+        event->ignore();
+        return;
+    }
+    FormStorage1.SaveFormPlacement();
+    event->accept();
+}

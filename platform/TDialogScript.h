@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <deque>
+#include <variant>
+#include <vector>
+
+// Result of a modal message box or form.
+enum TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo };
+
+// Lets a test answer the program's modal dialogs and message boxes in
+// advance, without timers: each wrapper in this layer takes the next answer
+// instead of showing its window. While scripting is on, a dialog without an
+// answer waiting is a test failure, never a hang.
+namespace TDialogScript {
+
+struct Cancel
+{
+};
+// A message box answer, a file name chosen in a file dialog, or a cancelled dialog.
+using Answer = std::variant<TModalResult, QString, Cancel>;
+
+struct Shown
+{
+    QString kind; // "message", "open", "save", ...
+    QString caption;
+    QString text;
+};
+
+void Enable(bool on);
+bool Enabled();
+void Push(const Answer &answer);
+void Clear();
+std::size_t Pending();
+// The next answer for a dialog of `kind`; aborts the test when none waits.
+Answer Take(const QString &kind, const QString &caption, const QString &text = {});
+// Every scripted dialog shown since the last Clear(), in order.
+const std::vector<Shown> &Log();
+
+} // namespace TDialogScript

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// A file dialog that keeps the last chosen name from one use to the next.
+// `Filter` is in the form "Ordanix Projekte (*.odx)", `DefaultExt` without the dot.
+class TFileDialog
+{
+public:
+    enum class TKind { Open, Save };
+
+    TFileDialog(TKind kind, QString filter, QString defaultExt);
+
+    // Shows the dialog; true when the user chose a file, which is then in FileName.
+    bool Execute(QWidget *owner);
+
+    TKind Kind;
+    QString Filter;
+    QString DefaultExt;
+    QString Title;
+    QString FileName;
+    bool OverwritePrompt = true; // save dialogs only
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "TDialogScript.h"
+
+#include <QString>
+
+class QWidget;
+
+enum class TMessageIcon { Information, Question, Warning, Stop };
+enum class TMessageButtons { Ok, YesNoCancel };
+
+// A modal message box. Closing it counts as Cancel where there is one.
+TModalResult MessageBox(QWidget *owner, const QString &text, const QString &caption,
+                        TMessageIcon icon, TMessageButtons buttons = TMessageButtons::Ok);
+
+// The application's general error box, for errors such as a failed read.
+void ShowErrorBox(QWidget *owner, const QString &text);
+
+// Routes the record array's out-of-memory messages to an error box.
+void InstallMemoryMessages();

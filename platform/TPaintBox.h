@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+// The sheet. Shows the window's off-screen image and reports its mouse
+// events. The image is rendered by the window; when the sheet's size no
+// longer matches it, the paint event asks for a fresh rendering first.
+class TPaintBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TPaintBox(QWidget *parent = nullptr);
+
+    // The image shown; owned by the window.
+    void SetImage(const QImage *image) { bit = image; }
+
+    // Renders the off-screen image without showing it.
+    std::function<void()> OnRender;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const QImage *bit = nullptr;
+};

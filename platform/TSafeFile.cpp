@@ -1,0 +1,32 @@
+#include "TSafeFile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error)
+{
+    // QSaveFile would happily write beside a directory of that name and then
+    // fail with a vague text; say what is wrong instead.
+    if (QFileInfo(path).isDir()) {
+        error = QString::fromLocal8Bit(std::strerror(EISDIR));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}

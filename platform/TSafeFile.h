@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+// Writes a whole file so that a failure at any point leaves the old file as
+// it was: the bytes go to a temporary file beside the target, which is
+// flushed to disk and only then put in the target's place.
+// On failure `error` holds the system's reason.
+bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error);
