@@ -8,12 +8,12 @@
 
 namespace {
 
-void *ZeroedBlock(std::size_t bytes)
+void *Reallocate(void *block, std::size_t bytes)
 {
-    return std::calloc(1, bytes);
+    return std::realloc(block, bytes);
 }
 
-TDynaArray::Allocator allocator = ZeroedBlock;
+TDynaArray::Allocator allocator = Reallocate;
 TDynaArray::MemoryErrorHandler memoryErrorHandler;
 
 void ReportMemoryError(int kind, std::uint64_t bytes, bool withLastError)
@@ -32,7 +32,7 @@ void ReportMemoryError(int kind, std::uint64_t bytes, bool withLastError)
 
 void TDynaArray::SetAllocator(Allocator newAllocator)
 {
-    allocator = newAllocator ? newAllocator : ZeroedBlock;
+    allocator = newAllocator ? newAllocator : Reallocate;
 }
 
 void TDynaArray::SetMemoryErrorHandler(MemoryErrorHandler handler)
@@ -86,25 +86,25 @@ void TDynaArray::SetCursor(std::int32_t nr, void *record)
     WriteOwner(record);
 }
 
-// Called after `count` has been raised. On failure the message is shown,
-// `count` is put back and the caller abandons the operation.
+// Called after `count` has been raised. The larger block keeps the old
+// bytes and is zero beyond them; realloc lets the system move large blocks
+// without copying them. On failure the message is shown, `count` is put
+// back and the caller abandons the operation.
 bool TDynaArray::AllocMoreMem()
 {
     const std::uint32_t bytes = BytesFor(count);
     if (bytes != 0 && bytes == amemsize)
         return false;
     const bool first = count == 1 || poi == nullptr;
-    void *block = bytes != 0 ? allocator(bytes) : nullptr;
+    void *block = bytes != 0 ? allocator(first ? nullptr : poi, bytes) : nullptr;
     if (!block) {
         const std::uint64_t wanted = (std::uint64_t(count - 1) / buffersize + 1) * buffersize * size;
         ReportMemoryError(first ? 1 : 2, wanted, !first);
         --count;
         return false;
     }
-    if (!first) {
-        std::memcpy(block, poi, amemsize);
-        std::free(poi);
-    }
+    const std::uint32_t kept = first ? 0 : amemsize;
+    std::memset(static_cast<unsigned char *>(block) + kept, 0, bytes - kept);
     poi = static_cast<unsigned char *>(block);
     amemsize = bytes;
     return true;
@@ -165,7 +165,7 @@ void TDynaArray::Delete(std::int32_t nr)
     const std::uint32_t remaining = count - 1;
     const std::uint32_t bytes = remaining == 0 ? 0 : BytesFor(remaining);
     if (remaining != 0 && bytes != amemsize) {
-        void *block = allocator(bytes);
+        void *block = allocator(nullptr, bytes);
         if (!block) {
             ReportMemoryError(3, bytes, false);
             return;
@@ -174,6 +174,7 @@ void TDynaArray::Delete(std::int32_t nr)
         std::memcpy(target, poi, std::size_t(index) * size);
         std::memcpy(target + std::size_t(index) * size, Record(index + 1),
                     std::size_t(remaining - index) * size);
+        std::memset(target + std::size_t(remaining) * size, 0, bytes - std::size_t(remaining) * size);
         std::free(poi);
         poi = target;
         amemsize = bytes;

@@ -16,9 +16,10 @@
 class TDynaArray
 {
 public:
-    // Block allocation, replaceable so that tests can simulate exhaustion.
-    // Must return a zero-filled block or null.
-    using Allocator = void *(*)(std::size_t bytes);
+    // Block allocation with the contract of std::realloc (null `block` takes
+    // a new one; on failure null is returned and `block` is untouched).
+    // Replaceable so that tests can simulate exhaustion.
+    using Allocator = void *(*)(void *block, std::size_t bytes);
     // Receives the English out-of-memory message; the platform layer shows it.
     using MemoryErrorHandler = std::function<void(const std::string &message)>;
 

@@ -285,9 +285,8 @@ QWidget *TMainForm::CreateSheetArea()
     grid->addWidget(HorzScrollbar, 1, 0);
     grid->addWidget(corner, 1, 1);
 
-    // Clicks on the sheet give the keyboard to the panel around it.
-    PaintBox1->setFocusProxy(Panel3);
-    PaintBox1->setFocusPolicy(Qt::ClickFocus);
+    // The sheet takes no focus itself: a click on it gives the keyboard to
+    // the panel around it.
     connect(HorzScrollbar, &QScrollBar::valueChanged, this, &TMainForm::HorzScrollbarChange);
     connect(VertScrollbar, &QScrollBar::valueChanged, this, &TMainForm::VertScrollbarChange);
 

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs them all headless through ctest.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/install-deps.sh
+ordanix_install_deps
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORDANIX_SANITIZE=ON -DORDANIX_BUILD_TESTS=ON -DORDANIX_BUILD_BENCH=ON >/dev/null
+cmake --build build-asan --parallel "$(nproc)"
+
+export QT_QPA_PLATFORM=offscreen
+cd build-asan
+ctest --output-on-failure --timeout 1200 "$@"

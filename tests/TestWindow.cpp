@@ -1,0 +1,67 @@
+#include "TestWindow.h"
+
+#include "GermanUi.h"
+#include "QtText.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+TestEnvironment::TestEnvironment()
+{
+    QApplication::setOrganizationName(QStringLiteral("NorvaneTest"));
+    QApplication::setApplicationName(QStringLiteral("OrdanixTest"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
+    InstallGermanUi(*qApp);
+    TDialogScript::Enable(true);
+}
+
+TIdee &AddBox(TMainForm &form, std::u16string_view text, double x, double y)
+{
+    auto *idee = static_cast<TIdee *>(form.ideen.Add());
+    InitIdee(*idee, form.FontDialog1);
+    AssignIdeeText(idee->text, text);
+    idee->x = x;
+    idee->y = y;
+    idee->fillcolor = clWhite;
+    return *idee;
+}
+
+void AddLink(TMainForm &form, int nr1, int nr2, int arrows)
+{
+    auto *link = static_cast<TLink *>(form.links.Add());
+    link->nr1 = nr1;
+    link->nr2 = nr2;
+    link->arrows = arrows;
+}
+
+TIdee &Box(TMainForm &form, std::uint32_t i)
+{
+    return *static_cast<TIdee *>(form.ideen.At(i));
+}
+
+QString TextOf(const TIdee &idee)
+{
+    return FromU16(IdeeText(idee));
+}
+
+std::string DocumentBytes(const TMainForm &form)
+{
+    return SerializeOdx(form.ideen, form.links, form.CurrentSettings());
+}
+
+void WriteBytes(const QString &path, const std::string &bytes)
+{
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const QString &path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "MainUnit.h"
+#include "TDialogScript.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+// Shared set-up of the window tests: German UI, scripted dialogs (an
+// unexpected dialog fails the test), window placement kept in a temporary
+// folder instead of the user's settings.
+class TestEnvironment
+{
+public:
+    TestEnvironment();
+    QString Path(const QString &name) const { return dir.filePath(name); }
+
+private:
+    QTemporaryDir dir;
+};
+
+// Appends a box with its own text and font to the window's document.
+TIdee &AddBox(TMainForm &form, std::u16string_view text, double x = 0, double y = 0);
+void AddLink(TMainForm &form, int nr1, int nr2, int arrows);
+TIdee &Box(TMainForm &form, std::uint32_t i);
+QString TextOf(const TIdee &idee);
+// The document's bytes as the project file would hold them.
+std::string DocumentBytes(const TMainForm &form);
+void WriteBytes(const QString &path, const std::string &bytes);
+std::string ReadBytes(const QString &path);

@@ -1,0 +1,347 @@
+#include "TestWindow.h"
+
+#include "TRxSpinEdit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Norvane Ordanix 1.0");
+
+} // namespace
+
+class TstFileCommands : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TMainForm> form;
+
+    // A saved project of two connected boxes with a non-default setting.
+    QString WriteSample(const QString &name)
+    {
+        TMainForm other{QStringList()};
+        AddBox(other, u"Erste", 10, 20).selected = 1;
+        AddBox(other, u"Zweite", 60, 20);
+        AddLink(other, 0, 1, 2);
+        other.RandEd->SetValue(1.5);
+        const QString path = env->Path(name);
+        WriteBytes(path, DocumentBytes(other));
+        return path;
+    }
+
+    // The document as the user has it, to compare before and after.
+    struct Snapshot
+    {
+        std::string bytes;
+        QString filename;
+        bool changed;
+        QString caption;
+    };
+
+    Snapshot Take() const
+    {
+        return {DocumentBytes(*form), form->afilename, form->changed, form->windowTitle()};
+    }
+
+    void ExpectUnchanged(const Snapshot &before)
+    {
+        const Snapshot now = Take();
+        QVERIFY(now.bytes == before.bytes);
+        QCOMPARE(now.filename, before.filename);
+        QCOMPARE(now.changed, before.changed);
+        QCOMPARE(now.caption, before.caption);
+    }
+
+    void MakeChangedDocument()
+    {
+        AddBox(*form, u"Ungesichert", 5, 5);
+        form->SetChanged();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnvironment>(); }
+
+    void init()
+    {
+        TDialogScript::Clear();
+        form = std::make_unique<TMainForm>(QStringList());
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(TDialogScript::Pending(), std::size_t(0));
+        form.reset();
+    }
+
+    void openShowsFileNameWithoutStar()
+    {
+        const QString path = WriteSample("plan.odx");
+        TDialogScript::Push(path);
+        form->ffnen1Click();
+        QCOMPARE(form->ideen.Count(), 2u);
+        QCOMPARE(form->links.Count(), 1u);
+        QCOMPARE(TextOf(Box(*form, 0)), QStringLiteral("Erste"));
+        QCOMPARE(form->RandEd->Value(), 1.5);
+        QCOMPARE(form->afilename, path);
+        QVERIFY(!form->changed);
+        QCOMPARE(form->windowTitle(), kCaption + " - [plan.odx]");
+    }
+
+    void openClampsSettings()
+    {
+        TMainForm other{QStringList()};
+        TOdxSettings s;
+        s.Winkel = 120;
+        s.Rand = 0;
+        s.Abstand = 3.14159;
+        s.PfeilStark = -7;
+        const QString path = env->Path("clamp.odx");
+        WriteBytes(path, SerializeOdx(other.ideen, other.links, s));
+        QVERIFY(form->OpenFileWithName(path));
+        QCOMPARE(form->WinkelEd->Value(), 90.0);
+        QCOMPARE(form->RandEd->Value(), 0.01);
+        QCOMPARE(form->AbstandEd->Value(), 3.14);
+        QCOMPARE(form->PfeilStarkEd->Value(), 0.01);
+        QVERIFY(!form->changed);
+    }
+
+    void openMissingFileChangesNothing()
+    {
+        MakeChangedDocument();
+        const Snapshot before = Take();
+        QVERIFY(!form->OpenFileWithName(env->Path("missing.odx")));
+        ExpectUnchanged(before);
+        QVERIFY(TDialogScript::Log().empty());
+    }
+
+    // A file cut anywhere shows the short-read error and leaves the user's
+    // document, its name and its changed state as they were.
+    void truncatedFileKeepsPreviousDocument()
+    {
+        const std::string bytes = ReadBytes(WriteSample("whole.odx"));
+        QVERIFY(form->OpenFileWithName(env->Path("whole.odx")));
+        MakeChangedDocument();
+        const Snapshot before = Take();
+        const QString cutPath = env->Path("cut.odx");
+        for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+            WriteBytes(cutPath, bytes.substr(0, cut));
+            TDialogScript::Clear();
+            TDialogScript::Push(mrOk);
+            QVERIFY(!form->OpenFileWithName(cutPath));
+            QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+            QCOMPARE(TDialogScript::Log()[0].text, QStringLiteral("Read beyond end of file"));
+            ExpectUnchanged(before);
+        }
+    }
+
+    void newOnUnchangedAsksNothing()
+    {
+        AddBox(*form, u"a");
+        form->Neu1Click();
+        QCOMPARE(form->ideen.Count(), 0u);
+        QVERIFY(TDialogScript::Log().empty());
+    }
+
+    // Answers to the save-first question of New and Open.
+    void saveFirstQuestion_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QList<TDialogScript::Answer>>("answers");
+        QTest::addColumn<bool>("carriedOut");
+        using A = QList<TDialogScript::Answer>;
+        QTest::newRow("New, Cancel") << false << A{mrCancel} << false;
+        QTest::newRow("New, No") << false << A{mrNo} << true;
+        QTest::newRow("New, Yes, save dialog cancelled") << false << A{mrYes, TDialogScript::Cancel{}} << false;
+        QTest::newRow("Open, Cancel") << true << A{mrCancel} << false;
+        QTest::newRow("Open, No, file dialog cancelled") << true << A{mrNo, TDialogScript::Cancel{}} << false;
+    }
+
+    void saveFirstQuestion()
+    {
+        QFETCH(bool, open);
+        QFETCH(QList<TDialogScript::Answer>, answers);
+        QFETCH(bool, carriedOut);
+        MakeChangedDocument();
+        const Snapshot before = Take();
+        for (const auto &answer : answers)
+            TDialogScript::Push(answer);
+        open ? form->ffnen1Click() : form->Neu1Click();
+        const auto &log = TDialogScript::Log();
+        QCOMPARE(log.at(0).caption, QStringLiteral("Speichern"));
+        QCOMPARE(log.at(0).text, open ? kSaveFirstOpen : kSaveFirstNew);
+        QCOMPARE(log.size(), std::size_t(answers.size()));
+        if (carriedOut) {
+            QCOMPARE(form->ideen.Count(), 0u);
+            QVERIFY(!form->changed);
+        } else {
+            ExpectUnchanged(before);
+        }
+    }
+
+    void newAnsweredYesSavesFirst()
+    {
+        MakeChangedDocument();
+        const std::string bytes = DocumentBytes(*form);
+        const QString path = env->Path("first.odx");
+        TDialogScript::Push(mrYes);
+        TDialogScript::Push(path);
+        form->Neu1Click();
+        QVERIFY(ReadBytes(path) == bytes);
+        QCOMPARE(form->ideen.Count(), 0u);
+        QVERIFY(form->afilename.isEmpty());
+    }
+
+    void saveNamedWritesWithoutDialog()
+    {
+        const QString path = env->Path("named.odx");
+        form->afilename = path;
+        MakeChangedDocument();
+        form->Speichern1Click();
+        QVERIFY(TDialogScript::Log().empty());
+        QVERIFY(ReadBytes(path) == DocumentBytes(*form));
+        QCOMPARE(form->windowTitle(), kCaption + " - [named.odx]");
+    }
+
+    void saveAsRenamesEvenWhenUnchanged()
+    {
+        form->afilename = env->Path("old.odx");
+        form->SetUnChanged();
+        const QString path = env->Path("renamed.odx");
+        TDialogScript::Push(path);
+        form->Speichernunter1Click();
+        QCOMPARE(TDialogScript::Log().at(0).kind, QStringLiteral("save"));
+        QCOMPARE(form->afilename, path);
+        QCOMPARE(form->windowTitle(), kCaption + " - [renamed.odx]");
+        QCOMPARE(ReadBytes(path).size(), std::size_t(69));
+    }
+
+    void saveAsCancelledChangesNothing()
+    {
+        MakeChangedDocument();
+        const Snapshot before = Take();
+        TDialogScript::Push(TDialogScript::Cancel{});
+        form->Speichernunter1Click();
+        ExpectUnchanged(before);
+    }
+
+    // A save that cannot be written says so in German, names the file,
+    // keeps the changed state and leaves the old file alone.
+    void failingSave_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("path is a folder") << "folder.odx";
+        QTest::newRow("folder does not exist") << "nowhere/plan.odx";
+        QTest::newRow("parent is a file") << "file.odx/plan.odx";
+    }
+
+    void failingSave()
+    {
+        QFETCH(QString, target);
+        QDir(env->Path("")).mkpath("folder.odx");
+        WriteBytes(env->Path("file.odx"), "old contents");
+        const QString path = env->Path(target);
+        form->afilename = path;
+        MakeChangedDocument();
+        const Snapshot before = Take();
+        TDialogScript::Push(mrOk);
+        QVERIFY(!form->SaveFile());
+        const auto &shown = TDialogScript::Log().at(0);
+        const QString name = QFileInfo(path).fileName();
+        QVERIFY2(shown.text.startsWith("Die Datei \"" + name + "\" konnte nicht gespeichert werden: "),
+                 qPrintable(shown.text));
+        QVERIFY(shown.text.size() > QString("Die Datei \"" + name + "\" konnte nicht gespeichert werden: ").size());
+        ExpectUnchanged(before);
+        QVERIFY(ReadBytes(env->Path("file.odx")) == "old contents");
+    }
+
+    void newIsNotDoneWhenTheSaveFails()
+    {
+        form->afilename = env->Path("nowhere/plan.odx");
+        MakeChangedDocument();
+        const Snapshot before = Take();
+        TDialogScript::Push(mrYes);
+        TDialogScript::Push(mrOk);
+        form->Neu1Click();
+        ExpectUnchanged(before);
+    }
+
+    void saveReplacesWholeFile()
+    {
+        const QString path = WriteSample("replace.odx");
+        QVERIFY(form->OpenFileWithName(path));
+        form->NewAll();
+        form->afilename = path;
+        QVERIFY(form->SaveTheFile());
+        QCOMPARE(ReadBytes(path).size(), std::size_t(69));
+        QCOMPARE(QDir(env->Path("")).entryList({"replace.odx*"}, QDir::Files), QStringList{"replace.odx"});
+    }
+
+    void commandLineFileOpenedAtFirstShowOnly()
+    {
+        const QString path = WriteSample("start.odx");
+        TMainForm started{QStringList{path}};
+        QCOMPARE(started.ideen.Count(), 0u);
+        started.show();
+        QCOMPARE(started.ideen.Count(), 2u);
+        QCOMPARE(started.windowTitle(), kCaption + " - [start.odx]");
+        started.NewAll();
+        started.hide();
+        started.show();
+        QCOMPARE(started.ideen.Count(), 0u);
+        started.hide();
+    }
+
+    void commandLineMissingFileStartsEmpty()
+    {
+        TMainForm started{QStringList{env->Path("absent.odx")}};
+        started.show();
+        QCOMPARE(started.ideen.Count(), 0u);
+        QCOMPARE(started.windowTitle(), kCaption + " - [unbenannt.odx]");
+        QVERIFY(TDialogScript::Log().empty());
+        started.hide();
+    }
+
+    // Closing with unsaved work asks as New does.
+    void closeQuestion_data()
+    {
+        QTest::addColumn<QList<TDialogScript::Answer>>("answers");
+        QTest::addColumn<bool>("closes");
+        using A = QList<TDialogScript::Answer>;
+        QTest::newRow("Cancel") << A{mrCancel} << false;
+        QTest::newRow("No") << A{mrNo} << true;
+        QTest::newRow("Yes, dialog cancelled") << A{mrYes, TDialogScript::Cancel{}} << false;
+        QTest::newRow("Yes, saved") << A{mrYes, QString("closing.odx")} << true;
+    }
+
+    void closeQuestion()
+    {
+        QFETCH(QList<TDialogScript::Answer>, answers);
+        QFETCH(bool, closes);
+        form->show();
+        MakeChangedDocument();
+        for (auto answer : answers) {
+            if (auto *name = std::get_if<QString>(&answer))
+                answer = env->Path(*name);
+            TDialogScript::Push(answer);
+        }
+        form->Beenden1Click();
+        QCOMPARE(TDialogScript::Log().at(0).text, kSaveFirstNew);
+        QCOMPARE(form->isVisible(), !closes);
+    }
+
+    void closeUnchangedAsksNothing()
+    {
+        form->show();
+        QVERIFY(form->close());
+        QVERIFY(TDialogScript::Log().empty());
+    }
+};
+
+QTEST_MAIN(TstFileCommands)
+#include "tst_filecommands.moc"

@@ -1,0 +1,312 @@
+#include "norvane.h"
+
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+// A record of odd size, so that index arithmetic errors show.
+struct Rec
+{
+    std::int32_t value;
+    char pad[3];
+};
+
+class TstNorvane : public QObject
+{
+    Q_OBJECT
+
+    Rec *current = nullptr;
+
+    static Rec *RecAt(TDynaArray &a, std::uint32_t i) { return static_cast<Rec *>(a.At(i)); }
+    static void Fill(TDynaArray &a, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            static_cast<Rec *>(a.Add())->value = i + 1;
+    }
+    static bool AllZero(const Rec *r)
+    {
+        static const Rec zero{};
+        return std::memcmp(r, &zero, sizeof(Rec)) == 0;
+    }
+
+private Q_SLOTS:
+    void init() { current = reinterpret_cast<Rec *>(0x1); }
+
+    void newArrayIsEmptyAndLeavesOwnerAlone()
+    {
+        TDynaArray a(sizeof(Rec), &current);
+        QCOMPARE(a.Count(), 0u);
+        QCOMPARE(a.ObjNr(), -1);
+        a.First();
+        QVERIFY(!a.WhileNext());
+        QVERIFY(!a.Next());
+        QCOMPARE(current, reinterpret_cast<Rec *>(0x1));
+    }
+
+    void firstAddIsZeroedAndCurrent()
+    {
+        TDynaArray a(sizeof(Rec), &current);
+        Rec *r = static_cast<Rec *>(a.Add());
+        QVERIFY(AllZero(r));
+        QCOMPARE(current, r);
+        QCOMPARE(a.ObjNr(), 0);
+        QCOMPARE(a.MemSize(), 100u * sizeof(Rec));
+    }
+
+    void growsAndShrinksInStepsOfHundred()
+    {
+        TDynaArray a(sizeof(Rec), &current);
+        Fill(a, 100);
+        QCOMPARE(a.MemSize(), 100u * sizeof(Rec));
+        Rec *r = static_cast<Rec *>(a.Add());
+        QCOMPARE(a.MemSize(), 200u * sizeof(Rec));
+        QVERIFY(AllZero(r));
+        for (std::uint32_t i = 0; i < 100; ++i)
+            QCOMPARE(RecAt(a, i)->value, int(i + 1));
+
+        a.Delete(100);
+        QCOMPARE(a.Count(), 100u);
+        QCOMPARE(a.MemSize(), 100u * sizeof(Rec));
+        for (std::uint32_t i = 0; i < 100; ++i)
+            QCOMPARE(RecAt(a, i)->value, int(i + 1));
+    }
+
+    void deletingTheOnlyRecordReleasesEverything()
+    {
+        TDynaArray a(sizeof(Rec), &current);
+        a.Add();
+        a.Delete(0);
+        QCOMPARE(a.Count(), 0u);
+        QCOMPARE(a.MemSize(), 0u);
+        QCOMPARE(a.ObjNr(), -1);
+        QCOMPARE(current, nullptr);
+    }
+
+    void reusedSlotIsZeroed()
+    {
+        TDynaArray a(sizeof(Rec), &current);
+        Fill(a, 3);
+        a.Delete(2); // the slot keeps its bytes until reused
+        QVERIFY(AllZero(static_cast<Rec *>(a.Add())));
+        QVERIFY(AllZero(static_cast<Rec *>(a.Insert(1))));
+        QCOMPARE(RecAt(a, 2)->value, 2);
+    }
+
+    void insertPositions_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<std::vector<int>>("values");
+        QTest::newRow("front") << 0 << true << std::vector<int>{0, 1, 2, 3};
+        QTest::newRow("middle") << 2 << true << std::vector<int>{1, 2, 0, 3};
+        QTest::newRow("at count appends") << 3 << true << std::vector<int>{1, 2, 3, 0};
+        QTest::newRow("count + 1") << 4 << false << std::vector<int>{1, 2, 3};
+        QTest::newRow("negative") << -1 << false << std::vector<int>{1, 2, 3};
+    }
+
+    void insertPositions()
+    {
+        QFETCH(int, position);
+        QFETCH(bool, accepted);
+        QFETCH(std::vector<int>, values);
+        TDynaArray a(sizeof(Rec), &current);
+        Fill(a, 3);
+        a.First();
+        Rec *before = current;
+        void *r = a.Insert(position);
+        QCOMPARE(r != nullptr, accepted);
+        if (accepted) {
+            QCOMPARE(a.ObjNr(), position);
+            QCOMPARE(static_cast<Rec *>(r), current);
+        } else {
+            QCOMPARE(a.ObjNr(), 0);
+            QCOMPARE(current, before);
+        }
+        QCOMPARE(a.Count(), std::uint32_t(values.size()));
+        for (std::uint32_t i = 0; i < values.size(); ++i)
+            QCOMPARE(RecAt(a, i)->value, values[i]);
+    }
+
+    void deleteAndChangeOutOfRangeDoNothing_data()
+    {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::newRow("negative") << -1 << 0;
+        QTest::newRow("at count") << 3 << 0;
+        QTest::newRow("second at count") << 0 << 3;
+    }
+
+    void deleteAndChangeOutOfRangeDoNothing()
+    {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        TDynaArray arr(sizeof(Rec), &current);
+        Fill(arr, 3);
+        arr.First();
+        arr.Change(a, b);
+        arr.Delete(a == 0 ? b : a);
+        QCOMPARE(arr.Count(), 3u);
+        QCOMPARE(arr.ObjNr(), 0);
+        for (std::uint32_t i = 0; i < 3; ++i)
+            QCOMPARE(RecAt(arr, i)->value, int(i + 1));
+    }
+
+    void changeSwapsAndMakesSecondCurrent()
+    {
+        TDynaArray a(sizeof(Rec), &current);
+        Fill(a, 3);
+        a.Change(0, 2);
+        QCOMPARE(RecAt(a, 0)->value, 3);
+        QCOMPARE(RecAt(a, 2)->value, 1);
+        QCOMPARE(a.ObjNr(), 2);
+        QCOMPARE(current, RecAt(a, 2));
+
+        a.Change(1, 1);
+        QCOMPARE(RecAt(a, 1)->value, 2);
+        QCOMPARE(a.ObjNr(), 1);
+        QCOMPARE(current, RecAt(a, 1));
+    }
+
+    void whileNextWalkCursorPositions()
+    {
+        TDynaArray a(sizeof(Rec), &current);
+        Fill(a, 3);
+        std::vector<int> seen, positions;
+        a.First();
+        while (a.WhileNext()) {
+            seen.push_back(current->value);
+            positions.push_back(a.ObjNr());
+        }
+        QCOMPARE(seen, (std::vector<int>{1, 2, 3}));
+        QCOMPARE(positions, (std::vector<int>{1, 2, 3}));
+        QCOMPARE(a.ObjNr(), 3);
+        QCOMPARE(current, RecAt(a, 2));
+    }
+
+    void firstNextWalkCursorPositions()
+    {
+        TDynaArray a(sizeof(Rec), &current);
+        Fill(a, 3);
+        std::vector<int> positions;
+        a.First();
+        do
+            positions.push_back(a.ObjNr());
+        while (a.Next());
+        QCOMPARE(positions, (std::vector<int>{0, 1, 2}));
+        QCOMPARE(current, RecAt(a, 2));
+    }
+
+    void deleteInsideWalkEndsIt()
+    {
+        TDynaArray a(sizeof(Rec), &current);
+        Fill(a, 3);
+        int visits = 0;
+        a.First();
+        while (a.WhileNext()) {
+            ++visits;
+            a.Delete(0);
+        }
+        QCOMPARE(visits, 1);
+        QCOMPARE(a.Count(), 2u);
+    }
+
+    void nextAfterDeleteOrClearStartsAtZero()
+    {
+        TDynaArray a(sizeof(Rec), &current);
+        Fill(a, 3);
+        a.GetObject(2);
+        a.Delete(1);
+        QVERIFY(a.Next());
+        QCOMPARE(a.ObjNr(), 0);
+        QCOMPARE(current->value, 1);
+        a.Clear();
+        QCOMPARE(current, nullptr);
+        QVERIFY(!a.Next());
+        Fill(a, 1);
+        a.Clear();
+        Fill(a, 2);
+        a.Delete(0);
+        QVERIFY(a.Next());
+        QCOMPARE(current->value, 2);
+    }
+
+    void arraysShareTheOwnerVariable()
+    {
+        TDynaArray document(sizeof(Rec), &current);
+        TDynaArray clipboard(sizeof(Rec), &current);
+        Fill(document, 2);
+        Fill(clipboard, 1);
+        document.First();
+        QCOMPARE(current, RecAt(document, 0));
+        clipboard.First();
+        QCOMPARE(current, RecAt(clipboard, 0));
+    }
+
+    void noOwnerVariable()
+    {
+        TDynaArray a(sizeof(Rec), nullptr);
+        QVERIFY(a.Add());
+        a.First();
+        QVERIFY(a.WhileNext());
+        QCOMPARE(a.Current(), a.At(0));
+    }
+
+    // The three English messages, and the array left as it was.
+    void allocationFailures_data()
+    {
+        QTest::addColumn<int>("existing");
+        QTest::addColumn<int>("deleteAt"); // -1: the failing step is an Add
+        QTest::addColumn<QString>("message");
+        const auto bytes = [](int records) { return QString::number(records * int(sizeof(Rec))); };
+        QTest::newRow("first block") << 0 << -1
+                                     << "Error 1 while trying to allocate " + bytes(100)
+                + " bytes of RAM. Not enough memory.";
+        QTest::newRow("larger block") << 100 << -1
+                                      << "Error 2 while trying to allocate " + bytes(200)
+                + " bytes of RAM. Not enough memory." + QString::number(ENOMEM);
+        QTest::newRow("smaller block") << 101 << 50
+                                       << "Error 3 while trying to allocate " + bytes(100)
+                + " bytes of RAM. Not enough memory.";
+    }
+
+    void allocationFailures()
+    {
+        QFETCH(int, existing);
+        QFETCH(int, deleteAt);
+        QFETCH(QString, message);
+        std::vector<std::string> messages;
+        TDynaArray::SetMemoryErrorHandler([&](const std::string &m) { messages.push_back(m); });
+        TDynaArray a(sizeof(Rec), &current);
+        Fill(a, existing);
+        if (existing > 0)
+            a.GetObject(0);
+        Rec *before = current;
+        const std::uint32_t memBefore = a.MemSize();
+
+        TDynaArray::SetAllocator([](void *, std::size_t) -> void * {
+            errno = ENOMEM;
+            return nullptr;
+        });
+        if (deleteAt < 0)
+            QCOMPARE(a.Add(), nullptr);
+        else
+            a.Delete(deleteAt);
+        TDynaArray::SetAllocator(nullptr);
+        TDynaArray::SetMemoryErrorHandler(nullptr);
+
+        QCOMPARE(messages.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(messages[0]), message);
+        QCOMPARE(a.Count(), std::uint32_t(existing));
+        QCOMPARE(a.MemSize(), memBefore);
+        QCOMPARE(current, before);
+        for (int i = 0; i < existing; ++i)
+            QCOMPARE(RecAt(a, std::uint32_t(i))->value, i + 1);
+        // The array goes on working once memory is back.
+        QVERIFY(a.Add());
+    }
+};
+
+QTEST_APPLESS_MAIN(TstNorvane)
+#include "tst_norvane.moc"
