@@ -1,17 +1,23 @@
 #pragma once
 
 #include "Idee.h"
+#include "ConnectorGeometry.h"
 #include "OdxFile.h"
+#include "TCaret.h"
 #include "TColorDialog.h"
 #include "TFileDialog.h"
 #include "TFormStorage.h"
 #include "norvane.h"
 
 #include <QImage>
+#include <QLine>
+#include <QRect>
 #include <QMainWindow>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 // The save-first questions of New (also asked on closing) and of Open.
 inline const QString kSaveFirstNew =
@@ -20,6 +26,7 @@ inline const QString kSaveFirstOpen =
     QStringLiteral("Die Datei wurde noch nicht gespeichert. Wollen Sie jetzt speichern?");
 
 class QAction;
+class QPrinter;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -27,6 +34,7 @@ class QPushButton;
 class QScrollBar;
 class QToolButton;
 class QVBoxLayout;
+class TCanvas;
 class TKeyPanel;
 class TPaintBox;
 class TRxSpinEdit;
@@ -69,17 +77,30 @@ public:
     // View and drawing (MainUnit_View.cpp)
     static int MMtoPixel(double mm, double zoom, int scrollx, int gdpi);
     static double PixeltoMM(int pixel, double zoom, int scrollx, int gdpi);
+    // The zoom factor and the scroll offsets in unzoomed pixels.
+    double Zoom() const;
+    int ScrollX() const;
+    int ScrollY() const;
     void PaintBox1Paint();
     void RenderSheet();
+    void DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int scrollx, int scrolly, bool printit);
+    // The font's point size at a zoom: rounded half to even, at least 1.
+    static int BoxPointSize(int points, double zoom);
+    void FormMouseWheelDown();
+    void FormMouseWheelUp();
     void HorzScrollbarChange();
     void VertScrollbarChange();
     void ZoomEdChange();
     void PositionaufBlattanfang1Click();
     void Zoomauf1001Click();
     void ShowPaperCheckClick();
+
+    // Printing and export (MainUnit_Output.cpp)
     void Druckereinrichten1Click();
     void Drucken1Click();
+    void PrintDiagram(QPrinter &target);
     void AlsEMFDateiexportieren1Click();
+    bool ExportEmf(const QString &path);
 
     // Editing (MainUnit_Editing.cpp)
     void extimDialogfensterbearbeiten1Click();
@@ -114,6 +135,8 @@ public:
     TDynaArray clinks{sizeof(TLink), &alink};
     TDynaArray undos{sizeof(TUndo), &aundo};
     QImage bit;
+    TCaret Caret;
+    std::unique_ptr<QPrinter> printer;
     bool infirst = false;
     bool changed = false;
     bool inselect = false;
@@ -166,6 +189,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -186,6 +210,35 @@ private:
     bool AskSaveFirst(const QString &question);
     void ShowSaveError(const QString &reason);
 
+    // Drawing (MainUnit_View.cpp): one target's view, and the steps of DrawIt.
+    struct TDrawView
+    {
+        double zoom;
+        int dpi;
+        int scrollx;
+        int scrolly;
+        bool printit;
+    };
+    bool DragsBox(const TIdee &idee, const TDrawView &view) const;
+    void DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee, int index);
+    TRectI BoxRectOnTarget(const TIdee &idee, const TDrawView &view) const;
+    TPointD BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) const;
+    void DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings);
+    static void DrawArrowHead(TCanvas &canvas, const std::optional<TArrowHead> &head);
+
+    // Printing and export (MainUnit_Output.cpp): where the diagram draws on
+    // a target at true scale, to choose the pages and the metafile's frame.
+    struct TDiagramInk
+    {
+        std::vector<QRect> boxes;
+        std::vector<QLine> lines;
+        bool Touches(const QRect &area) const;
+        QRect Extent() const;
+    };
+    TDiagramInk DiagramInk(int dpi);
+    QList<QPoint> PagesToPrint(const QSize &page, const TDiagramInk &ink) const;
+
+    int wheelRest = 0;
     QStringList arguments;
     TFormStorage FormStorage1;
 };

@@ -2,6 +2,7 @@
 
 void TMainForm::HideEditCaret()
 {
+    Caret.Hide();
 }
 
 void TMainForm::extimDialogfensterbearbeiten1Click()

@@ -1,10 +1,16 @@
 #include "MainUnit.h"
 
+#include "ConnectorGeometry.h"
+#include "TKeyState.h"
 #include "TPaintBox.h"
+#include "TPainterCanvas.h"
 #include "TRxSpinEdit.h"
 
+#include <QCheckBox>
 #include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -12,7 +18,13 @@
 // pixel in exact arithmetic stays whole (25.4 mm at 96 dpi is pixel 96).
 int TMainForm::MMtoPixel(double mm, double zoom, int scrollx, int gdpi)
 {
-    return int(std::trunc((mm / 25.4 * gdpi - scrollx) * zoom));
+    const double pixel = std::trunc((mm / 25.4 * gdpi - scrollx) * zoom);
+    // Far-off or broken coordinates pin to the edge of the integer range.
+    if (!(pixel > -2147483648.0))
+        return std::numeric_limits<int>::min();
+    if (pixel > 2147483647.0)
+        return std::numeric_limits<int>::max();
+    return int(pixel);
 }
 
 double TMainForm::PixeltoMM(int pixel, double zoom, int scrollx, int gdpi)
@@ -20,20 +32,208 @@ double TMainForm::PixeltoMM(int pixel, double zoom, int scrollx, int gdpi)
     return (pixel / zoom + scrollx) * 25.4 / gdpi;
 }
 
+double TMainForm::Zoom() const
+{
+    return ZoomEd->Value() / 100.0;
+}
+
+// The offsets are the scroll positions div 100, cut toward zero.
+int TMainForm::ScrollX() const
+{
+    return HorzScrollbar->value() / 100;
+}
+
+int TMainForm::ScrollY() const
+{
+    return VertScrollbar->value() / 100;
+}
+
 // Renders the whole sheet into `bit` and shows it in one copy.
 void TMainForm::PaintBox1Paint()
 {
     RenderSheet();
+    Caret.Hide();
     PaintBox1->repaint();
+    Caret.Show();
 }
 
 void TMainForm::RenderSheet()
 {
-    const QSize size = PaintBox1->size().expandedTo(QSize(1, 1));
-    if (bit.size() != size)
-        bit = QImage(size, QImage::Format_RGB32);
+    const double zoom = Zoom();
+    const int screenDpi = PaintBox1->logicalDpiX();
+    const int printerDpi = printer->resolution();
+    const QRect printable = printer->pageLayout().paintRectPixels(printerDpi);
+
+    // Rendered at the screen's pixel density; every computation below is in
+    // logical pixels.
+    const qreal ratio = PaintBox1->devicePixelRatioF();
+    const QSize logical = PaintBox1->size().expandedTo(QSize(1, 1));
+    if (bit.size() != logical * ratio || bit.devicePixelRatio() != ratio) {
+        bit = QImage(logical * ratio, QImage::Format_RGB32);
+        bit.setDevicePixelRatio(ratio);
+    }
+    const int hs = ScrollX();
+    const int vs = ScrollY();
+
     QPainter painter(&bit);
-    painter.fillRect(bit.rect(), Qt::white);
+    TPainterCanvas canvas(painter, QRect(QPoint(0, 0), logical));
+    canvas.SetBrushColor(clWhite);
+    canvas.SetPenColor(clWhite);
+    canvas.SetPenWidth(1);
+    canvas.Rectangle(0, 0, logical.width(), logical.height());
+    canvas.SetPenColor(clBlack);
+
+    const int pw = int(std::int64_t(printable.width()) * screenDpi / printerDpi);
+    const int ph = int(std::int64_t(printable.height()) * screenDpi / printerDpi);
+    if (ShowPaperCheck->isChecked())
+        canvas.Rectangle(int(std::trunc(-hs * zoom)), int(std::trunc(-vs * zoom)),
+                         int(std::trunc((pw - hs) * zoom)), int(std::trunc((ph - vs) * zoom)));
+    canvas.SetTransparent(true);
+    DrawIt(canvas, zoom, 1.0, screenDpi, hs, vs, false);
+
+    if (inselect) {
+        canvas.SetBrushStyle(TBrushStyle::Clear);
+        canvas.SetPenStyle(TPenStyle::Dot);
+        canvas.SetPenWidth(1);
+        canvas.Rectangle(selectx, selecty, selectx2, selecty2);
+        canvas.SetBrushStyle(TBrushStyle::Solid);
+        canvas.SetPenStyle(TPenStyle::Solid);
+    }
+}
+
+// Connections first, then the boxes over them, in index order.
+void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int scrollx, int scrolly,
+                       bool printit)
+{
+    (void)zoom2;
+    const TOdxSettings settings = CurrentSettings();
+    const TDrawView view{zoom, dpi1, scrollx, scrolly, printit};
+    canvas.SetBrushColor(clWhite);
+    canvas.SetPenWidth(1);
+    canvas.SetPenColor(settings.PfeilFarbe);
+    canvas.SetTransparent(true);
+    canvas.SetPenWidth(std::max(1, MMtoPixel(settings.PfeilStark, zoom, 0, dpi1)));
+    DrawConnectors(canvas, view, settings);
+
+    ideen.First();
+    while (ideen.WhileNext())
+        DrawIdee(canvas, view, settings, *aidee, ideen.ObjNr() - 1);
+}
+
+bool TMainForm::DragsBox(const TIdee &idee, const TDrawView &view) const
+{
+    return inmove && idee.selected && !view.printit;
+}
+
+void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee,
+                         int index)
+{
+    const double border = settings.Linienstark;
+    const double margin = settings.Rand;
+    auto px = [&](double mm) { return MMtoPixel(mm, view.zoom, 0, view.dpi); };
+
+    canvas.SetPenWidth(idee.selected && !view.printit ? std::max(2, px(2 * border)) : std::max(1, px(border)));
+    canvas.SetFont(*idee.font, view.dpi, BoxPointSize(idee.font->Size(), view.zoom));
+    canvas.SetPenColor(idee.linecolor);
+    canvas.SetBrushColor(idee.fillcolor);
+
+    int x = MMtoPixel(idee.x, view.zoom, view.scrollx, view.dpi);
+    int y = MMtoPixel(idee.y, view.zoom, view.scrolly, view.dpi);
+    if (DragsBox(idee, view)) {
+        x += amovex;
+        y += amovey;
+    }
+    const std::u16string_view text = IdeeText(idee);
+    const int tw = canvas.TextExtent(text).width();
+    std::u16string measured(text);
+    measured += u' ';
+    const int th = canvas.TextExtent(measured).height();
+    const int m1 = px(margin + border);
+    const int m2 = px(2 * border + 2 * margin);
+
+    // Boxes wholly off the target are measured but not drawn.
+    if (canvas.Shows(x, y, x + tw + m2, y + th + m2)) {
+        const int rounding = px(settings.Rundung);
+        canvas.RoundRect(x, y, x + tw + m2, y + th + m2, rounding, rounding);
+        canvas.TextOut(x + m1, y + m1, text);
+    }
+    idee.width = PixeltoMM(tw, view.zoom, 0, view.dpi) + 2 * border + 2 * margin;
+    idee.height = PixeltoMM(th, view.zoom, 0, view.dpi) + 2 * border + 2 * margin;
+
+    if (inedit && index == editnr && !view.printit)
+        Caret.SetPos(x + m1 + tw, y + m1);
+}
+
+// The font's point size after zooming: rounded half to even, at least 1.
+int TMainForm::BoxPointSize(int points, double zoom)
+{
+    const double zoomed = std::nearbyint(points * zoom);
+    if (!(zoomed >= 1))
+        return 1;
+    return zoomed > 100000 ? 100000 : int(zoomed);
+}
+
+TRectI TMainForm::BoxRectOnTarget(const TIdee &idee, const TDrawView &view) const
+{
+    TRectI r{MMtoPixel(idee.x, view.zoom, view.scrollx, view.dpi) - kBoxMargin,
+             MMtoPixel(idee.y, view.zoom, view.scrolly, view.dpi) - kBoxMargin,
+             MMtoPixel(idee.x + idee.width, view.zoom, view.scrollx, view.dpi) + kBoxMargin,
+             MMtoPixel(idee.y + idee.height, view.zoom, view.scrolly, view.dpi) + kBoxMargin};
+    if (DragsBox(idee, view)) {
+        r.left += amovex;
+        r.right += amovex;
+        r.top += amovey;
+        r.bottom += amovey;
+    }
+    return r;
+}
+
+TPointD TMainForm::BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) const
+{
+    int cx = MMtoPixel(idee.x + idee.width / 2, view.zoom, view.scrollx, view.dpi);
+    int cy = MMtoPixel(idee.y + idee.height / 2, view.zoom, view.scrolly, view.dpi);
+    if (DragsBox(idee, view)) {
+        cx += amovex;
+        cy += amovey;
+    }
+    return {double(cx), double(cy)};
+}
+
+// A line from centre to centre, and open arrowheads where the line leaves
+// the widened box rectangles. A box whose border point does not exist (its
+// centre lies inside the other box's rectangle) gets no arrowhead.
+void TMainForm::DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings)
+{
+    const double headLength = settings.PfeilSpitze / 25.4 * view.dpi * view.zoom;
+    links.First();
+    while (links.WhileNext()) {
+        const TLink &link = *alink;
+        if (link.hidden)
+            continue;
+        const auto &a = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1)));
+        const auto &b = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2)));
+        const TPointD ca = BoxCentreOnTarget(a, view);
+        const TPointD cb = BoxCentreOnTarget(b, view);
+        canvas.MoveTo(int(ca.x), int(ca.y));
+        canvas.LineTo(int(cb.x), int(cb.y));
+
+        const std::optional<TPointD> pb = BorderPoint(ca, cb, BoxRectOnTarget(b, view));
+        const std::optional<TPointD> pa = BorderPoint(ca, cb, BoxRectOnTarget(a, view));
+        if ((link.arrows == 1 || link.arrows == 3) && pa)
+            DrawArrowHead(canvas, ArrowHead(*pa, ca, cb, headLength, settings.Winkel));
+        if ((link.arrows == 2 || link.arrows == 3) && pb)
+            DrawArrowHead(canvas, ArrowHead(*pb, cb, ca, headLength, settings.Winkel));
+    }
+}
+
+void TMainForm::DrawArrowHead(TCanvas &canvas, const std::optional<TArrowHead> &head)
+{
+    if (!head)
+        return;
+    canvas.MoveTo(head->tipX, head->tipY);
+    canvas.LineTo(head->end1X, head->end1Y);
+    canvas.MoveTo(head->tipX, head->tipY);
+    canvas.LineTo(head->end2X, head->end2Y);
 }
 
 void TMainForm::HorzScrollbarChange()
@@ -51,6 +251,43 @@ void TMainForm::ZoomEdChange()
     PaintBox1Paint();
 }
 
+// One wheel step: Ctrl zooms, else Shift scrolls sideways, else down.
+void TMainForm::FormMouseWheelDown()
+{
+    if (KeyState::IsDown(Qt::Key_Control))
+        ZoomEd->SetValue(ZoomEd->Value() - 10);
+    else if (KeyState::IsDown(Qt::Key_Shift))
+        HorzScrollbar->setValue(HorzScrollbar->value() + 1000);
+    else
+        VertScrollbar->setValue(VertScrollbar->value() + 1000);
+}
+
+void TMainForm::FormMouseWheelUp()
+{
+    if (KeyState::IsDown(Qt::Key_Control))
+        ZoomEd->SetValue(ZoomEd->Value() + 10);
+    else if (KeyState::IsDown(Qt::Key_Shift))
+        HorzScrollbar->setValue(HorzScrollbar->value() - 1000);
+    else
+        VertScrollbar->setValue(VertScrollbar->value() - 1000);
+}
+
+// Fine-grained wheels and touchpads report fractions of a step; they are
+// gathered until whole steps of 120 are reached.
+void TMainForm::wheelEvent(QWheelEvent *event)
+{
+    wheelRest += event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    while (wheelRest >= 120) {
+        wheelRest -= 120;
+        FormMouseWheelUp();
+    }
+    while (wheelRest <= -120) {
+        wheelRest += 120;
+        FormMouseWheelDown();
+    }
+    event->accept();
+}
+
 void TMainForm::PositionaufBlattanfang1Click()
 {
     VertScrollbar->setValue(-1000);
@@ -65,16 +302,4 @@ void TMainForm::Zoomauf1001Click()
 void TMainForm::ShowPaperCheckClick()
 {
     PaintBox1Paint();
-}
-
-void TMainForm::Druckereinrichten1Click()
-{
-}
-
-void TMainForm::Drucken1Click()
-{
-}
-
-void TMainForm::AlsEMFDateiexportieren1Click()
-{
 }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -69,6 +70,9 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     , FormStorage1(this, QStringLiteral("MainForm/Placement"))
 {
     setWindowTitle(QStringLiteral("Norvane Ordanix 1.0"));
+    // The page outline on the sheet and the print-outs use this printer;
+    // without a print system it is Qt's PDF printer.
+    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(11);
     setFont(tahoma);
@@ -273,6 +277,7 @@ QWidget *TMainForm::CreateSheetArea()
     PaintBox1 = new TPaintBox(Panel3);
     PaintBox1->SetImage(&bit);
     PaintBox1->OnRender = [this] { RenderSheet(); };
+    Caret.Attach(PaintBox1);
     VertScrollbar = CreateScrollBar(Qt::Vertical, Panel3);
     HorzScrollbar = CreateScrollBar(Qt::Horizontal, Panel3);
     auto *corner = new QWidget(Panel3);

@@ -1,0 +1,184 @@
+#include "MainUnit.h"
+
+#include "FastGEO.h"
+#include "TEmfCanvas.h"
+#include "TMessageBox.h"
+#include "TNullCanvas.h"
+#include "TPainterCanvas.h"
+#include "TPrintDialogs.h"
+#include "TSafeFile.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The metafile's resolution: fine enough for exact text placement.
+constexpr int kEmfDpi = 600;
+// Blank space around the diagram in an exported metafile, in mm.
+constexpr double kEmfMarginMm = 2.0;
+
+bool Overlaps(const QRect &a, const QRect &b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// Whether the segment passes through the rectangle (inclusive bounds).
+bool SegmentTouches(const QLine &s, const QRect &r)
+{
+    if (r.contains(s.p1()) || r.contains(s.p2()))
+        return true;
+    const double l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
+    const double edges[4][4] = {{l, t, rt, t}, {l, b, rt, b}, {l, t, l, b}, {rt, t, rt, b}};
+    for (const auto &e : edges)
+        if (SegmentsIntersect(s.x1(), s.y1(), s.x2(), s.y2(), e[0], e[1], e[2], e[3]))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TMainForm::Druckereinrichten1Click()
+{
+    ExecutePrinterSetupDialog(*printer, this);
+    PaintBox1Paint();
+}
+
+void TMainForm::Drucken1Click()
+{
+    if (ExecutePrintDialog(*printer, this))
+        PrintDiagram(*printer);
+}
+
+// Where the diagram puts ink on a target at true scale with no offset:
+// the boxes with their borders and the connectors with their arrowheads.
+// The boxes are measured at the target's resolution first.
+TMainForm::TDiagramInk TMainForm::DiagramInk(int dpi)
+{
+    TNullCanvas measure;
+    DrawIt(measure, 1.0, 1.0, dpi, 0, 0, true);
+    const TOdxSettings settings = CurrentSettings();
+    const TDrawView view{1.0, dpi, 0, 0, true};
+    const int border = std::max(1, MMtoPixel(settings.Linienstark, 1.0, 0, dpi));
+    const int reach = int(std::ceil(settings.PfeilSpitze / 25.4 * dpi)) + kBoxMargin
+        + std::max(1, MMtoPixel(settings.PfeilStark, 1.0, 0, dpi));
+
+    TDiagramInk ink;
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
+        const TRectI r = BoxRectOnTarget(*static_cast<const TIdee *>(ideen.At(i)), view);
+        ink.boxes.push_back(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))
+                                .adjusted(kBoxMargin - border, kBoxMargin - border, border - kBoxMargin,
+                                          border - kBoxMargin));
+    }
+    for (std::uint32_t i = 0; i < links.Count(); ++i) {
+        const auto &link = *static_cast<const TLink *>(links.At(i));
+        const TPointD a = BoxCentreOnTarget(*static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1))), view);
+        const TPointD b = BoxCentreOnTarget(*static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2))), view);
+        ink.lines.push_back(QLine(int(a.x), int(a.y), int(b.x), int(b.y)));
+        // Arrowheads reach at most this far outside the two boxes.
+        ink.boxes.push_back(ink.boxes[std::size_t(link.nr1)].adjusted(-reach, -reach, reach, reach));
+        ink.boxes.push_back(ink.boxes[std::size_t(link.nr2)].adjusted(-reach, -reach, reach, reach));
+    }
+    return ink;
+}
+
+bool TMainForm::TDiagramInk::Touches(const QRect &area) const
+{
+    return std::any_of(boxes.begin(), boxes.end(), [&](const QRect &r) { return Overlaps(r, area); })
+        || std::any_of(lines.begin(), lines.end(), [&](const QLine &l) { return SegmentTouches(l, area); });
+}
+
+QRect TMainForm::TDiagramInk::Extent() const
+{
+    QRect extent;
+    for (const QRect &r : boxes)
+        extent = extent.isNull() ? r : extent.united(r);
+    return extent;
+}
+
+// The printable pages tile the document in a grid anchored at its origin:
+// page (0, 0) is the one outlined on the sheet. Pages without ink are left
+// out; the dialog's page range counts the printed pages.
+QList<QPoint> TMainForm::PagesToPrint(const QSize &page, const TDiagramInk &ink) const
+{
+    QList<QPoint> pages;
+    const QRect extent = ink.Extent();
+    if (extent.isNull() || page.isEmpty())
+        return pages;
+    auto cell = [](int pixel, int size) { return int(std::floor(double(pixel) / size)); };
+    for (int row = cell(extent.top(), page.height()); row <= cell(extent.bottom(), page.height()); ++row)
+        for (int column = cell(extent.left(), page.width()); column <= cell(extent.right(), page.width()); ++column)
+            if (ink.Touches(QRect(QPoint(column * page.width(), row * page.height()), page)))
+                pages.append(QPoint(column, row));
+    return pages;
+}
+
+void TMainForm::PrintDiagram(QPrinter &target)
+{
+    const int dpi = target.resolution();
+    const QSize page = target.pageLayout().paintRectPixels(dpi).size();
+    QList<QPoint> pages = PagesToPrint(page, DiagramInk(dpi));
+    if (target.printRange() == QPrinter::PageRange && target.fromPage() > 0) {
+        const int last = target.toPage() > 0 ? target.toPage() : int(pages.size());
+        pages = pages.mid(target.fromPage() - 1, std::max(0, last - target.fromPage() + 1));
+    }
+    if (pages.isEmpty()) {
+        PaintBox1Paint();
+        return;
+    }
+    const int copies = target.supportsMultipleCopies() ? 1 : target.copyCount();
+    target.setFullPage(false);
+    QPainter painter;
+    if (!painter.begin(&target)) {
+        MessageBox(this, QStringLiteral("Der Drucker konnte nicht gestartet werden."), QStringLiteral("Drucken"),
+                   TMessageIcon::Stop);
+        PaintBox1Paint();
+        return;
+    }
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy)
+        for (const QPoint &cell : pages) {
+            if (!first)
+                target.newPage();
+            first = false;
+            TPainterCanvas canvas(painter, QRect(QPoint(0, 0), page));
+            canvas.SetTransparent(true);
+            DrawIt(canvas, 1.0, 1.0, dpi, cell.x() * page.width(), cell.y() * page.height(), true);
+        }
+    painter.end();
+    // Printing measured the boxes with the printer's metrics; the sheet
+    // measures them again for the screen.
+    PaintBox1Paint();
+}
+
+void TMainForm::AlsEMFDateiexportieren1Click()
+{
+    if (SaveDialog3.Execute(this))
+        ExportEmf(SaveDialog3.FileName);
+}
+
+// The diagram at true scale, framed by its ink plus a small margin.
+bool TMainForm::ExportEmf(const QString &path)
+{
+    const QRect extent = DiagramInk(kEmfDpi).Extent();
+    const int margin = MMtoPixel(kEmfMarginMm, 1.0, 0, kEmfDpi);
+    const QRect frame = extent.isNull() ? QRect(0, 0, 2 * margin, 2 * margin)
+                                        : extent.adjusted(-margin, -margin, margin, margin);
+    TEmfCanvas canvas(kEmfDpi);
+    DrawIt(canvas, 1.0, 1.0, kEmfDpi, frame.left(), frame.top(), true);
+    const std::string bytes = canvas.Finish({0, 0, frame.width(), frame.height()});
+    PaintBox1Paint();
+
+    QString reason;
+    if (WriteFileSafely(path, bytes, reason))
+        return true;
+    MessageBox(this,
+               QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2")
+                   .arg(QFileInfo(path).fileName(), reason),
+               QStringLiteral("Als EMF Datei exportieren"), TMessageIcon::Stop);
+    return false;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "TFont.h"
+
+#include <QFont>
+#include <QSize>
+
+#include <string_view>
+
+enum class TPenStyle { Solid, Dot };
+enum class TBrushStyle { Solid, Clear };
+
+// The drawing surface the diagram is drawn on, with the pen, brush, font
+// and current point of a classic device context. One drawing routine serves
+// the screen, the printer and the metafile through it.
+//
+// Rectangles take their right and bottom coordinates exclusive: a rectangle
+// from (0, 0) to (10, 5) covers pixels 0..9 and 0..4.
+class TCanvas
+{
+public:
+    virtual ~TCanvas() = default;
+
+    void SetPenColor(TColor color) { penColor = color; }
+    void SetPenWidth(int width) { penWidth = width < 1 ? 1 : width; }
+    void SetPenStyle(TPenStyle style) { penStyle = style; }
+    void SetBrushColor(TColor color) { brushColor = color; }
+    void SetBrushStyle(TBrushStyle style) { brushStyle = style; }
+    // Text drawn over the background without filling it.
+    void SetTransparent(bool on) { transparent = on; }
+    // The box's font (face, style, colour), set up for `dpi` at `points`.
+    void SetFont(const TFont &font, int dpi, int points);
+
+    TColor PenColor() const { return penColor; }
+    int PenWidth() const { return penWidth; }
+    TColor BrushColor() const { return brushColor; }
+    const QFont &Font() const { return font; }
+    const TFont &SourceFont() const { return sourceFont; }
+    TColor FontColor() const { return fontColor; }
+
+    virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
+    // Rounded corners of `ellipseWidth` x `ellipseHeight` pixels.
+    virtual void RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight) = 0;
+    void MoveTo(int x, int y);
+    virtual void LineTo(int x, int y) = 0;
+    // Text with its top-left corner at (x, y), in the font's colour.
+    virtual void TextOut(int x, int y, std::u16string_view text) = 0;
+    // Width and height of the text in the current font. Remembered per
+    // text and font, since measuring is the dearest part of a paint.
+    QSize TextExtent(std::u16string_view text) const;
+    // Whether anything drawn inside this rectangle can be seen on the target.
+    virtual bool Shows(int x1, int y1, int x2, int y2) const = 0;
+
+protected:
+    // Called when the current font has changed.
+    virtual void FontChanged() {}
+
+    TColor penColor = clBlack;
+    int penWidth = 1;
+    TPenStyle penStyle = TPenStyle::Solid;
+    TColor brushColor = clWhite;
+    TBrushStyle brushStyle = TBrushStyle::Solid;
+    bool transparent = false;
+    QFont font;
+    TFont sourceFont;
+    TColor fontColor = clBlack;
+    int currentX = 0;
+    int currentY = 0;
+};
+
+// Qt's font for a box font at a resolution: the pixel size is the point
+// size at that resolution, rounded as the classic MulDiv does.
+QFont QtFontFor(const TFont &font, int dpi, int points);

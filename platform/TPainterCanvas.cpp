@@ -1,0 +1,94 @@
+#include "TPainterCanvas.h"
+
+#include "QtText.h"
+#include "TColorDialog.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+TPainterCanvas::TPainterCanvas(QPainter &painter, const QRect &bounds)
+    : painter(painter)
+    , bounds(bounds)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// A pen of width w outlines the shape on the pixels inside its exclusive
+// right and bottom edges, as a device-context pen does; the path therefore
+// runs half a pixel inside for odd widths.
+void TPainterCanvas::UsePenAndBrush()
+{
+    QPen pen(ToQColor(penColor));
+    pen.setWidth(penWidth);
+    pen.setStyle(penStyle == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    if (brushStyle == TBrushStyle::Clear)
+        painter.setBrush(Qt::NoBrush);
+    else
+        painter.setBrush(ToQColor(brushColor));
+}
+
+namespace {
+
+// The outline's path for pixels x1..x2-1: centred on the pen for odd widths.
+QRectF OutlineRect(int x1, int y1, int x2, int y2)
+{
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    return QRectF(x1 + 0.5, y1 + 0.5, std::max(0, x2 - x1 - 1), std::max(0, y2 - y1 - 1));
+}
+
+} // namespace
+
+void TPainterCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    UsePenAndBrush();
+    painter.drawRect(OutlineRect(x1, y1, x2, y2));
+}
+
+void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight)
+{
+    UsePenAndBrush();
+    const QRectF rect = OutlineRect(x1, y1, x2, y2);
+    const qreal rx = std::min<qreal>(ellipseWidth / 2.0, rect.width() / 2);
+    const qreal ry = std::min<qreal>(ellipseHeight / 2.0, rect.height() / 2);
+    if (rx <= 0 || ry <= 0)
+        painter.drawRect(rect);
+    else
+        painter.drawRoundedRect(rect, rx, ry);
+}
+
+void TPainterCanvas::LineTo(int x, int y)
+{
+    UsePenAndBrush();
+    painter.drawLine(QPointF(currentX + 0.5, currentY + 0.5), QPointF(x + 0.5, y + 0.5));
+    MoveTo(x, y);
+}
+
+void TPainterCanvas::TextOut(int x, int y, std::u16string_view text)
+{
+    if (text.empty())
+        return;
+    painter.setPen(ToQColor(fontColor));
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    if (!transparent)
+        painter.fillRect(QRect(QPoint(x, y), TextExtent(text)), ToQColor(brushColor));
+    painter.drawText(QPointF(x, y + metrics.ascent()), FromU16(text));
+}
+
+bool TPainterCanvas::Shows(int x1, int y1, int x2, int y2) const
+{
+    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+        .adjusted(-penWidth, -penWidth, penWidth, penWidth)
+        .intersects(bounds);
+}
+
+void TPainterCanvas::FontChanged()
+{
+    painter.setFont(font);
+}

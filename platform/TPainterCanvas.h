@@ -1,0 +1,30 @@
+#pragma once
+
+#include "TCanvas.h"
+
+#include <QRect>
+
+class QPainter;
+
+// A canvas on a QPainter: the screen image, a printer page, a PDF.
+class TPainterCanvas : public TCanvas
+{
+public:
+    // `bounds` is the visible part of the target in its coordinates.
+    TPainterCanvas(QPainter &painter, const QRect &bounds);
+
+    void Rectangle(int x1, int y1, int x2, int y2) override;
+    void RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight) override;
+    void LineTo(int x, int y) override;
+    void TextOut(int x, int y, std::u16string_view text) override;
+    bool Shows(int x1, int y1, int x2, int y2) const override;
+
+protected:
+    void FontChanged() override;
+
+private:
+    void UsePenAndBrush();
+
+    QPainter &painter;
+    QRect bounds;
+};
