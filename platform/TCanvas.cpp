@@ -70,9 +70,19 @@ TextExtentCache &Cache()
     return cache;
 }
 
+bool cacheEnabled = true;
+
 } // namespace
+
+void TCanvas::SetExtentCacheEnabled(bool enabled)
+{
+    cacheEnabled = enabled;
+}
 
 QSize TCanvas::TextExtent(std::u16string_view text) const
 {
-    return Cache().Lookup(font, text);
+    if (cacheEnabled)
+        return Cache().Lookup(font, text);
+    const QFontMetrics metrics(font);
+    return QSize(metrics.horizontalAdvance(FromU16(text)), metrics.height());
 }

@@ -48,6 +48,8 @@ public:
     // Width and height of the text in the current font. Remembered per
     // text and font, since measuring is the dearest part of a paint.
     QSize TextExtent(std::u16string_view text) const;
+    // Measuring afresh every time, to check that remembering changes nothing.
+    static void SetExtentCacheEnabled(bool enabled);
     // Whether anything drawn inside this rectangle can be seen on the target.
     virtual bool Shows(int x1, int y1, int x2, int y2) const = 0;
 

@@ -16,13 +16,16 @@ TPainterCanvas::TPainterCanvas(QPainter &painter, const QRect &bounds)
 // A pen of width w outlines the shape on the pixels inside its exclusive
 // right and bottom edges, as a device-context pen does; the path therefore
 // runs half a pixel inside for odd widths.
-void TPainterCanvas::UsePenAndBrush()
+void TPainterCanvas::UsePenAndBrush(bool forLine)
 {
     QPen pen(ToQColor(penColor));
+    // One-pixel pens are drawn as exact pixel lines; wider ones as strokes.
     pen.setWidth(penWidth);
+    pen.setCosmetic(penWidth == 1);
     pen.setStyle(penStyle == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
     pen.setJoinStyle(Qt::MiterJoin);
-    pen.setCapStyle(Qt::FlatCap);
+    // Square caps close the corners of aliased outlines; lines end flat.
+    pen.setCapStyle(forLine ? Qt::FlatCap : Qt::SquareCap);
     painter.setPen(pen);
     if (brushStyle == TBrushStyle::Clear)
         painter.setBrush(Qt::NoBrush);
@@ -47,7 +50,11 @@ QRectF OutlineRect(int x1, int y1, int x2, int y2)
 void TPainterCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     UsePenAndBrush();
-    painter.drawRect(OutlineRect(x1, y1, x2, y2));
+    const QRectF outline = OutlineRect(x1, y1, x2, y2);
+    if (penWidth == 1)
+        painter.drawRect(outline.toAlignedRect().adjusted(0, 0, -1, -1));
+    else
+        painter.drawRect(outline);
 }
 
 void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight)
@@ -64,7 +71,7 @@ void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth,
 
 void TPainterCanvas::LineTo(int x, int y)
 {
-    UsePenAndBrush();
+    UsePenAndBrush(true);
     painter.drawLine(QPointF(currentX + 0.5, currentY + 0.5), QPointF(x + 0.5, y + 0.5));
     MoveTo(x, y);
 }

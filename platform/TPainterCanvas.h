@@ -23,7 +23,7 @@ protected:
     void FontChanged() override;
 
 private:
-    void UsePenAndBrush();
+    void UsePenAndBrush(bool forLine = false);
 
     QPainter &painter;
     QRect bounds;

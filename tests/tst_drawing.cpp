@@ -1,0 +1,347 @@
+#include "RecordingCanvas.h"
+#include "TestWindow.h"
+
+#include "TPaintBox.h"
+#include "TRxSpinEdit.h"
+
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// Draws the diagram twice at 96 dpi, the second time with the sizes the
+// first one measured, and returns the second drawing.
+RecordingCanvas DrawTwice(TMainForm &form, double zoom = 1.0, bool printit = false, int scroll = 0)
+{
+    RecordingCanvas first;
+    form.DrawIt(first, zoom, 1.0, 96, scroll, scroll, printit);
+    RecordingCanvas second;
+    form.DrawIt(second, zoom, 1.0, 96, scroll, scroll, printit);
+    return second;
+}
+
+double Distance(int x1, int y1, int x2, int y2)
+{
+    return std::hypot(x2 - x1, y2 - y1);
+}
+
+} // namespace
+
+class TstDrawing : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TMainForm> form;
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnvironment>(); }
+
+    void init()
+    {
+        TDialogScript::Clear();
+        form = std::make_unique<TMainForm>(QStringList());
+        form->resize(800, 600);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup()
+    {
+        TCanvas::SetExtentCacheEnabled(true);
+        form.reset();
+    }
+
+    void transform_data()
+    {
+        QTest::addColumn<double>("mm");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<int>("pixel");
+        QTest::newRow("-0.9 cuts to 0") << 0.0 << 0.9 << 1 << 0;
+        QTest::newRow("-1.2 cuts to -1") << 0.0 << 1.2 << 1 << -1;
+        QTest::newRow("50 mm at 96 dpi") << 50.0 << 1.0 << 0 << 188;
+        QTest::newRow("one inch stays whole") << 25.4 << 1.0 << 0 << 96;
+        QTest::newRow("offset then zoom") << 25.4 << 2.0 << -10 << 212;
+    }
+
+    void transform()
+    {
+        QFETCH(double, mm);
+        QFETCH(double, zoom);
+        QFETCH(int, scroll);
+        QFETCH(int, pixel);
+        QCOMPARE(TMainForm::MMtoPixel(mm, zoom, scroll, 96), pixel);
+    }
+
+    void pixelToMm()
+    {
+        QCOMPARE(TMainForm::PixeltoMM(96, 1, 0, 96), 25.4);
+        QCOMPARE(TMainForm::PixeltoMM(0, 2, -10, 96), -10 * 25.4 / 96);
+    }
+
+    void scrollOffsets_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("-99") << -99 << 0;
+        QTest::newRow("99") << 99 << 0;
+        QTest::newRow("-150") << -150 << -1;
+        QTest::newRow("150") << 150 << 1;
+        QTest::newRow("start") << -1000 << -10;
+    }
+
+    void scrollOffsets()
+    {
+        QFETCH(int, position);
+        QFETCH(int, offset);
+        form->HorzScrollbar->setValue(position);
+        form->VertScrollbar->setValue(position);
+        QCOMPARE(form->ScrollX(), offset);
+        QCOMPARE(form->ScrollY(), offset);
+    }
+
+    void pointSizes_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("zoomed");
+        QTest::newRow("10 pt at 25 % (tie to even)") << 10 << 0.25 << 2;
+        QTest::newRow("9 pt at 50 %") << 9 << 0.5 << 4;
+        QTest::newRow("11 pt at 50 %") << 11 << 0.5 << 6;
+        QTest::newRow("8 pt at 10 %") << 8 << 0.1 << 1;
+        QTest::newRow("3 pt at 10 % raised to 1") << 3 << 0.1 << 1;
+        QTest::newRow("8 pt at 100 %") << 8 << 1.0 << 8;
+    }
+
+    void pointSizes()
+    {
+        QFETCH(int, points);
+        QFETCH(double, zoom);
+        QFETCH(int, zoomed);
+        QCOMPARE(TMainForm::BoxPointSize(points, zoom), zoomed);
+        AddBox(*form, u"Text");
+        Box(*form, 0).font->SetSize(points);
+        RecordingCanvas canvas = DrawTwice(*form, zoom);
+        QCOMPARE(canvas.Of("text").at(0).fontPixels, int(std::round(zoomed * 96 / 72.0)));
+    }
+
+    void pageFrameCornerAtStart()
+    {
+        form->PaintBox1Paint();
+        const QImage &bit = form->bit;
+        const QRgb black = qRgb(0, 0, 0);
+        QCOMPARE(bit.pixel(10, 10), black);
+        QCOMPARE(bit.pixel(10, 60), black);
+        QCOMPARE(bit.pixel(60, 10), black);
+        QCOMPARE(bit.pixel(9, 9), qRgb(255, 255, 255));
+        QCOMPARE(bit.pixel(11, 11), qRgb(255, 255, 255));
+
+        form->ShowPaperCheck->setChecked(false);
+        QCOMPARE(form->bit.pixel(10, 10), qRgb(255, 255, 255));
+    }
+
+    void emptyBoxSize()
+    {
+        AddBox(*form, u"");
+        RecordingCanvas canvas = DrawTwice(*form);
+        const auto box = canvas.Of("round").at(0);
+        const int m2 = TMainForm::MMtoPixel(2 * 0.2 + 2 * 1.0, 1, 0, 96);
+        QCOMPARE(box.x2 - box.x1, m2);
+        QVERIFY(box.y2 - box.y1 > m2);
+        QCOMPARE(Box(*form, 0).width, 2 * 0.2 + 2 * 1.0);
+    }
+
+    void borderWidths_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("printit");
+        QTest::addColumn<int>("width");
+        QTest::newRow("plain at 100 %") << 1.0 << false << false << 1;
+        QTest::newRow("selected at 100 %") << 1.0 << true << false << 2;
+        QTest::newRow("selected at 10 % stays 2") << 0.1 << true << false << 2;
+        QTest::newRow("plain at 10 % stays 1") << 0.1 << false << false << 1;
+        QTest::newRow("selected at 500 % doubles") << 5.0 << true << false << 7;
+        QTest::newRow("selected in print mode") << 5.0 << true << true << 3;
+    }
+
+    void borderWidths()
+    {
+        QFETCH(double, zoom);
+        QFETCH(bool, selected);
+        QFETCH(bool, printit);
+        QFETCH(int, width);
+        AddBox(*form, u"Rand").selected = selected;
+        QCOMPARE(DrawTwice(*form, zoom, printit).Of("round").at(0).penWidth, width);
+    }
+
+    void dragOffsetAndPrintMode()
+    {
+        AddBox(*form, u"fest", 10, 10);
+        AddBox(*form, u"bewegt", 40, 10).selected = 1;
+        form->inmove = true;
+        form->amovex = 20;
+        form->amovey = -5;
+        const auto moved = DrawTwice(*form).Of("round");
+        const auto printed = DrawTwice(*form, 1.0, true).Of("round");
+        QCOMPARE(moved[0].x1, printed[0].x1);
+        QCOMPARE(moved[1].x1, printed[1].x1 + 20);
+        QCOMPARE(moved[1].y1, printed[1].y1 - 5);
+        QCOMPARE(Box(*form, 1).x, 40.0);
+        form->inmove = false;
+    }
+
+    void laterBoxCoversEarlier()
+    {
+        form->ShowPaperCheck->setChecked(false);
+        AddBox(*form, u"unten unten unten", 10, 10).fillcolor = 0x0000FF;
+        AddBox(*form, u"oben oben oben", 15, 11).fillcolor = 0xFF0000;
+        form->PaintBox1Paint();
+        form->PaintBox1Paint();
+        const int x = TMainForm::MMtoPixel(20, 1, -10, 96);
+        const int y = TMainForm::MMtoPixel(11, 1, -10, 96) + 2;
+        QCOMPARE(QColor(form->bit.pixel(x, y)), QColor(0, 0, 255));
+    }
+
+    void boxHidesPageFrame()
+    {
+        AddBox(*form, u"über dem Rahmen", -5, 20).fillcolor = 0x00FF00;
+        form->PaintBox1Paint();
+        form->PaintBox1Paint();
+        const int y = TMainForm::MMtoPixel(20, 1, -10, 96) + 3;
+        QCOMPARE(QColor(form->bit.pixel(10, y)), QColor(0, 255, 0));
+    }
+
+    void rubberBandAboveTheBoxes()
+    {
+        AddBox(*form, u"Box", 10, 10).fillcolor = 0x00FF00;
+        form->inselect = true;
+        form->selectx = 200;
+        form->selecty = 200;
+        form->selectx2 = 20;
+        form->selecty2 = 20;
+        form->PaintBox1Paint();
+        form->PaintBox1Paint();
+        const int boxY = TMainForm::MMtoPixel(10, 1, -10, 96) + 3;
+        QVERIFY(QColor(form->bit.pixel(20, boxY)) != QColor(0, 255, 0));
+        form->inselect = false;
+    }
+
+    // Box A right of box B on one line, arrowhead at B.
+    void arrowHeadTipAndStrokes()
+    {
+        AddBox(*form, u"B", 10, 20);
+        AddBox(*form, u"A", 60, 20);
+        AddLink(*form, 1, 0, 2);
+        const RecordingCanvas canvas = DrawTwice(*form);
+        const auto lines = canvas.Of("line");
+        QCOMPARE(lines.size(), std::size_t(3));
+        const auto boxes = canvas.Of("round");
+        const int bRight = TMainForm::MMtoPixel(10 + Box(*form, 0).width, 1, 0, 96);
+        QCOMPARE(lines[1].x1, bRight + 4);
+        QCOMPARE(lines[2].x1, bRight + 4);
+        QCOMPARE(lines[1].y1, lines[0].y1);
+        for (int i : {1, 2}) {
+            QVERIFY(lines[i].x2 > lines[i].x1); // opening toward A
+            const double length = Distance(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2);
+            // 3 mm at 96 dpi is 11.34 pixels; each end is cut to whole pixels.
+            QVERIFY2(qAbs(length - 11.34) < 1.5, qPrintable(QString::number(length)));
+        }
+        const double angle = std::abs(std::atan2(lines[1].y2 - lines[1].y1, lines[1].x2 - lines[1].x1)
+                                      - std::atan2(lines[2].y2 - lines[2].y1, lines[2].x2 - lines[2].x1));
+        QVERIFY(qAbs(angle * 180 / M_PI - 60) < 6);
+        Q_UNUSED(boxes);
+    }
+
+    void arrowsChooseTheEnds_data()
+    {
+        QTest::addColumn<int>("arrows");
+        QTest::addColumn<int>("heads");
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("at nr1") << 1 << 1;
+        QTest::newRow("at nr2") << 2 << 1;
+        QTest::newRow("both") << 3 << 2;
+        QTest::newRow("unknown value") << 7 << 0;
+    }
+
+    void arrowsChooseTheEnds()
+    {
+        QFETCH(int, arrows);
+        QFETCH(int, heads);
+        AddBox(*form, u"eins", 10, 10);
+        AddBox(*form, u"zwei", 60, 40);
+        AddLink(*form, 0, 1, arrows);
+        QCOMPARE(DrawTwice(*form).Of("line").size(), std::size_t(1 + 2 * heads));
+    }
+
+    void sameCentreDrawsNoHead()
+    {
+        AddBox(*form, u"x", 10, 10);
+        AddBox(*form, u"x", 10, 10);
+        AddLink(*form, 0, 1, 3);
+        QCOMPARE(DrawTwice(*form).Of("line").size(), std::size_t(1));
+    }
+
+    void overlappingBoxesLeaveOutTheHead()
+    {
+        AddBox(*form, u"ein langer Text", 10, 10);
+        AddBox(*form, u"k", 12, 11);
+        AddLink(*form, 0, 1, 3);
+        // The small box's centre lies inside the large one's rectangle: the
+        // large box has no border point, the small one has.
+        QCOMPARE(DrawTwice(*form).Of("line").size(), std::size_t(3));
+    }
+
+    void hiddenDrawsNothing()
+    {
+        AddBox(*form, u"a", 10, 10);
+        AddBox(*form, u"b", 60, 10);
+        AddLink(*form, 0, 1, 3);
+        static_cast<TLink *>(form->links.At(0))->hidden = 1;
+        QVERIFY(DrawTwice(*form).Of("line").empty());
+    }
+
+    void connectorWidthAndColour()
+    {
+        AddBox(*form, u"a", 10, 10);
+        AddBox(*form, u"b", 60, 10);
+        AddLink(*form, 0, 1, 0);
+        form->ColorDialog3.Color = 0x0000FF;
+        form->PfeilStarkEd->SetValue(1.0);
+        const auto line = DrawTwice(*form).Of("line").at(0);
+        QCOMPARE(line.penColor, 0x0000FF);
+        QCOMPARE(line.penWidth, 3);
+    }
+
+    // The measured-extent cache changes no size and no pixel.
+    void cachedPaintEqualsUncached()
+    {
+        AddBox(*form, u"Größe", 10, 10).selected = 1;
+        AddBox(*form, u"", 40, 20);
+        AddBox(*form, u"kursiv und fett", 20, 40).font->Style = fsBold | fsItalic;
+        AddLink(*form, 0, 2, 3);
+        form->ZoomEd->SetValue(130);
+        form->PaintBox1Paint();
+        form->PaintBox1Paint();
+        const QImage cached = form->bit.copy();
+        const std::string sizes = DocumentBytes(*form);
+        TCanvas::SetExtentCacheEnabled(false);
+        form->PaintBox1Paint();
+        QVERIFY(form->bit == cached);
+        QVERIFY(DocumentBytes(*form) == sizes);
+    }
+
+    void renderedAtDevicePixelRatio()
+    {
+        form->PaintBox1Paint();
+        QCOMPARE(form->bit.devicePixelRatio(), form->PaintBox1->devicePixelRatioF());
+        QCOMPARE(form->bit.deviceIndependentSize().toSize(), form->PaintBox1->size());
+    }
+};
+
+QTEST_MAIN(TstDrawing)
+#include "tst_drawing.moc"
