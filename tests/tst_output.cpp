@@ -1,0 +1,204 @@
+#include "TestWindow.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+struct EmfRecord
+{
+    std::uint32_t type;
+    QByteArray bytes;
+};
+
+std::uint32_t U32At(const QByteArray &b, int offset)
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, b.constData() + offset, 4);
+    return v;
+}
+
+std::int32_t I32At(const QByteArray &b, int offset)
+{
+    return std::int32_t(U32At(b, offset));
+}
+
+// Splits a metafile into its records; empty when the sizes do not add up.
+std::vector<EmfRecord> Records(const QByteArray &file)
+{
+    std::vector<EmfRecord> records;
+    int offset = 0;
+    while (offset + 8 <= file.size()) {
+        const std::uint32_t size = U32At(file, offset + 4);
+        if (size < 8 || size % 4 != 0 || offset + int(size) > file.size())
+            return {};
+        records.push_back({U32At(file, offset), file.mid(offset, int(size))});
+        offset += int(size);
+    }
+    return offset == file.size() ? records : std::vector<EmfRecord>{};
+}
+
+QString TextOf(const EmfRecord &r)
+{
+    const int chars = int(U32At(r.bytes, 44));
+    const int off = int(U32At(r.bytes, 48));
+    return QString(reinterpret_cast<const QChar *>(r.bytes.constData() + off), chars);
+}
+
+int PdfPages(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pdf = file.readAll();
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page/") + pdf.count("/Type /Page ")
+               + pdf.count("/Type /Page>"));
+}
+
+} // namespace
+
+class TstOutput : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TMainForm> form;
+
+    void TwoPageDiagram()
+    {
+        AddBox(*form, u"Erste", 10, 20);
+        AddBox(*form, u"Zweite", 260, 20);
+        AddLink(*form, 0, 1, 2);
+    }
+
+    int PrintToPdf(const QString &name, int copies = 1, int from = 0, int to = 0)
+    {
+        const QString path = env->Path(name);
+        form->printer->setOutputFormat(QPrinter::PdfFormat);
+        form->printer->setOutputFileName(path);
+        form->printer->setPageSize(QPageSize(QPageSize::A4));
+        form->printer->setPageOrientation(QPageLayout::Portrait);
+        form->printer->setCopyCount(copies);
+        form->printer->setPrintRange(from ? QPrinter::PageRange : QPrinter::AllPages);
+        form->printer->setFromTo(from, to);
+        TDialogScript::Push(mrOk);
+        form->Drucken1Click();
+        return PdfPages(path);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnvironment>(); }
+
+    void init()
+    {
+        TDialogScript::Clear();
+        form = std::make_unique<TMainForm>(QStringList());
+        form->show();
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(TDialogScript::Pending(), std::size_t(0));
+        form.reset();
+    }
+
+    void printsEveryPageWithInk_data()
+    {
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("all pages") << 1 << 0 << 0 << 2;
+        QTest::newRow("two copies") << 2 << 0 << 0 << 4;
+        QTest::newRow("second page only") << 1 << 2 << 2 << 1;
+    }
+
+    void printsEveryPageWithInk()
+    {
+        QFETCH(int, copies);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, pages);
+        TwoPageDiagram();
+        QCOMPARE(PrintToPdf(QString("print-%1-%2.pdf").arg(copies).arg(from), copies, from, to), pages);
+    }
+
+    void emptyPagesAreLeftOut()
+    {
+        AddBox(*form, u"oben links", 10, 10);
+        AddBox(*form, u"unten rechts", 260, 400);
+        QCOMPARE(PrintToPdf("diagonal.pdf"), 2);
+    }
+
+    void cancelledPrintDialogPrintsNothing()
+    {
+        TwoPageDiagram();
+        const QString path = env->Path("never.pdf");
+        form->printer->setOutputFormat(QPrinter::PdfFormat);
+        form->printer->setOutputFileName(path);
+        TDialogScript::Push(TDialogScript::Cancel{});
+        form->Drucken1Click();
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void metafileRecords()
+    {
+        TwoPageDiagram();
+        const QString path = env->Path("diagram.emf");
+        TDialogScript::Push(path);
+        form->AlsEMFDateiexportieren1Click();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray emf = file.readAll();
+        const std::vector<EmfRecord> records = Records(emf);
+        QVERIFY(!records.empty());
+
+        const QByteArray &header = records.front().bytes;
+        QCOMPARE(records.front().type, 1u);
+        QCOMPARE(U32At(header, 40), 0x464D4520u);
+        QCOMPARE(U32At(header, 48), std::uint32_t(emf.size()));
+        QCOMPARE(U32At(header, 52), std::uint32_t(records.size()));
+        QCOMPARE(records.back().type, 14u);
+        // The frame (0.01 mm) spans the diagram: more than 250 mm wide.
+        const int frameWidth = I32At(header, 32) - I32At(header, 24);
+        QVERIFY2(frameWidth > 25000 && frameWidth < 30000, qPrintable(QString::number(frameWidth)));
+
+        QStringList texts;
+        int roundRects = 0, lines = 0;
+        for (const EmfRecord &r : records) {
+            if (r.type == 84)
+                texts << TextOf(r);
+            roundRects += r.type == 44;
+            lines += r.type == 54;
+        }
+        QCOMPARE(texts, (QStringList{"Erste", "Zweite"}));
+        QCOMPARE(roundRects, 2);
+        QCOMPARE(lines, 3); // the connector and the two strokes of its head
+    }
+
+    void emptyDocumentGivesEmptyMetafile()
+    {
+        const QString path = env->Path("empty.emf");
+        QVERIFY(form->ExportEmf(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::vector<EmfRecord> records = Records(file.readAll());
+        QVERIFY(records.size() >= 2);
+        for (const EmfRecord &r : records)
+            QVERIFY(r.type != 44 && r.type != 84 && r.type != 54);
+    }
+
+    void metafileWriteErrorIsReported()
+    {
+        AddBox(*form, u"a");
+        TDialogScript::Push(mrOk);
+        QVERIFY(!form->ExportEmf(env->Path("missing/folder/x.emf")));
+        QVERIFY(TDialogScript::Log().at(0).text.startsWith("Die Datei \"x.emf\" konnte nicht gespeichert werden: "));
+    }
+};
+
+QTEST_MAIN(TstOutput)
+#include "tst_output.moc"
