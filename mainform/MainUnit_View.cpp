@@ -144,10 +144,11 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
         y += amovey;
     }
     const std::u16string_view text = IdeeText(idee);
-    const int tw = canvas.TextExtent(text).width();
-    std::u16string measured(text);
-    measured += u' ';
-    const int th = canvas.TextExtent(measured).height();
+    // The height is the font's line height whatever the text, so an empty
+    // text measures one line as well.
+    const QSize extent = canvas.TextExtent(text);
+    const int tw = extent.width();
+    const int th = extent.height();
     const int m1 = px(margin + border);
     const int m2 = px(2 * border + 2 * margin);
 
@@ -214,11 +215,19 @@ void TMainForm::DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOd
         const auto &b = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2)));
         const TPointD ca = BoxCentreOnTarget(a, view);
         const TPointD cb = BoxCentreOnTarget(b, view);
+        const TRectI ra = BoxRectOnTarget(a, view);
+        const TRectI rb = BoxRectOnTarget(b, view);
+        // Connectors wholly off the target are not drawn; the heads lie
+        // within their length of the two rectangles.
+        const int reach = int(headLength) + 1;
+        if (!canvas.Shows(std::min(ra.left, rb.left) - reach, std::min(ra.top, rb.top) - reach,
+                          std::max(ra.right, rb.right) + reach, std::max(ra.bottom, rb.bottom) + reach))
+            continue;
         canvas.MoveTo(int(ca.x), int(ca.y));
         canvas.LineTo(int(cb.x), int(cb.y));
 
-        const std::optional<TPointD> pb = BorderPoint(ca, cb, BoxRectOnTarget(b, view));
-        const std::optional<TPointD> pa = BorderPoint(ca, cb, BoxRectOnTarget(a, view));
+        const std::optional<TPointD> pb = BorderPoint(ca, cb, rb);
+        const std::optional<TPointD> pa = BorderPoint(ca, cb, ra);
         if ((link.arrows == 1 || link.arrows == 3) && pa)
             DrawArrowHead(canvas, ArrowHead(*pa, ca, cb, headLength, settings.Winkel));
         if ((link.arrows == 2 || link.arrows == 3) && pb)

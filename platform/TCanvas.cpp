@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 QFont QtFontFor(const TFont &source, int dpi, int points)
@@ -22,46 +23,56 @@ QFont QtFontFor(const TFont &source, int dpi, int points)
     return font;
 }
 
-void TCanvas::SetFont(const TFont &source, int dpi, int points)
-{
-    font = QtFontFor(source, dpi, points);
-    sourceFont = source;
-    fontColor = source.Color;
-    FontChanged();
-}
+namespace {
 
-void TCanvas::MoveTo(int x, int y)
+} // namespace
+
+struct TextHash
 {
-    currentX = x;
-    currentY = y;
-}
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
+};
+
+// The measured widths of one font's texts, with the font's line height.
+struct FontExtents
+{
+    QFontMetrics metrics;
+    std::unordered_map<std::u16string, int, TextHash, std::equal_to<>> widths;
+};
 
 namespace {
 
 // Measured extents by font and text. Every target measures with the same
 // metrics (the font's pixel size already carries the target's resolution),
 // so one cache serves all of them.
+// A font's entry lives as long as the program (fonts are few), so canvases
+// may keep a pointer to it; only its widths are dropped when they grow large.
 class TextExtentCache
 {
 public:
-    QSize Lookup(const QFont &font, std::u16string_view text)
+    FontExtents *ForFont(const QFont &font)
     {
-        QString key = font.key();
-        key += QChar(0);
-        key += FromU16(text);
-        if (const auto found = extents.find(key); found != extents.end())
-            return found->second;
-        if (extents.size() >= kMaxEntries)
-            extents.clear();
-        const QFontMetrics metrics(font);
-        const QSize extent(metrics.horizontalAdvance(FromU16(text)), metrics.height());
-        extents.emplace(std::move(key), extent);
-        return extent;
+        const QString key = font.key();
+        auto found = fonts.find(key);
+        if (found == fonts.end())
+            found = fonts.emplace(key, FontExtents{QFontMetrics(font), {}}).first;
+        return &found->second;
+    }
+
+    static QSize Lookup(FontExtents &extents, std::u16string_view text)
+    {
+        auto found = extents.widths.find(text);
+        if (found == extents.widths.end()) {
+            if (extents.widths.size() >= kMaxTextsPerFont)
+                extents.widths.clear();
+            found = extents.widths.emplace(std::u16string(text), extents.metrics.horizontalAdvance(FromU16(text))).first;
+        }
+        return QSize(found->second, extents.metrics.height());
     }
 
 private:
-    static constexpr std::size_t kMaxEntries = 200000;
-    std::unordered_map<QString, QSize> extents;
+    static constexpr std::size_t kMaxTextsPerFont = 100000;
+    std::map<QString, FontExtents> fonts;
 };
 
 TextExtentCache &Cache()
@@ -79,10 +90,40 @@ void TCanvas::SetExtentCacheEnabled(bool enabled)
     cacheEnabled = enabled;
 }
 
+// Boxes mostly share one font: an unchanged font keeps the Qt font built for it.
+void TCanvas::SetFont(const TFont &source, int dpi, int points)
+{
+    if (fontDpi == dpi && fontPoints == points && sourceFont == source && !font.family().isEmpty())
+        return;
+    font = QtFontFor(source, dpi, points);
+    sourceFont = source;
+    fontDpi = dpi;
+    fontPoints = points;
+    fontColor = source.Color;
+    extents = nullptr;
+    FontChanged();
+}
+
+void TCanvas::MoveTo(int x, int y)
+{
+    currentX = x;
+    currentY = y;
+}
+
 QSize TCanvas::TextExtent(std::u16string_view text) const
 {
-    if (cacheEnabled)
-        return Cache().Lookup(font, text);
-    const QFontMetrics metrics(font);
-    return QSize(metrics.horizontalAdvance(FromU16(text)), metrics.height());
+    if (!cacheEnabled) {
+        const QFontMetrics metrics(font);
+        return QSize(metrics.horizontalAdvance(FromU16(text)), metrics.height());
+    }
+    if (!extents)
+        extents = Cache().ForFont(font);
+    return TextExtentCache::Lookup(*extents, text);
+}
+
+int TCanvas::FontAscent() const
+{
+    if (!extents)
+        extents = Cache().ForFont(font);
+    return extents->metrics.ascent();
 }

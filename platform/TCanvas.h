@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+struct FontExtents;
+
 enum class TPenStyle { Solid, Dot };
 enum class TBrushStyle { Solid, Clear };
 
@@ -48,6 +50,8 @@ public:
     // Width and height of the text in the current font. Remembered per
     // text and font, since measuring is the dearest part of a paint.
     QSize TextExtent(std::u16string_view text) const;
+    // Distance from the top of a text line to its base line.
+    int FontAscent() const;
     // Measuring afresh every time, to check that remembering changes nothing.
     static void SetExtentCacheEnabled(bool enabled);
     // Whether anything drawn inside this rectangle can be seen on the target.
@@ -65,6 +69,9 @@ protected:
     bool transparent = false;
     QFont font;
     TFont sourceFont;
+    int fontDpi = 0;
+    int fontPoints = 0;
+    mutable FontExtents *extents = nullptr; // measured texts of the current font
     TColor fontColor = clBlack;
     int currentX = 0;
     int currentY = 0;

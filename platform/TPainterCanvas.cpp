@@ -18,6 +18,10 @@ TPainterCanvas::TPainterCanvas(QPainter &painter, const QRect &bounds)
 // runs half a pixel inside for odd widths.
 void TPainterCanvas::UsePenAndBrush(bool forLine)
 {
+    const PenKey key{penColor, penWidth, penStyle, forLine, brushColor, brushStyle};
+    if (applied == key)
+        return;
+    applied = key;
     QPen pen(ToQColor(penColor));
     // One-pixel pens are drawn as exact pixel lines; wider ones as strokes.
     pen.setWidth(penWidth);
@@ -80,12 +84,11 @@ void TPainterCanvas::TextOut(int x, int y, std::u16string_view text)
 {
     if (text.empty())
         return;
+    applied.reset(); // the text colour replaces the pen
     painter.setPen(ToQColor(fontColor));
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
     if (!transparent)
         painter.fillRect(QRect(QPoint(x, y), TextExtent(text)), ToQColor(brushColor));
-    painter.drawText(QPointF(x, y + metrics.ascent()), FromU16(text));
+    painter.drawText(QPointF(x, y + FontAscent()), FromU16(text));
 }
 
 bool TPainterCanvas::Shows(int x1, int y1, int x2, int y2) const

@@ -4,6 +4,9 @@
 
 #include <QRect>
 
+#include <optional>
+#include <tuple>
+
 class QPainter;
 
 // A canvas on a QPainter: the screen image, a printer page, a PDF.
@@ -27,4 +30,7 @@ private:
 
     QPainter &painter;
     QRect bounds;
+    // The pen and brush last handed to the painter.
+    using PenKey = std::tuple<TColor, int, TPenStyle, bool, TColor, TBrushStyle>;
+    std::optional<PenKey> applied;
 };

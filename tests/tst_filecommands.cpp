@@ -58,10 +58,13 @@ class TstFileCommands : public QObject
         QCOMPARE(now.caption, before.caption);
     }
 
+    // A repaint settles the new box's measured size, which every repaint
+    // writes back.
     void MakeChangedDocument()
     {
         AddBox(*form, u"Ungesichert", 5, 5);
         form->SetChanged();
+        form->PaintBox1Paint();
     }
 
 private Q_SLOTS:
