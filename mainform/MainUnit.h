@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,7 +36,9 @@ class QScrollBar;
 class QToolButton;
 class QVBoxLayout;
 class TCanvas;
+class TFontDialog;
 class TKeyPanel;
+class TTextBearbeitenForm;
 class TPaintBox;
 class TRxSpinEdit;
 
@@ -103,6 +106,17 @@ public:
     bool ExportEmf(const QString &path);
 
     // Editing (MainUnit_Editing.cpp)
+    static bool RectanglesOverlap(int x1, int y1, int x2, int y2, int bx1, int by1, int bx2, int by2);
+    void PaintBox1MouseDown(Qt::MouseButton button, int x, int y);
+    void PaintBox1MouseMove(int x, int y);
+    void PaintBox1MouseUp(Qt::MouseButton button, int x, int y);
+    void PaintBox1DblClick(int x, int y);
+    void EditIdee(int nr);
+    // One character: a code unit, or both units of a surrogate pair.
+    void Panel3KeyPress(std::u16string_view key);
+    void Panel3KeyDown(int key);
+    void CreateNewIdee(double x, double y);
+    void DeleteSelectedObjects();
     void extimDialogfensterbearbeiten1Click();
     void MarkierteObjektelschen1Click();
     void FontBtnClick();
@@ -112,6 +126,9 @@ public:
     void PfeilSpitzeEdChange();
 
     // Commands (MainUnit_Commands.cpp)
+    void CreateUndo();
+    void RestoreUndo(bool redoit);
+    void ReDoItAgain();
     void SetUndoState();
     void UndoBtnClick();
     void ReDoBtnClick();
@@ -183,6 +200,8 @@ public:
     TFileDialog SaveDialog2;
     TFileDialog SaveDialog3;
     TFont FontDialog1;
+    TFontDialog *FontDialogForm;
+    TTextBearbeitenForm *TextBearbeitenForm;
     TColorDialog ColorDialog1{clBlack};
     TColorDialog ColorDialog2{clWhite};
     TColorDialog ColorDialog3{clBlack};
@@ -237,6 +256,27 @@ private:
     };
     TDiagramInk DiagramInk(int dpi);
     QList<QPoint> PagesToPrint(const QSize &page, const TDiagramInk &ink) const;
+
+    // Editing (MainUnit_Editing.cpp)
+    QRect BoxOnSheet(const TIdee &idee) const;
+    bool HitsBox(const TIdee &idee, int x, int y) const;
+    TIdee &IdeeAt(std::uint32_t index);
+    bool GrabSelection(int x, int y);
+    int PickBox(int x, int y);
+    void EndBand();
+    int DropTarget(int x, int y);
+    bool Connected(int a, int b) const;
+    static int ArrowsFromKeys();
+    bool AddLink(int nr1, int nr2, int arrows, bool temp);
+    std::vector<int> SelectedIndexes() const;
+    void DragSelection(int x, int y);
+    void DeleteLinksBetween(int a, int b);
+    void DropSelection(int x, int y);
+    void ChangeEditedText(const std::function<void(std::u16string &)> &change);
+    void StyleSelected(const std::function<void(TIdee &)> &apply);
+
+    // Commands (MainUnit_Commands.cpp)
+    static void ReleaseSnapshot(TUndo &undo);
 
     int wheelRest = 0;
     QStringList arguments;

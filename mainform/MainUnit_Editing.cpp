@@ -1,32 +1,459 @@
 #include "MainUnit.h"
 
+#include "QtText.h"
+#include "TFontDialog.h"
+#include "TKeyPanel.h"
+#include "TKeyState.h"
+#include "TRxSpinEdit.h"
+#include "TextBearbeitenFUnit.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool CtrlHeld()
+{
+    return KeyState::IsDown(Qt::Key_Control);
+}
+
+} // namespace
+
+// Selection
+
+bool TMainForm::RectanglesOverlap(int x1, int y1, int x2, int y2, int bx1, int by1, int bx2, int by2)
+{
+    const auto [ax1, ax2] = std::minmax(x1, x2);
+    const auto [ay1, ay2] = std::minmax(y1, y2);
+    const auto [cx1, cx2] = std::minmax(bx1, bx2);
+    const auto [cy1, cy2] = std::minmax(by1, by2);
+    return !(ax2 < cx1 || ax1 > cx2 || ay2 < cy1 || ay1 > cy2);
+}
+
+// The box's rectangle on the sheet at its stored place, without the margin.
+QRect TMainForm::BoxOnSheet(const TIdee &idee) const
+{
+    const double zoom = Zoom();
+    return QRect(QPoint(MMtoPixel(idee.x, zoom, ScrollX(), gdpi), MMtoPixel(idee.y, zoom, ScrollY(), gdpi)),
+                 QPoint(MMtoPixel(idee.x + idee.width, zoom, ScrollX(), gdpi),
+                        MMtoPixel(idee.y + idee.height, zoom, ScrollY(), gdpi)));
+}
+
+// A click hits a box within 4 pixels of its rectangle, bounds inclusive.
+bool TMainForm::HitsBox(const TIdee &idee, int x, int y) const
+{
+    const QRect r = BoxOnSheet(idee);
+    return r.left() - kBoxMargin <= x && x <= r.right() + kBoxMargin && r.top() - kBoxMargin <= y
+        && y <= r.bottom() + kBoxMargin;
+}
+
+TIdee &TMainForm::IdeeAt(std::uint32_t index)
+{
+    return *static_cast<TIdee *>(ideen.GetObject(index));
+}
+
+void TMainForm::PaintBox1MouseDown(Qt::MouseButton, int x, int y)
+{
+    Panel3->setFocus();
+    if (!GrabSelection(x, y)) {
+        const int picked = PickBox(x, y);
+        if (picked >= 0) {
+            EditIdee(picked);
+        } else {
+            inselect = true;
+            selectx = selectx2 = x;
+            selecty = selecty2 = y;
+        }
+    }
+    PaintBox1Paint();
+}
+
+// A press on a selected box grabs the whole selection for a move.
+bool TMainForm::GrabSelection(int x, int y)
+{
+    bool grabbed = false;
+    ideen.First();
+    while (ideen.WhileNext())
+        if (aidee->selected && HitsBox(*aidee, x, y)) {
+            inmove = true;
+            movex = x;
+            movey = y;
+            amovex = amovey = 0;
+            grabbed = true;
+        }
+    return grabbed;
+}
+
+// The topmost box under the pointer is selected; the others lose their
+// selection unless Ctrl is held. Returns the picked index or -1.
+int TMainForm::PickBox(int x, int y)
+{
+    int picked = -1;
+    for (int i = int(ideen.Count()) - 1; i >= 0; --i) {
+        TIdee &idee = IdeeAt(std::uint32_t(i));
+        if (picked < 0 && HitsBox(idee, x, y)) {
+            idee.selected = 1;
+            picked = i;
+        } else if (!CtrlHeld()) {
+            idee.selected = 0;
+        }
+    }
+    return picked;
+}
+
+void TMainForm::PaintBox1MouseMove(int x, int y)
+{
+    if (inselect) {
+        selectx2 = x;
+        selecty2 = y;
+        PaintBox1Paint();
+    } else if (inmove) {
+        DragSelection(x, y);
+    }
+}
+
+void TMainForm::PaintBox1MouseUp(Qt::MouseButton, int x, int y)
+{
+    if (inselect)
+        EndBand();
+    else if (inmove)
+        DropSelection(x, y);
+}
+
+void TMainForm::EndBand()
+{
+    inselect = false;
+    ideen.First();
+    while (ideen.WhileNext()) {
+        const QRect r = BoxOnSheet(*aidee);
+        if (RectanglesOverlap(selectx, selecty, selectx2, selecty2, r.left(), r.top(), r.right(), r.bottom()))
+            aidee->selected = 1;
+        else if (!CtrlHeld())
+            aidee->selected = 0;
+    }
+    PaintBox1Paint();
+}
+
+// Moving and connecting
+
+int TMainForm::DropTarget(int x, int y)
+{
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
+        const TIdee &idee = IdeeAt(i);
+        if (!idee.selected && HitsBox(idee, x, y))
+            return int(i);
+    }
+    return -1;
+}
+
+bool TMainForm::Connected(int a, int b) const
+{
+    for (std::uint32_t i = 0; i < links.Count(); ++i) {
+        const auto &link = *static_cast<const TLink *>(links.At(i));
+        if ((link.nr1 == a && link.nr2 == b) || (link.nr1 == b && link.nr2 == a))
+            return true;
+    }
+    return false;
+}
+
+// Ctrl gives 1, Shift 2, both 3, read as the keys are now.
+int TMainForm::ArrowsFromKeys()
+{
+    const bool ctrl = KeyState::IsDown(Qt::Key_Control);
+    const bool shift = KeyState::IsDown(Qt::Key_Shift);
+    return ctrl && shift ? 3 : ctrl ? 1 : shift ? 2 : 0;
+}
+
+bool TMainForm::AddLink(int nr1, int nr2, int arrows, bool temp)
+{
+    auto *link = static_cast<TLink *>(links.Add());
+    if (!link)
+        return false;
+    link->nr1 = nr1;
+    link->nr2 = nr2;
+    link->arrows = arrows;
+    link->temp = temp;
+    return true;
+}
+
+std::vector<int> TMainForm::SelectedIndexes() const
+{
+    std::vector<int> selected;
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i)
+        if (static_cast<const TIdee *>(ideen.At(i))->selected)
+            selected.push_back(int(i));
+    return selected;
+}
+
+// Over an unselected box the sheet shows what a drop there would do: new
+// connections appear and those it would remove vanish. Everything is taken
+// back right after the paint.
+void TMainForm::DragSelection(int x, int y)
+{
+    const int target = DropTarget(x, y);
+    const std::vector<int> selected = SelectedIndexes();
+    if (target < 0 || selected.empty()) {
+        amovex = x - movex;
+        amovey = y - movey;
+        PaintBox1Paint();
+        return;
+    }
+    for (const int s : selected) {
+        if (Connected(s, target)) {
+            for (std::uint32_t i = 0; i < links.Count(); ++i) {
+                auto &link = *static_cast<TLink *>(links.At(i));
+                if ((link.nr1 == s && link.nr2 == target) || (link.nr1 == target && link.nr2 == s))
+                    link.hidden = 1;
+            }
+        } else {
+            AddLink(s, target, ArrowsFromKeys(), true);
+        }
+        amovex = amovey = 0;
+    }
+    PaintBox1Paint();
+    for (int i = int(links.Count()) - 1; i >= 0; --i) {
+        auto &link = *static_cast<TLink *>(links.GetObject(std::uint32_t(i)));
+        link.hidden = 0;
+        if (link.temp)
+            links.Delete(i);
+    }
+}
+
+void TMainForm::DeleteLinksBetween(int a, int b)
+{
+    for (int i = int(links.Count()) - 1; i >= 0; --i) {
+        const auto &link = *static_cast<const TLink *>(links.GetObject(std::uint32_t(i)));
+        if ((link.nr1 == a && link.nr2 == b) || (link.nr1 == b && link.nr2 == a))
+            links.Delete(i);
+    }
+}
+
+// A drop on an unselected box connects each selected box to it, or
+// disconnects the pairs already connected, one undo step per pair. Any
+// other release moves the selection by the last drag offset.
+void TMainForm::DropSelection(int x, int y)
+{
+    inmove = false;
+    const int target = DropTarget(x, y);
+    if (target >= 0) {
+        for (const int s : SelectedIndexes()) {
+            const bool connected = Connected(s, target);
+            CreateUndo();
+            if (connected)
+                DeleteLinksBetween(s, target);
+            else
+                AddLink(s, target, ArrowsFromKeys(), false);
+            SetChanged();
+        }
+        PaintBox1Paint();
+        return;
+    }
+    CreateUndo();
+    const double zoom = Zoom();
+    ideen.First();
+    while (ideen.WhileNext())
+        if (aidee->selected) {
+            aidee->x += PixeltoMM(amovex, zoom, 0, gdpi);
+            aidee->y += PixeltoMM(amovey, zoom, 0, gdpi);
+        }
+    SetChanged();
+    PaintBox1Paint();
+}
+
+// In-place editing
+
+void TMainForm::EditIdee(int nr)
+{
+    const TIdee &idee = IdeeAt(std::uint32_t(nr));
+    inedit = true;
+    editnr = nr;
+    Caret.Hide();
+    Caret.Create(2, int(std::trunc(ZoomEd->Value() * std::abs(double(idee.font->Height())) / 100)));
+    const double zoom = Zoom();
+    const double inset = RandEd->Value();
+    const double border = LinienstarkEd->Value();
+    Caret.SetPos(MMtoPixel((inset + idee.x) + border, zoom, ScrollX(), gdpi),
+                 MMtoPixel((inset + idee.y) + border, zoom, ScrollY(), gdpi));
+    PaintBox1Paint();
+    Caret.Show();
+    Panel3->setFocus();
+}
+
+void TMainForm::Panel3KeyPress(std::u16string_view key)
+{
+    if (!inedit || key.empty())
+        return;
+    switch (key.front()) {
+    case 13: {
+        const TIdee &idee = IdeeAt(std::uint32_t(editnr));
+        CreateNewIdee(idee.x, (idee.y + idee.height) + AbstandEd->Value());
+        return;
+    }
+    case 27:
+        inmove = false;
+        inedit = false;
+        Caret.Hide();
+        PaintBox1Paint();
+        return;
+    case 8:
+        ChangeEditedText([](std::u16string &text) {
+            // A character outside the basic plane is two code units: both go.
+            std::size_t cut = text.empty() ? 0 : 1;
+            if (text.size() >= 2 && QChar::isLowSurrogate(text.back())
+                && QChar::isHighSurrogate(text[text.size() - 2]))
+                cut = 2;
+            text.resize(text.size() - cut);
+        });
+        return;
+    default:
+        if (key.front() >= 32)
+            ChangeEditedText([key](std::u16string &text) { text += key; });
+        return;
+    }
+}
+
+// One undo step per keystroke.
+void TMainForm::ChangeEditedText(const std::function<void(std::u16string &)> &change)
+{
+    CreateUndo();
+    TIdee &idee = IdeeAt(std::uint32_t(editnr));
+    std::u16string text(IdeeText(idee));
+    change(text);
+    AssignIdeeText(idee.text, text);
+    SetChanged();
+    PaintBox1Paint();
+}
+
+void TMainForm::Panel3KeyDown(int key)
+{
+    if (key == Qt::Key_Delete)
+        DeleteSelectedObjects();
+}
+
+// Creating and deleting
+
+void TMainForm::PaintBox1DblClick(int x, int y)
+{
+    const double zoom = Zoom();
+    CreateNewIdee(PixeltoMM(x, zoom, ScrollX(), gdpi), PixeltoMM(y, zoom, ScrollY(), gdpi));
+}
+
+void TMainForm::CreateNewIdee(double x, double y)
+{
+    CreateUndo();
+    auto *idee = static_cast<TIdee *>(ideen.Add());
+    if (!idee)
+        return;
+    idee->x = x;
+    idee->y = y;
+    InitIdee(*idee, FontDialog1);
+    idee->linecolor = ColorDialog1.Color;
+    idee->fillcolor = ColorDialog2.Color;
+    EditIdee(int(ideen.Count()) - 1);
+    SetChanged();
+}
+
+// From the highest index down, so each renumbering sees the array as it is.
+void TMainForm::DeleteSelectedObjects()
+{
+    const std::vector<int> selected = SelectedIndexes();
+    if (!selected.empty())
+        CreateUndo();
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        const int i = *it;
+        for (int l = int(links.Count()) - 1; l >= 0; --l) {
+            auto &link = *static_cast<TLink *>(links.GetObject(std::uint32_t(l)));
+            if (link.nr1 == i || link.nr2 == i) {
+                links.Delete(l);
+                continue;
+            }
+            if (link.nr1 > i)
+                --link.nr1;
+            if (link.nr2 > i)
+                --link.nr2;
+        }
+        ReleaseIdee(IdeeAt(std::uint32_t(i)));
+        ideen.Delete(i);
+        if (inedit && editnr == i) {
+            inedit = false;
+            Caret.Hide();
+        } else if (inedit && editnr > i) {
+            --editnr;
+        }
+    }
+    if (!selected.empty())
+        SetChanged();
+    PaintBox1Paint();
+}
+
+void TMainForm::MarkierteObjektelschen1Click()
+{
+    DeleteSelectedObjects();
+}
+
+void TMainForm::extimDialogfensterbearbeiten1Click()
+{
+    if (!inedit)
+        return;
+    if (!TextBearbeitenForm->Execute(FromU16(IdeeText(IdeeAt(std::uint32_t(editnr))))))
+        return;
+    CreateUndo();
+    AssignIdeeText(IdeeAt(std::uint32_t(editnr)).text, ToU16(TextBearbeitenForm->Edit1->text()));
+    SetChanged();
+    PaintBox1Paint();
+}
+
+// Style commands
+
 void TMainForm::HideEditCaret()
 {
     Caret.Hide();
 }
 
-void TMainForm::extimDialogfensterbearbeiten1Click()
+// Applies a style to every selected box after one undo snapshot, taken
+// even when nothing is selected.
+void TMainForm::StyleSelected(const std::function<void(TIdee &)> &apply)
 {
-}
-
-void TMainForm::MarkierteObjektelschen1Click()
-{
+    CreateUndo();
+    bool any = false;
+    ideen.First();
+    while (ideen.WhileNext())
+        if (aidee->selected) {
+            apply(*aidee);
+            any = true;
+        }
+    if (any) {
+        SetChanged();
+        PaintBox1Paint();
+    }
 }
 
 void TMainForm::FontBtnClick()
 {
+    if (FontDialogForm->Execute(FontDialog1))
+        StyleSelected([this](TIdee &idee) { *idee.font = FontDialog1; });
 }
 
 void TMainForm::LineColorBtnClick()
 {
+    if (ColorDialog1.Execute(this))
+        StyleSelected([this](TIdee &idee) { idee.linecolor = ColorDialog1.Color; });
 }
 
 void TMainForm::FillColorBtnClick()
 {
+    if (ColorDialog2.Execute(this))
+        StyleSelected([this](TIdee &idee) { idee.fillcolor = ColorDialog2.Color; });
 }
 
 void TMainForm::PfeilFarbeBtnClick()
 {
+    if (!ColorDialog3.Execute(this))
+        return;
+    SetChanged();
+    PaintBox1Paint();
 }
 
 // Shared by the seven numeric settings.

@@ -3,6 +3,8 @@
 #include "GermanUi.h"
 #include "QtText.h"
 #include "TCheckCaption.h"
+#include "TFontDialog.h"
+#include "TextBearbeitenFUnit.h"
 #include "TKeyPanel.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
@@ -100,6 +102,8 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     ColorDialog2.Title = QStringLiteral("Füllfarbe");
     ColorDialog3.Title = QStringLiteral("Pfeilfarbe");
 
+    TextBearbeitenForm = new TTextBearbeitenForm(this);
+    FontDialogForm = new TFontDialog(this);
     FormCreate();
     if (!FormStorage1.RestoreFormPlacement())
         PlaceAtFirstStart();
@@ -109,12 +113,8 @@ TMainForm::~TMainForm()
 {
     ReleaseAllIdeen(ideen);
     ReleaseAllIdeen(cideen);
-    for (std::uint32_t i = 0; i < undos.Count(); ++i) {
-        auto &undo = *static_cast<TUndo *>(undos.At(i));
-        ReleaseAllIdeen(*undo.ideen);
-        delete undo.ideen;
-        delete undo.links;
-    }
+    for (std::uint32_t i = 0; i < undos.Count(); ++i)
+        ReleaseSnapshot(*static_cast<TUndo *>(undos.At(i)));
 }
 
 void TMainForm::FormCreate()
@@ -277,6 +277,12 @@ QWidget *TMainForm::CreateSheetArea()
     PaintBox1 = new TPaintBox(Panel3);
     PaintBox1->SetImage(&bit);
     PaintBox1->OnRender = [this] { RenderSheet(); };
+    PaintBox1->OnMouseDown = [this](Qt::MouseButton button, int x, int y) { PaintBox1MouseDown(button, x, y); };
+    PaintBox1->OnMouseMove = [this](int x, int y) { PaintBox1MouseMove(x, y); };
+    PaintBox1->OnMouseUp = [this](Qt::MouseButton button, int x, int y) { PaintBox1MouseUp(button, x, y); };
+    PaintBox1->OnDblClick = [this](int x, int y) { PaintBox1DblClick(x, y); };
+    Panel3->OnKeyDown = [this](int key, Qt::KeyboardModifiers) { Panel3KeyDown(key); };
+    Panel3->OnKeyPress = [this](std::u16string_view key) { Panel3KeyPress(key); };
     Caret.Attach(PaintBox1);
     VertScrollbar = CreateScrollBar(Qt::Vertical, Panel3);
     HorzScrollbar = CreateScrollBar(Qt::Horizontal, Panel3);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TFont.h"
+
 #include <QString>
 
 #include <deque>
@@ -18,8 +20,9 @@ namespace TDialogScript {
 struct Cancel
 {
 };
-// A message box answer, a file name chosen in a file dialog, or a cancelled dialog.
-using Answer = std::variant<TModalResult, QString, Cancel>;
+// A message box answer, a file name, colour name or text entered in a
+// dialog, a font chosen, or a cancelled dialog.
+using Answer = std::variant<TModalResult, QString, Cancel, TFont>;
 
 struct Shown
 {

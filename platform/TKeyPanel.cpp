@@ -19,19 +19,25 @@ void TKeyPanel::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        OnKeyPress(13);
+        OnKeyPress(u"\r");
         return;
     case Qt::Key_Escape:
-        OnKeyPress(27);
+        OnKeyPress(u"\x1b");
         return;
     case Qt::Key_Backspace:
-        OnKeyPress(8);
+        OnKeyPress(u"\b");
         return;
     default:
         break;
     }
-    for (QChar unit : event->text())
-        OnKeyPress(unit.unicode());
+    const QString text = event->text();
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        OnKeyPress(std::u16string_view(units + i, pair ? 2 : 1));
+        if (pair)
+            ++i;
+    }
 }
 
 // Tab is a key for the sheet like any other, not a way out of it.

@@ -3,6 +3,7 @@
 #include <QFrame>
 
 #include <functional>
+#include <string_view>
 
 // A panel with a single border that can hold the keyboard focus and
 // publishes key-down (every key) and key-press (characters and the
@@ -15,7 +16,8 @@ public:
     explicit TKeyPanel(QWidget *parent = nullptr);
 
     std::function<void(int key, Qt::KeyboardModifiers modifiers)> OnKeyDown;
-    std::function<void(char16_t key)> OnKeyPress;
+    // One character at a time: one code unit, or the two of a surrogate pair.
+    std::function<void(std::u16string_view key)> OnKeyPress;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

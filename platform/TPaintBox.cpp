@@ -1,5 +1,6 @@
 #include "TPaintBox.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 TPaintBox::TPaintBox(QWidget *parent)
@@ -19,4 +20,40 @@ void TPaintBox::paintEvent(QPaintEvent *)
         painter.drawImage(0, 0, *bit);
     else
         painter.fillRect(rect(), Qt::white);
+}
+
+namespace {
+
+QPoint SheetPixel(const QMouseEvent *event)
+{
+    return event->position().toPoint();
+}
+
+} // namespace
+
+void TPaintBox::mousePressEvent(QMouseEvent *event)
+{
+    if (OnMouseDown)
+        OnMouseDown(event->button(), SheetPixel(event).x(), SheetPixel(event).y());
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (OnMouseMove)
+        OnMouseMove(SheetPixel(event).x(), SheetPixel(event).y());
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (OnMouseUp)
+        OnMouseUp(event->button(), SheetPixel(event).x(), SheetPixel(event).y());
+}
+
+// Qt sends the double-click in place of the second press: the double-click
+// handler runs first, then the press it stands for.
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (OnDblClick)
+        OnDblClick(SheetPixel(event).x(), SheetPixel(event).y());
+    mousePressEvent(event);
 }

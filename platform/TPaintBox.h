@@ -21,8 +21,19 @@ public:
     // Renders the off-screen image without showing it.
     std::function<void()> OnRender;
 
+    // Mouse events in sheet pixels. A double-click arrives as press,
+    // release, double-click, press, release, as on the classic desktop.
+    std::function<void(Qt::MouseButton button, int x, int y)> OnMouseDown;
+    std::function<void(int x, int y)> OnMouseMove;
+    std::function<void(Qt::MouseButton button, int x, int y)> OnMouseUp;
+    std::function<void(int x, int y)> OnDblClick;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     const QImage *bit = nullptr;

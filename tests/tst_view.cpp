@@ -55,6 +55,7 @@ private Q_SLOTS:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->PaintBox1->installEventFilter(&paints);
+        KeyState::SetHeldForTest(Qt::NoModifier);
         paints.count = 0;
     }
 

@@ -1,0 +1,224 @@
+#include "TestWindow.h"
+
+#include "TRxSpinEdit.h"
+
+#include <QAction>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The document's texts in order, "" for an empty document: D0 is "",
+// D1 is "1", D2 is "1,2", ...
+QString Doc(TMainForm &form)
+{
+    QStringList texts;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        texts << TextOf(Box(form, i));
+    return texts.join(',');
+}
+
+QString Snapshot(TMainForm &form, std::uint32_t i)
+{
+    const TUndo &undo = *static_cast<TUndo *>(form.undos.At(i));
+    QStringList texts;
+    for (std::uint32_t b = 0; b < undo.ideen->Count(); ++b)
+        texts << TextOf(*static_cast<TIdee *>(undo.ideen->At(b)));
+    return texts.join(',');
+}
+
+QStringList History(TMainForm &form)
+{
+    QStringList history;
+    for (std::uint32_t i = 0; i < form.undos.Count(); ++i)
+        history << "[" + Snapshot(form, i) + "]";
+    return history;
+}
+
+// A change as every command makes it: snapshot first, then the records.
+void Change(TMainForm &form, const char16_t *text)
+{
+    form.CreateUndo();
+    AddBox(form, text);
+    form.SetChanged();
+}
+
+} // namespace
+
+class TstUndo : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TMainForm> form;
+
+    void ExpectState(const QStringList &history, int done, const QString &doc, bool undo, bool redo)
+    {
+        QCOMPARE(History(*form), history);
+        QCOMPARE(form->undosdone, done);
+        QCOMPARE(Doc(*form), doc);
+        QCOMPARE(form->UndoBtn->isEnabled(), undo);
+        QCOMPARE(form->Rckgngig1->isEnabled(), undo);
+        QCOMPARE(form->ReDoBtn->isEnabled(), redo);
+        QCOMPARE(form->Wiederherstellen1->isEnabled(), redo);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnvironment>(); }
+
+    void init()
+    {
+        TDialogScript::Clear();
+        form = std::make_unique<TMainForm>(QStringList());
+    }
+
+    void cleanup() { form.reset(); }
+
+    // The worked sequence, step by step: D0 empty, D1 = "1", D2 = "1,2",
+    // D3 = "1,3".
+    void workedSequence()
+    {
+        ExpectState({}, 0, "", false, false);
+        Change(*form, u"1");
+        ExpectState({"[]"}, 0, "1", true, false);
+        Change(*form, u"2");
+        ExpectState({"[]", "[1]"}, 0, "1,2", true, false);
+        form->UndoBtnClick();
+        ExpectState({"[]", "[1]", "[1,2]"}, 2, "1", true, true);
+        form->UndoBtnClick();
+        ExpectState({"[]", "[1]", "[1,2]"}, 3, "", false, true);
+        form->ReDoBtnClick();
+        ExpectState({"[]", "[1]", "[1,2]"}, 2, "1", true, true);
+        form->ReDoBtnClick();
+        ExpectState({"[]", "[1]", "[1,2]"}, 1, "1,2", true, false);
+        form->UndoBtnClick();
+        ExpectState({"[]", "[1]", "[1,2]"}, 2, "1", true, true);
+        Change(*form, u"3");
+        ExpectState({"[]", "[1]"}, 0, "1,3", true, false);
+    }
+
+    void nothingToUndoOrRedo()
+    {
+        form->UndoBtnClick();
+        form->ReDoBtnClick();
+        ExpectState({}, 0, "", false, false);
+        Change(*form, u"1");
+        form->ReDoBtnClick();
+        ExpectState({"[]"}, 0, "1", true, false);
+    }
+
+    void menuAndButtonsRunTheSameSteps()
+    {
+        Change(*form, u"1");
+        form->Rckgngig1->trigger();
+        QCOMPARE(Doc(*form), QString());
+        form->Wiederherstellen1->trigger();
+        QCOMPARE(Doc(*form), QStringLiteral("1"));
+    }
+
+    void undoRestoresEveryField()
+    {
+        TIdee &box = AddBox(*form, u"vorher", 12, 34);
+        box.selected = 1;
+        box.linecolor = 0x123456;
+        box.font->Style = fsItalic;
+        AddBox(*form, u"zwei");
+        AddLink(*form, 0, 1, 3);
+        form->PaintBox1Paint();
+        const std::string before = DocumentBytes(*form);
+        form->CreateUndo();
+        Box(*form, 0).x = 99;
+        Box(*form, 0).selected = 0;
+        form->links.Clear();
+        form->UndoBtnClick();
+        QVERIFY(DocumentBytes(*form) == before);
+        form->ReDoBtnClick();
+        QCOMPARE(Box(*form, 0).x, 99.0);
+        QCOMPARE(form->links.Count(), 0u);
+    }
+
+    void undoLeavesChangedFlagAndCaption()
+    {
+        Change(*form, u"1");
+        form->afilename = env->Path("x.odx");
+        form->SetUnChanged();
+        const QString caption = form->windowTitle();
+        form->UndoBtnClick();
+        QVERIFY(!form->changed);
+        QCOMPARE(form->windowTitle(), caption);
+        form->SetChanged();
+        form->ReDoBtnClick();
+        QVERIFY(form->changed);
+    }
+
+    void undoEndsEditingButNotSettings()
+    {
+        form->show();
+        form->CreateNewIdee(10, 10);
+        QVERIFY(form->inedit);
+        form->RandEd->SetValue(3);
+        form->UndoBtnClick();
+        QVERIFY(!form->inedit);
+        QVERIFY(!form->Caret.IsShown());
+        QCOMPARE(form->RandEd->Value(), 3.0);
+    }
+
+    // New and Open take no snapshot and keep the history.
+    void newAndOpenKeepHistory()
+    {
+        Change(*form, u"1");
+        Change(*form, u"2");
+        form->NewAll();
+        QCOMPARE(form->undos.Count(), 2u);
+        const QString path = env->Path("other.odx");
+        {
+            TMainForm other{QStringList()};
+            AddBox(other, u"geladen");
+            WriteBytes(path, DocumentBytes(other));
+        }
+        Change(*form, u"x");
+        QVERIFY(form->OpenFileWithName(path));
+        QCOMPARE(form->undos.Count(), 3u);
+        // Undo right after opening stores the opened document first and
+        // brings back the earlier document's state before its last change.
+        form->UndoBtnClick();
+        QCOMPARE(Doc(*form), QString());
+        QCOMPARE(form->afilename, path);
+        form->ReDoBtnClick();
+        QCOMPARE(Doc(*form), QStringLiteral("geladen"));
+    }
+
+    void createUndoInsideAWalkKeepsTheWalk()
+    {
+        for (auto text : {u"a", u"b", u"c"})
+            AddBox(*form, text);
+        AddLink(*form, 0, 1, 0);
+        QStringList visited;
+        form->ideen.First();
+        form->links.First();
+        while (form->ideen.WhileNext()) {
+            TIdee *current = form->aidee;
+            const int position = form->ideen.ObjNr();
+            form->CreateUndo();
+            QCOMPARE(form->aidee, current);
+            QCOMPARE(form->ideen.ObjNr(), position);
+            QCOMPARE(form->alink, static_cast<TLink *>(form->links.At(0)));
+            visited << TextOf(*form->aidee);
+        }
+        QCOMPARE(visited, (QStringList{"a", "b", "c"}));
+        QCOMPARE(form->undos.Count(), 3u);
+    }
+
+    void snapshotsShareNothing()
+    {
+        AddBox(*form, u"eigen");
+        form->CreateUndo();
+        const TUndo &undo = *static_cast<TUndo *>(form->undos.At(0));
+        const TIdee &copy = *static_cast<TIdee *>(undo.ideen->At(0));
+        QVERIFY(copy.text != Box(*form, 0).text);
+        QVERIFY(copy.font != Box(*form, 0).font);
+    }
+};
+
+QTEST_MAIN(TstUndo)
+#include "tst_undo.moc"
