@@ -14,10 +14,20 @@ TRxSpinEdit::TRxSpinEdit(double minValue, double maxValue, double step, double i
     setSingleStep(step);
     setKeyboardTracking(true);
     setAccelerated(true);
+    // The program's changes arrive through the spin box (before its value
+    // signal), the user's typing through the line edit.
+    connect(this, &QDoubleSpinBox::textChanged, this, [this] { shown = ReadShownText(); });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { shown = ReadShownText(); });
     SetValue(initial);
+    shown = ReadShownText();
 }
 
 double TRxSpinEdit::Value() const
+{
+    return shown;
+}
+
+double TRxSpinEdit::ReadShownText() const
 {
     bool ok = false;
     const double shown = locale().toDouble(cleanText(), &ok);

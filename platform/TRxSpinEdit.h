@@ -17,4 +17,11 @@ public:
     double Value() const;
     // Brought into range and rounded to the decimals; not a number gives the minimum.
     void SetValue(double value);
+
+private:
+    double ReadShownText() const;
+
+    // The shown number, read once per change of the text: the drawing and
+    // the mouse handlers ask for it many times per event.
+    double shown = 0;
 };

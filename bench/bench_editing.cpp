@@ -1,0 +1,123 @@
+// Editing in a document of 10,000 boxes and 10,000 connections:
+//  - one typed character (undo snapshot, text change, repaint), target 16 ms;
+//  - one pointer move of a drag of 100 selected boxes (preview, repaint), target 16 ms;
+//  - CreateUndo alone, with its ratio to copying the same records with memcpy
+//    and the memory one snapshot takes.
+
+#include "MainUnit.h"
+#include "TPaintBox.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+#include <malloc.h>
+
+namespace {
+
+constexpr int kBoxes = 10000;
+
+TMainForm *LargeDocument()
+{
+    auto *form = new TMainForm(QStringList());
+    form->PaintBox1->setFixedSize(1920, 1080);
+    form->show();
+    for (int i = 0; i < kBoxes; ++i) {
+        auto *idee = static_cast<TIdee *>(form->ideen.Add());
+        InitIdee(*idee, form->FontDialog1);
+        const std::string text = "Idee " + std::to_string(i);
+        AssignIdeeText(idee->text, std::u16string(text.begin(), text.end()));
+        idee->x = (i % 100) * 40.0;
+        idee->y = (i / 100) * 12.0;
+        idee->fillcolor = clWhite;
+        idee->selected = i < 100;
+        auto *link = static_cast<TLink *>(form->links.Add());
+        link->nr1 = i;
+        link->nr2 = (i + 1) % kBoxes;
+    }
+    form->PaintBox1Paint();
+    return form;
+}
+
+void BM_TypeCharacter(benchmark::State &state)
+{
+    TMainForm *form = LargeDocument();
+    form->EditIdee(0);
+    for (auto _ : state) {
+        form->Panel3KeyPress(u"x");
+        state.PauseTiming();
+        // Keep the history from growing without end during the run.
+        if (form->undos.Count() > 200) {
+            for (int i = 0; i < 190; ++i)
+                form->UndoBtnClick();
+            form->CreateUndo();
+        }
+        state.ResumeTiming();
+    }
+    delete form;
+}
+
+void BM_DragPointerMove(benchmark::State &state)
+{
+    TMainForm *form = LargeDocument();
+    const TIdee &first = *static_cast<const TIdee *>(form->ideen.At(0));
+    const int x = TMainForm::MMtoPixel(first.x + 1, 1, -10, 96);
+    const int y = TMainForm::MMtoPixel(first.y + 1, 1, -10, 96);
+    form->PaintBox1MouseDown(Qt::LeftButton, x, y);
+    int step = 0;
+    for (auto _ : state)
+        form->PaintBox1MouseMove(x + 300 + (step++ % 50), y + 200);
+    delete form;
+}
+
+void BM_CreateUndo(benchmark::State &state)
+{
+    TMainForm *form = LargeDocument();
+    const std::size_t before = mallinfo2().uordblks;
+    form->CreateUndo();
+    const std::size_t perSnapshot = mallinfo2().uordblks - before;
+    std::vector<char> target(kBoxes * (sizeof(TIdee) + sizeof(TLink)));
+    auto copyRecords = [&] {
+        std::memcpy(target.data(), form->ideen.At(0), kBoxes * sizeof(TIdee));
+        std::memcpy(target.data() + kBoxes * sizeof(TIdee), form->links.At(0), kBoxes * sizeof(TLink));
+        benchmark::DoNotOptimize(target.data());
+    };
+    const auto time = [](auto &&work, int rounds) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < rounds; ++i)
+            work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+    };
+    const double memcpyTime = time(copyRecords, 200);
+    double undoTime = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        form->CreateUndo();
+        undoTime += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        form->undosdone = 1; // the next snapshot replaces this one
+        state.ResumeTiming();
+    }
+    state.counters["ratio_to_memcpy"] = undoTime / double(state.iterations()) / memcpyTime;
+    state.counters["bytes_per_snapshot"] = double(perSnapshot);
+    delete form;
+}
+
+} // namespace
+
+BENCHMARK(BM_TypeCharacter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragPointerMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateUndo)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
