@@ -30,7 +30,6 @@ class QAction;
 class QPrinter;
 class QCheckBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
@@ -38,6 +37,9 @@ class QVBoxLayout;
 class TCanvas;
 class TFontDialog;
 class TKeyPanel;
+class TMemo;
+class TAboutBox;
+class QFile;
 class TTextBearbeitenForm;
 class TPaintBox;
 class TRxSpinEdit;
@@ -132,13 +134,17 @@ public:
     void SetUndoState();
     void UndoBtnClick();
     void ReDoBtnClick();
+    void Anordnen(int k);
+    void CopyObjects();
+    void PasteObjects();
     void Kopieren1Click();
     void Einfgen1Click();
-    void extindieZwischenablagekopieren1Click();
-    void extausderZwischenablageeinfgen1Click();
+    void ImportStringList(const std::vector<std::u16string> &lines);
     void extdateiimportieren1Click();
+    void extausderZwischenablageeinfgen1Click();
+    void extindieZwischenablagekopieren1Click();
     void AlsTextdateiexportieren1Click();
-    void Anordnen(int k);
+    bool ExportText(const QString &path);
     void berdasProgramm1Click();
 
     // Document and state. The arrays mirror their cursors into the
@@ -191,7 +197,7 @@ public:
     TRxSpinEdit *PfeilSpitzeEd, *PfeilStarkEd, *LinienstarkEd, *WinkelEd, *AbstandEd, *RandEd,
         *RundungEd;
     QLabel *StatusBar1;
-    QPlainTextEdit *Memo1;
+    TMemo *Memo1;
 
     // Dialogs
     TFileDialog OpenDialog1;
@@ -202,6 +208,7 @@ public:
     TFont FontDialog1;
     TFontDialog *FontDialogForm;
     TTextBearbeitenForm *TextBearbeitenForm;
+    TAboutBox *AboutBox;
     TColorDialog ColorDialog1{clBlack};
     TColorDialog ColorDialog2{clWhite};
     TColorDialog ColorDialog3{clBlack};
@@ -277,6 +284,7 @@ private:
 
     // Commands (MainUnit_Commands.cpp)
     static void ReleaseSnapshot(TUndo &undo);
+    void ShowFileError(const QString &message, const QFile &file);
 
     int wheelRest = 0;
     QStringList arguments;

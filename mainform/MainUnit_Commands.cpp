@@ -1,6 +1,17 @@
 #include "MainUnit.h"
 
+#include "AboutBoxUnit.h"
+#include "QtText.h"
+#include "TMemo.h"
+#include "TMessageBox.h"
+#include "TRxSpinEdit.h"
+#include "TSafeFile.h"
+#include "TextLines.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QToolButton>
 
 void TMainForm::SetUndoState()
@@ -92,34 +103,257 @@ void TMainForm::ReDoBtnClick()
     ReDoItAgain();
 }
 
+// Arranging
+
+namespace {
+
+// One selected box on the command's axis.
+struct TOrdnung
+{
+    double position; // start edge, mm
+    double extent;   // size on the axis, mm
+    std::int32_t nr; // index in the box array
+};
+
+} // namespace
+
+// k: 0 stack, 1 line up, 2 left, 3 top, 4 right, 5 bottom, 6 centre.
+void TMainForm::Anordnen(int k)
+{
+    const bool vertical = k == 0 || k == 3 || k == 5;
+    TOrdnung *aordnung = nullptr;
+    TDynaArray entries(sizeof(TOrdnung), &aordnung);
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
+        const TIdee &idee = *static_cast<const TIdee *>(ideen.At(i));
+        if (!idee.selected)
+            continue;
+        auto *entry = static_cast<TOrdnung *>(entries.Add());
+        if (!entry)
+            return;
+        *entry = {vertical ? idee.y : idee.x, vertical ? idee.height : idee.width, std::int32_t(i)};
+    }
+    if (entries.Count() < 2)
+        return;
+    CreateUndo();
+
+    // An exchange sort: equal keys never swap, so index order breaks ties.
+    const bool byEnd = k == 4 || k == 5;
+    auto at = [&](std::uint32_t i) -> TOrdnung & { return *static_cast<TOrdnung *>(entries.At(i)); };
+    const std::uint32_t n = entries.Count();
+    for (std::uint32_t i = 0; i + 1 < n; ++i)
+        for (std::uint32_t j = i + 1; j < n; ++j) {
+            const bool swap = byEnd ? at(j).position + at(j).extent > at(i).position + at(i).extent
+                                    : at(j).position < at(i).position;
+            if (swap)
+                entries.Change(std::int32_t(i), std::int32_t(j));
+        }
+
+    double largestEnd = at(0).position + at(0).extent;
+    for (std::uint32_t i = 1; i < n; ++i)
+        largestEnd = std::max(largestEnd, at(i).position + at(i).extent);
+    const TOrdnung &first = at(0);
+    double reference = k == 6 ? first.position + (largestEnd - first.position) / 2
+        : byEnd               ? first.position + first.extent
+        : k == 2 || k == 3    ? first.position
+                              : first.position + first.extent + AbstandEd->Value();
+
+    for (std::uint32_t e = k == 6 ? 0 : 1; e < n; ++e) {
+        TOrdnung &entry = at(e);
+        entry.position = reference;
+        TIdee &idee = IdeeAt(std::uint32_t(entry.nr));
+        switch (k) {
+        case 0:
+        case 3:
+            idee.y = reference;
+            break;
+        case 1:
+        case 2:
+            idee.x = reference;
+            break;
+        case 4:
+            idee.x = reference - idee.width;
+            break;
+        case 5:
+            idee.y = reference - idee.height;
+            break;
+        case 6:
+            idee.x = reference - idee.width / 2;
+            break;
+        }
+        if (k == 0 || k == 1)
+            reference = AbstandEd->Value() + entry.position + entry.extent;
+    }
+    SetChanged();
+    PaintBox1Paint();
+}
+
+// Internal copy and paste
+
+void TMainForm::CopyObjects()
+{
+    clinks.Clear();
+    ReleaseAllIdeen(cideen);
+    const std::vector<int> selected = SelectedIndexes();
+    // A box's index among the selected boxes.
+    auto newIndex = [&](int box) {
+        return int(std::lower_bound(selected.begin(), selected.end(), box) - selected.begin());
+    };
+    for (std::uint32_t i = 0; i < links.Count(); ++i) {
+        const TLink link = *static_cast<const TLink *>(links.At(i));
+        if (!static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1)))->selected
+            || !static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2)))->selected)
+            continue;
+        auto *copy = static_cast<TLink *>(clinks.Add());
+        if (!copy)
+            return;
+        *copy = link;
+        copy->nr1 = newIndex(link.nr1);
+        copy->nr2 = newIndex(link.nr2);
+    }
+    for (const int i : selected) {
+        auto *copy = static_cast<TIdee *>(cideen.Add());
+        if (!copy)
+            return;
+        CopyIdee(*copy, *static_cast<const TIdee *>(ideen.At(std::uint32_t(i))));
+    }
+}
+
+// Pasted boxes land 5 mm right of and below their originals, and are
+// exactly the selection afterwards.
+void TMainForm::PasteObjects()
+{
+    CreateUndo();
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i)
+        IdeeAt(i).selected = 0;
+    const auto base = std::int32_t(ideen.Count());
+    const std::uint32_t firstLink = links.Count();
+    AppendLinkCopies(links, clinks);
+    for (std::uint32_t i = firstLink; i < links.Count(); ++i) {
+        auto &link = *static_cast<TLink *>(links.At(i));
+        link.nr1 += base;
+        link.nr2 += base;
+    }
+    const std::uint32_t firstBox = ideen.Count();
+    AppendIdeeCopies(ideen, cideen);
+    for (std::uint32_t i = firstBox; i < ideen.Count(); ++i) {
+        IdeeAt(i).x += 5.0;
+        IdeeAt(i).y += 5.0;
+    }
+    PaintBox1Paint();
+    SetChanged();
+}
+
 void TMainForm::Kopieren1Click()
 {
+    CopyObjects();
 }
 
 void TMainForm::Einfgen1Click()
 {
+    PasteObjects();
 }
 
-void TMainForm::extindieZwischenablagekopieren1Click()
-{
-}
+// Text exchange
 
-void TMainForm::extausderZwischenablageeinfgen1Click()
+// A column of new boxes at the origin, one per line, each its own undo
+// step; all of them selected, the last one left in in-place editing.
+void TMainForm::ImportStringList(const std::vector<std::u16string> &lines)
 {
+    const double gap = AbstandEd->Value();
+    double x = 0, y = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            const TIdee &previous = *static_cast<const TIdee *>(ideen.At(ideen.Count() - 1));
+            x = previous.x;
+            y = previous.y + previous.height + gap;
+        }
+        const std::uint32_t before = ideen.Count();
+        CreateNewIdee(x, y);
+        if (ideen.Count() == before)
+            return;
+        TIdee &created = IdeeAt(ideen.Count() - 1);
+        AssignIdeeText(created.text, lines[i]);
+        created.selected = 1;
+    }
+    PaintBox1Paint();
 }
 
 void TMainForm::extdateiimportieren1Click()
 {
+    if (!OpenDialog2.Execute(this))
+        return;
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i)
+        IdeeAt(i).selected = 0;
+    QFile file(OpenDialog2.FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowFileError(QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden: %2"), file);
+        PaintBox1Paint();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ShowFileError(QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden: %2"), file);
+        PaintBox1Paint();
+        return;
+    }
+    ImportStringList(DecodeTextLines(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    PaintBox1Paint();
 }
 
+void TMainForm::ShowFileError(const QString &message, const QFile &file)
+{
+    MessageBox(this, message.arg(QFileInfo(file.fileName()).fileName(), file.errorString()),
+               QApplication::applicationName(), TMessageIcon::Stop);
+}
+
+void TMainForm::extausderZwischenablageeinfgen1Click()
+{
+    CreateUndo();
+    Memo1->clear();
+    Memo1->PasteFromClipboard();
+    ImportStringList(Memo1->Lines());
+    SetChanged();
+}
+
+void TMainForm::extindieZwischenablagekopieren1Click()
+{
+    Memo1->clear();
+    std::vector<std::u16string> lines;
+    for (const int i : SelectedIndexes())
+        lines.emplace_back(IdeeText(*static_cast<const TIdee *>(ideen.At(std::uint32_t(i)))));
+    if (!lines.empty())
+        Memo1->CopyLinesToClipboard(lines);
+}
+
+// Every box's text, one per line in index order, as UTF-8 with LF line
+// ends: the text import reads it back box for box.
 void TMainForm::AlsTextdateiexportieren1Click()
 {
+    if (SaveDialog2.Execute(this))
+        ExportText(SaveDialog2.FileName);
 }
 
-void TMainForm::Anordnen(int)
+bool TMainForm::ExportText(const QString &path)
 {
+    std::string bytes;
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
+        bytes += ToUtf8(IdeeText(*static_cast<const TIdee *>(ideen.At(i))));
+        bytes += '\n';
+    }
+    QString reason;
+    if (WriteFileSafely(path, bytes, reason))
+        return true;
+    MessageBox(this,
+               QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2").arg(QFileInfo(path).fileName(), reason),
+               QStringLiteral("Als Textdatei exportieren"), TMessageIcon::Stop);
+    return false;
 }
 
 void TMainForm::berdasProgramm1Click()
 {
+    if (TDialogScript::Enabled()) {
+        TDialogScript::Take(QStringLiteral("about"), AboutBox->windowTitle());
+        return;
+    }
+    AboutBox->exec();
 }

@@ -5,7 +5,9 @@
 #include "TCheckCaption.h"
 #include "TFontDialog.h"
 #include "TextBearbeitenFUnit.h"
+#include "AboutBoxUnit.h"
 #include "TKeyPanel.h"
+#include "TMemo.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
 #include "ToolBarIcons.h"
@@ -102,6 +104,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     ColorDialog2.Title = QStringLiteral("Füllfarbe");
     ColorDialog3.Title = QStringLiteral("Pfeilfarbe");
 
+    AboutBox = new TAboutBox(this);
     TextBearbeitenForm = new TTextBearbeitenForm(this);
     FontDialogForm = new TFontDialog(this);
     FormCreate();
@@ -225,7 +228,7 @@ void TMainForm::CreateMenus()
                             Objekterechtsbndiganordnen1, ObjektebndigamunterenRandanordnen1,
                             Objektezentriertanordnen1};
     for (int k = 0; k < 7; ++k)
-        connect(arranging[k], &QAction::triggered, this, [this, k] { Anordnen(k + 1); });
+        connect(arranging[k], &QAction::triggered, this, [this, k] { Anordnen(k); });
 }
 
 void TMainForm::CreateToolBar()
@@ -302,10 +305,8 @@ QWidget *TMainForm::CreateSheetArea()
     connect(VertScrollbar, &QScrollBar::valueChanged, this, &TMainForm::VertScrollbarChange);
 
     // Hidden: only passes text to and from the clipboard.
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new TMemo(this);
     Memo1->setFixedSize(185, 89);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setWordWrapMode(QTextOption::WordWrap);
     Memo1->hide();
     return Panel3;
 }

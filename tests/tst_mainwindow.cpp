@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include "TMemo.h"
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>

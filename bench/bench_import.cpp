@@ -1,0 +1,55 @@
+// Importing a text file of N lines: each line a box and an undo snapshot of
+// the growing document, with the repaints box creation does. Target: 1,000
+// lines within 1 second; run at 250, 1,000 and 4,000 lines to see the growth.
+
+#include "MainUnit.h"
+#include "TDialogScript.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+namespace {
+
+void BM_ImportTextFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.txt");
+    {
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        for (int i = 0; i < state.range(0); ++i)
+            out << "Zeile " << i << "\r\n";
+    }
+    TDialogScript::Enable(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto *form = new TMainForm(QStringList());
+        form->show();
+        TDialogScript::Push(path);
+        state.ResumeTiming();
+        form->extdateiimportieren1Click();
+        state.PauseTiming();
+        if (form->ideen.Count() != std::uint32_t(state.range(0)))
+            state.SkipWithError("wrong box count");
+        delete form;
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportTextFile)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

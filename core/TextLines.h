@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines of a text file as the text import reads them. A byte-order mark
+// selects UTF-8, UTF-16LE or UTF-16BE; without one the bytes are UTF-8 when
+// they are valid UTF-8 and Windows-1252 otherwise. Lines end at CR LF, a
+// lone CR or a lone LF; a NUL ends the text; a line break at the very end
+// adds no empty line.
+std::vector<std::u16string> DecodeTextLines(std::string_view bytes);
+
+// Splits decoded text into lines by the same rules.
+std::vector<std::u16string> SplitTextLines(std::u16string_view text);
+
+// UTF-8 of UTF-16 text (unpaired surrogates become U+FFFD).
+std::string ToUtf8(std::u16string_view text);
