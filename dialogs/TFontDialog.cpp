@@ -50,7 +50,7 @@ TFontDialog::TFontDialog(QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(colorButton, &QPushButton::clicked, this, &TFontDialog::ChooseColor);
-    connect(face, &QFontComboBox::currentFontChanged, this, &TFontDialog::UpdatePreview);
+    connect(face, &QFontComboBox::currentTextChanged, this, &TFontDialog::UpdatePreview);
     connect(size, &QSpinBox::valueChanged, this, &TFontDialog::UpdatePreview);
     for (QCheckBox *box : {bold, italic, underline, strikeOut})
         connect(box, &QCheckBox::toggled, this, &TFontDialog::UpdatePreview);
@@ -76,7 +76,9 @@ bool TFontDialog::Execute(TFont &font)
 void TFontDialog::Show(const TFont &font)
 {
     shown = font;
+    // The stored face stays as it is even where it is not installed.
     face->setCurrentFont(QFont(FromU16(font.Name)));
+    face->setEditText(FromU16(font.Name));
     size->setValue(std::max(1, font.Size()));
     bold->setChecked(font.Style & fsBold);
     italic->setChecked(font.Style & fsItalic);
@@ -90,7 +92,7 @@ void TFontDialog::Show(const TFont &font)
 TFont TFontDialog::Chosen() const
 {
     TFont font = shown;
-    font.Name = ToU16(face->currentFont().family());
+    font.Name = ToU16(face->currentText());
     font.SetSize(size->value());
     font.Style = std::uint8_t((bold->isChecked() ? fsBold : 0) | (italic->isChecked() ? fsItalic : 0)
                               | (underline->isChecked() ? fsUnderline : 0)

@@ -22,9 +22,11 @@ public:
     // Opens with `font`; on OK the choice is written back into it.
     bool Execute(TFont &font);
 
-private:
+    // Puts a font into the fields, and reads the fields back.
     void Show(const TFont &font);
     TFont Chosen() const;
+
+private:
     void UpdatePreview();
     void ChooseColor();
 

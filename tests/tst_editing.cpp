@@ -4,6 +4,7 @@
 #include "TKeyState.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
+#include "TFontDialog.h"
 #include "TextBearbeitenFUnit.h"
 
 #include <QAction>
@@ -614,6 +615,19 @@ private Q_SLOTS:
         QVERIFY(Box(*form, 0).font->Name == u"Arial");
         QVERIFY(Box(*form, 1).font->Name == u"Courier");
         QVERIFY(form->FontDialog1 == other);
+    }
+
+    // The dialog hands back what it was opened with, even a face that is
+    // not installed here.
+    void fontDialogKeepsWhatItShows()
+    {
+        TFont font = form->FontDialog1;
+        font.Name = u"Tahoma";
+        font.SetSize(13);
+        font.Style = fsItalic | fsStrikeOut;
+        font.Color = 0x00336699;
+        form->FontDialogForm->Show(font);
+        QVERIFY(form->FontDialogForm->Chosen() == font);
     }
 
     void connectorColourMarksChangedWithoutSnapshot()
