@@ -230,6 +230,7 @@ private:
     void PlaceAtFirstStart();
 
     void UpdateCaption();
+    void LeaveHistory();
     // Ends the in-place caret (the editing code owns the caret itself).
     void HideEditCaret();
     // The save-first question of New, Open and closing; false stops the command.

@@ -25,6 +25,7 @@ bool TMainForm::OpenFileWithName(const QString &sfn)
     ideen.SwapContents(loadedIdeen);
     links.SwapContents(loadedLinks);
     ApplySettings(settings);
+    LeaveHistory();
     PaintBox1Paint();
     SetUnChanged();
     return true;

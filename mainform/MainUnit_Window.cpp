@@ -412,8 +412,17 @@ void TMainForm::NewAll()
 {
     ClearAll();
     afilename.clear();
+    LeaveHistory();
     SetUnChanged();
     PaintBox1Paint();
+}
+
+// A new or opened document is in no snapshot: the next undo stores it
+// first, so that redo can bring it back. The history itself stays.
+void TMainForm::LeaveHistory()
+{
+    undosdone = 0;
+    SetUndoState();
 }
 
 void TMainForm::Beenden1Click()

@@ -6,6 +6,19 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+std::optional<qint64> failAfter;
+QString failReason;
+
+} // namespace
+
+void SetWriteFailureForTest(std::optional<qint64> bytes, const QString &reason)
+{
+    failAfter = bytes;
+    failReason = reason;
+}
+
 bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error)
 {
     // QSaveFile would happily write beside a directory of that name and then
@@ -17,6 +30,12 @@ bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
+        return false;
+    }
+    if (failAfter && *failAfter < qint64(bytes.size())) {
+        file.write(bytes.data(), *failAfter);
+        error = failReason;
+        file.cancelWriting();
         return false;
     }
     if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string_view>
 
 // Writes a whole file so that a failure at any point leaves the old file as
@@ -9,3 +10,7 @@
 // flushed to disk and only then put in the target's place.
 // On failure `error` holds the system's reason.
 bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error);
+
+// Tests: the next writes fail after `bytes` bytes with `reason`, as a full
+// disk or a killed process would leave them; nullopt writes normally again.
+void SetWriteFailureForTest(std::optional<qint64> bytes, const QString &reason = {});

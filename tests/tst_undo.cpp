@@ -188,6 +188,31 @@ private Q_SLOTS:
         QCOMPARE(Doc(*form), QStringLiteral("geladen"));
     }
 
+    // Regression: opening a file in the middle of the history lost it to
+    // the next undo, which redo could not bring back.
+    void openedAfterUndoComesBackWithRedo()
+    {
+        Change(*form, u"1");
+        Change(*form, u"2");
+        form->UndoBtnClick();
+        QCOMPARE(form->undosdone, 2);
+        const QString path = env->Path("middle.odx");
+        {
+            TMainForm other{QStringList()};
+            AddBox(other, u"geladen");
+            WriteBytes(path, DocumentBytes(other));
+        }
+        QVERIFY(form->OpenFileWithName(path));
+        QCOMPARE(form->undosdone, 0);
+        QVERIFY(!form->ReDoBtn->isEnabled());
+        form->UndoBtnClick();
+        QCOMPARE(Doc(*form), QStringLiteral("1,2"));
+        form->ReDoBtnClick();
+        QCOMPARE(Doc(*form), QStringLiteral("geladen"));
+        form->NewAll();
+        QCOMPARE(form->undosdone, 0);
+    }
+
     void createUndoInsideAWalkKeepsTheWalk()
     {
         for (auto text : {u"a", u"b", u"c"})
