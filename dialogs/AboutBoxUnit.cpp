@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QUrl>
 
 const QString TAboutBox::WebAddress = QStringLiteral("https://ordanix.example.org");
 
@@ -68,7 +69,7 @@ TAboutBox::TAboutBox(QWidget *parent)
                                        "ordanix.example.org."),
                         QRect(336, 131, 238, 121), true);
 
-    BitBtnXP1 = new QPushButton(WebAddress, Panel1);
+    BitBtnXP1 = new QPushButton(QUrl(WebAddress).host(), Panel1);
     BitBtnXP1->setGeometry(336, 240, 169, 25);
     BitBtnXP1->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
     connect(BitBtnXP1, &QPushButton::clicked, this, &TAboutBox::BitBtnXP1Click);

@@ -104,6 +104,7 @@ public:
     void Druckereinrichten1Click();
     void Drucken1Click();
     void PrintDiagram(QPrinter &target);
+    void SuggestPdfName();
     void AlsEMFDateiexportieren1Click();
     bool ExportEmf(const QString &path);
 
@@ -206,7 +207,7 @@ public:
     TFileDialog SaveDialog2;
     TFileDialog SaveDialog3;
     TFont FontDialog1;
-    TFontDialog *FontDialogForm;
+    TFontDialog *FontDialogForm();
     TTextBearbeitenForm *TextBearbeitenForm;
     TAboutBox *AboutBox;
     TColorDialog ColorDialog1{clBlack};
@@ -287,6 +288,8 @@ private:
     static void ReleaseSnapshot(TUndo &undo);
     void ShowFileError(const QString &message, const QFile &file);
 
+    TFontDialog *fontDialogForm = nullptr;
+    QString suggestedPdf;
     int wheelRest = 0;
     QStringList arguments;
     TFormStorage FormStorage1;

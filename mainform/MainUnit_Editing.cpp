@@ -412,6 +412,14 @@ void TMainForm::HideEditCaret()
     Caret.Hide();
 }
 
+// Made at first use: listing the installed fonts would slow the start.
+TFontDialog *TMainForm::FontDialogForm()
+{
+    if (!fontDialogForm)
+        fontDialogForm = new TFontDialog(this);
+    return fontDialogForm;
+}
+
 // Applies a style to every selected box after one undo snapshot, taken
 // even when nothing is selected.
 void TMainForm::StyleSelected(const std::function<void(TIdee &)> &apply)
@@ -432,7 +440,7 @@ void TMainForm::StyleSelected(const std::function<void(TIdee &)> &apply)
 
 void TMainForm::FontBtnClick()
 {
-    if (FontDialogForm->Execute(FontDialog1))
+    if (FontDialogForm()->Execute(FontDialog1))
         StyleSelected([this](TIdee &idee) { *idee.font = FontDialog1; });
 }
 

@@ -8,6 +8,7 @@
 #include "TPrintDialogs.h"
 #include "TSafeFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -50,8 +51,23 @@ void TMainForm::Druckereinrichten1Click()
 
 void TMainForm::Drucken1Click()
 {
+    SuggestPdfName();
     if (ExecutePrintDialog(*printer, this))
         PrintDiagram(*printer);
+}
+
+// Printing to a PDF file offers the project's name beside the project,
+// unless the user chose another file earlier.
+void TMainForm::SuggestPdfName()
+{
+    if (printer->outputFormat() != QPrinter::PdfFormat)
+        return;
+    const QString current = printer->outputFileName();
+    if (!current.isEmpty() && current != suggestedPdf)
+        return;
+    const QFileInfo project(afilename.isEmpty() ? QDir::home().filePath(QStringLiteral("unbenannt.odx")) : afilename);
+    suggestedPdf = project.dir().filePath(project.completeBaseName() + QStringLiteral(".pdf"));
+    printer->setOutputFileName(suggestedPdf);
 }
 
 // Where the diagram puts ink on a target at true scale with no offset:

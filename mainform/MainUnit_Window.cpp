@@ -106,7 +106,6 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
 
     AboutBox = new TAboutBox(this);
     TextBearbeitenForm = new TTextBearbeitenForm(this);
-    FontDialogForm = new TFontDialog(this);
     FormCreate();
     if (!FormStorage1.RestoreFormPlacement())
         PlaceAtFirstStart();

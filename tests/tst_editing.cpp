@@ -626,8 +626,8 @@ private Q_SLOTS:
         font.SetSize(13);
         font.Style = fsItalic | fsStrikeOut;
         font.Color = 0x00336699;
-        form->FontDialogForm->Show(font);
-        QVERIFY(form->FontDialogForm->Chosen() == font);
+        form->FontDialogForm()->Show(font);
+        QVERIFY(form->FontDialogForm()->Chosen() == font);
     }
 
     void connectorColourMarksChangedWithoutSnapshot()

@@ -126,6 +126,20 @@ private Q_SLOTS:
         QCOMPARE(PrintToPdf(QString("print-%1-%2.pdf").arg(copies).arg(from), copies, from, to), pages);
     }
 
+    void pdfNameFollowsTheProject()
+    {
+        form->printer->setOutputFormat(QPrinter::PdfFormat);
+        form->printer->setOutputFileName(QString());
+        form->afilename = env->Path("plan.odx");
+        TDialogScript::Push(TDialogScript::Cancel{});
+        form->Drucken1Click();
+        QCOMPARE(form->printer->outputFileName(), env->Path("plan.pdf"));
+        form->printer->setOutputFileName(env->Path("eigene.pdf"));
+        TDialogScript::Push(TDialogScript::Cancel{});
+        form->Drucken1Click();
+        QCOMPARE(form->printer->outputFileName(), env->Path("eigene.pdf"));
+    }
+
     void emptyPagesAreLeftOut()
     {
         AddBox(*form, u"oben links", 10, 10);
