@@ -5,6 +5,7 @@
 //    and the memory one snapshot takes.
 
 #include "MainUnit.h"
+#include "QtBenchMain.h"
 #include "TPaintBox.h"
 
 #include <QApplication>
@@ -114,10 +115,5 @@ BENCHMARK(BM_CreateUndo)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // lines within 1 second; run at 250, 1,000 and 4,000 lines to see the growth.
 
 #include "MainUnit.h"
+#include "QtBenchMain.h"
 #include "TDialogScript.h"
 
 #include <QApplication>
@@ -82,10 +83,5 @@ BENCHMARK(BM_ImportTextFile)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 //         hundred (target: 16 ms).
 
 #include "MainUnit.h"
+#include "QtBenchMain.h"
 #include "TPaintBox.h"
 
 #include <QApplication>
@@ -144,10 +145,5 @@ BENCHMARK(BM_PaintLarge)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -65,3 +65,42 @@ std::string ReadBytes(const QString &path)
     out << in.rdbuf();
     return out.str();
 }
+
+QString Links(TMainForm &form)
+{
+    QStringList out;
+    for (std::uint32_t i = 0; i < form.links.Count(); ++i) {
+        const auto &l = *static_cast<const TLink *>(form.links.At(i));
+        out << QStringLiteral("%1-%2:%3").arg(l.nr1).arg(l.nr2).arg(l.arrows) + (l.hidden ? "h" : "")
+                + (l.temp ? "t" : "");
+    }
+    return out.join(' ');
+}
+
+QString Selection(TMainForm &form)
+{
+    QString out;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        out += Box(form, i).selected ? '1' : '0';
+    return out;
+}
+
+QStringList Texts(TMainForm &form)
+{
+    QStringList out;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        out << TextOf(Box(form, i));
+    return out;
+}
+
+std::unique_ptr<TMainForm> NewTestWindow(bool show)
+{
+    TDialogScript::Clear();
+    auto form = std::make_unique<TMainForm>(QStringList());
+    if (show) {
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("test window not exposed");
+    }
+    return form;
+}

@@ -26,6 +26,13 @@ TIdee &AddBox(TMainForm &form, std::u16string_view text, double x = 0, double y 
 void AddLink(TMainForm &form, int nr1, int nr2, int arrows);
 TIdee &Box(TMainForm &form, std::uint32_t i);
 QString TextOf(const TIdee &idee);
+// The connections as "nr1-nr2:arrows", space-separated.
+QString Links(TMainForm &form);
+// One character per box, '1' for a selected box.
+QString Selection(TMainForm &form);
+QStringList Texts(TMainForm &form);
+// A fresh window for a test, with no answers left over from the last one.
+std::unique_ptr<TMainForm> NewTestWindow(bool show = true);
 // The document's bytes as the project file would hold them.
 std::string DocumentBytes(const TMainForm &form);
 void WriteBytes(const QString &path, const std::string &bytes);

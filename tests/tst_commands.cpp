@@ -11,36 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
-
-QString Links(TMainForm &form)
-{
-    QStringList out;
-    for (std::uint32_t i = 0; i < form.links.Count(); ++i) {
-        const auto &l = *static_cast<TLink *>(form.links.At(i));
-        out << QString("%1-%2:%3").arg(l.nr1).arg(l.nr2).arg(l.arrows);
-    }
-    return out.join(' ');
-}
-
-QStringList Texts(TMainForm &form)
-{
-    QStringList out;
-    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
-        out << TextOf(Box(form, i));
-    return out;
-}
-
-QString Selection(TMainForm &form)
-{
-    QString out;
-    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
-        out += Box(form, i).selected ? '1' : '0';
-    return out;
-}
-
-} // namespace
-
 class TstCommands : public QObject
 {
     Q_OBJECT
@@ -53,9 +23,7 @@ private Q_SLOTS:
 
     void init()
     {
-        TDialogScript::Clear();
-        form = std::make_unique<TMainForm>(QStringList());
-        form->show();
+        form = NewTestWindow();
     }
 
     void cleanup()

@@ -42,8 +42,7 @@ private Q_SLOTS:
 
     void init()
     {
-        TDialogScript::Clear();
-        form = std::make_unique<TMainForm>(QStringList());
+        form = NewTestWindow(false);
         form->resize(800, 600);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

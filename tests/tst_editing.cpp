@@ -57,23 +57,7 @@ void Type(TMainForm &form, const QString &text)
         QTest::keyClick(form.Panel3, c.toLatin1());
 }
 
-QString Links(TMainForm &form)
-{
-    QStringList out;
-    for (std::uint32_t i = 0; i < form.links.Count(); ++i) {
-        const auto &l = *static_cast<TLink *>(form.links.At(i));
-        out << QString("%1-%2:%3%4%5").arg(l.nr1).arg(l.nr2).arg(l.arrows).arg(l.hidden ? "h" : "").arg(l.temp ? "t" : "");
-    }
-    return out.join(' ');
-}
 
-QString Selection(TMainForm &form)
-{
-    QString out;
-    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
-        out += Box(form, i).selected ? '1' : '0';
-    return out;
-}
 
 } // namespace
 
@@ -103,10 +87,7 @@ private Q_SLOTS:
 
     void init()
     {
-        TDialogScript::Clear();
-        form = std::make_unique<TMainForm>(QStringList());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = NewTestWindow();
         QCOMPARE(form->gdpi, 96);
         // No key is held unless a test says so.
         KeyState::SetHeldForTest(Qt::NoModifier);

@@ -94,9 +94,7 @@ private Q_SLOTS:
 
     void init()
     {
-        TDialogScript::Clear();
-        form = std::make_unique<TMainForm>(QStringList());
-        form->show();
+        form = NewTestWindow();
     }
 
     void cleanup()

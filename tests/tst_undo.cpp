@@ -68,8 +68,7 @@ private Q_SLOTS:
 
     void init()
     {
-        TDialogScript::Clear();
-        form = std::make_unique<TMainForm>(QStringList());
+        form = NewTestWindow(false);
     }
 
     void cleanup() { form.reset(); }

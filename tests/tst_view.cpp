@@ -50,10 +50,7 @@ private Q_SLOTS:
 
     void init()
     {
-        TDialogScript::Clear();
-        form = std::make_unique<TMainForm>(QStringList());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = NewTestWindow();
         form->PaintBox1->installEventFilter(&paints);
         KeyState::SetHeldForTest(Qt::NoModifier);
         paints.count = 0;
