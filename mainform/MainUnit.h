@@ -232,8 +232,6 @@ private:
 
     void UpdateCaption();
     void LeaveHistory();
-    // Ends the in-place caret (the editing code owns the caret itself).
-    void HideEditCaret();
     // The save-first question of New, Open and closing; false stops the command.
     bool AskSaveFirst(const QString &question);
     void ShowSaveError(const QString &reason);

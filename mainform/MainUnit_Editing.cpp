@@ -407,11 +407,6 @@ void TMainForm::extimDialogfensterbearbeiten1Click()
 
 // Style commands
 
-void TMainForm::HideEditCaret()
-{
-    Caret.Hide();
-}
-
 // Made at first use: listing the installed fonts would slow the start.
 TFontDialog *TMainForm::FontDialogForm()
 {

@@ -23,11 +23,6 @@ constexpr int kEmfDpi = 600;
 // Blank space around the diagram in an exported metafile, in mm.
 constexpr double kEmfMarginMm = 2.0;
 
-bool Overlaps(const QRect &a, const QRect &b)
-{
-    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
-}
-
 // Whether the segment passes through the rectangle (inclusive bounds).
 bool SegmentTouches(const QLine &s, const QRect &r)
 {
@@ -104,7 +99,7 @@ TMainForm::TDiagramInk TMainForm::DiagramInk(int dpi)
 
 bool TMainForm::TDiagramInk::Touches(const QRect &area) const
 {
-    return std::any_of(boxes.begin(), boxes.end(), [&](const QRect &r) { return Overlaps(r, area); })
+    return std::any_of(boxes.begin(), boxes.end(), [&](const QRect &r) { return r.intersects(area); })
         || std::any_of(lines.begin(), lines.end(), [&](const QLine &l) { return SegmentTouches(l, area); });
 }
 

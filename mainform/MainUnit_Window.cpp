@@ -401,7 +401,7 @@ void TMainForm::ClearAll()
 {
     if (inedit) {
         inedit = false;
-        HideEditCaret();
+        Caret.Hide();
     }
     links.Clear();
     ReleaseAllIdeen(ideen);
