@@ -470,8 +470,10 @@ void TMainForm::FormShow()
     if (infirst)
         return;
     infirst = true;
+    // A relative path names the same file as long as the program runs, but
+    // the caption and later saves want the full path.
     if (!arguments.isEmpty())
-        OpenFileWithName(arguments.constFirst());
+        OpenFileWithName(QFileInfo(arguments.constFirst()).absoluteFilePath());
 }
 
 // Closing asks about unsaved work as New does; the placement is kept only

@@ -27,6 +27,10 @@ void TKeyPanel::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Backspace:
         OnKeyPress(u"\b");
         return;
+    case Qt::Key_Delete:
+        // X11 reports the Delete key with the character 127; it is a key,
+        // not a character, as on the classic desktop.
+        return;
     default:
         break;
     }

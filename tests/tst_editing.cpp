@@ -326,6 +326,8 @@ private Q_SLOTS:
         form->CreateNewIdee(10, 10);
         Type(*form, "ab");
         QTest::keyClick(form->Panel3, Qt::Key_Delete);
+        QKeyEvent x11Delete(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(127)));
+        QApplication::sendEvent(form->Panel3, &x11Delete);
         QCOMPARE(TextOf(Box(*form, 0)), QStringLiteral("ab"));
     }
 

@@ -299,6 +299,18 @@ private Q_SLOTS:
         started.hide();
     }
 
+    void commandLineRelativePathBecomesFull()
+    {
+        const QString path = WriteSample("relativ.odx");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(QFileInfo(path).absolutePath());
+        TMainForm started{QStringList{"relativ.odx"}};
+        started.show();
+        QDir::setCurrent(before);
+        QCOMPARE(started.afilename, QFileInfo(path).absoluteFilePath());
+        started.hide();
+    }
+
     void commandLineMissingFileStartsEmpty()
     {
         TMainForm started{QStringList{env->Path("absent.odx")}};
