@@ -4,6 +4,7 @@
 #include "TSafeFile.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 
 #include <unistd.h>
@@ -22,6 +23,24 @@ void *FailGrowth(void *block, std::size_t bytes)
     }
     return std::realloc(block, bytes);
 }
+
+// A tmpfs mounted over a folder for one test (root only), unmounted after.
+struct TmpfsMount
+{
+    TmpfsMount(const QString &folder, const QString &options)
+        : folder(folder)
+    {
+        mounted = geteuid() == 0
+            && QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", options, "tmpfs", folder}) == 0;
+    }
+    ~TmpfsMount()
+    {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {folder});
+    }
+    QString folder;
+    bool mounted = false;
+};
 
 } // namespace
 
@@ -114,16 +133,39 @@ private Q_SLOTS:
         ExpectSaveError(env->Path("ordner.odx"));
     }
 
+    // Root writes into folders without write permission, so as root the
+    // folder is a read-only file system instead.
     void readOnlyFolder()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders; the full-disk case covers the failing write");
         SampleDocument();
         const QString folder = env->Path("readonly");
         QDir().mkpath(folder);
+        if (geteuid() == 0) {
+            const TmpfsMount mount(folder, QStringLiteral("ro,size=64k"));
+            if (!mount.mounted)
+                QSKIP("cannot mount a read-only file system here");
+            ExpectSaveError(folder + "/plan.odx");
+            return;
+        }
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         ExpectSaveError(folder + "/plan.odx");
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // A real full disk where the test may mount a tiny file system.
+    void reallyFullDisk()
+    {
+        const QString folder = env->Path("tiny");
+        QDir().mkpath(folder);
+        const TmpfsMount mount(folder, QStringLiteral("size=4k"));
+        if (!mount.mounted)
+            QSKIP("cannot mount a small file system here; the simulated full disk covers it");
+        for (int i = 0; i < 400; ++i)
+            AddBox(*form, u"eine Idee mit etwas Text, damit die Datei größer als die Platte wird", i, i);
+        form->SetChanged();
+        WriteBytes(folder + "/plan.odx", "old");
+        ExpectSaveError(folder + "/plan.odx");
+        QVERIFY(ReadBytes(folder + "/plan.odx") == "old");
     }
 
     // Out of memory: the record array's message, and nothing lost.
