@@ -104,7 +104,6 @@ public:
     void Druckereinrichten1Click();
     void Drucken1Click();
     void PrintDiagram(QPrinter &target);
-    void SuggestPdfName();
     void AlsEMFDateiexportieren1Click();
     bool ExportEmf(const QString &path);
 
@@ -262,6 +261,7 @@ private:
         QRect Extent() const;
     };
     TDiagramInk DiagramInk(int dpi);
+    void SuggestPdfName();
     QList<QPoint> PagesToPrint(const QSize &page, const TDiagramInk &ink) const;
 
     // Editing (MainUnit_Editing.cpp)
