@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // The save-first questions of New (also asked on closing) and of Open.
@@ -233,7 +234,7 @@ private:
     void LeaveHistory();
     // The save-first question of New, Open and closing; false stops the command.
     bool AskSaveFirst(const QString &question);
-    void ShowSaveError(const QString &reason);
+    bool WriteOrReport(const QString &path, std::string_view bytes, const QString &caption);
 
     // Drawing (MainUnit_View.cpp): one target's view, and the steps of DrawIt.
     struct TDrawView

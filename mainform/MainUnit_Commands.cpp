@@ -5,7 +5,6 @@
 #include "TMemo.h"
 #include "TMessageBox.h"
 #include "TRxSpinEdit.h"
-#include "TSafeFile.h"
 #include "TextLines.h"
 
 #include <QAction>
@@ -340,13 +339,7 @@ bool TMainForm::ExportText(const QString &path)
         bytes += ToUtf8(IdeeText(*static_cast<const TIdee *>(ideen.At(i))));
         bytes += '\n';
     }
-    QString reason;
-    if (WriteFileSafely(path, bytes, reason))
-        return true;
-    MessageBox(this,
-               QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2").arg(QFileInfo(path).fileName(), reason),
-               QStringLiteral("Als Textdatei exportieren"), TMessageIcon::Stop);
-    return false;
+    return WriteOrReport(path, bytes, QStringLiteral("Als Textdatei exportieren"));
 }
 
 void TMainForm::berdasProgramm1Click()

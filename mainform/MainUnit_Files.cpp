@@ -33,20 +33,21 @@ bool TMainForm::OpenFileWithName(const QString &sfn)
 
 bool TMainForm::SaveTheFile()
 {
-    const std::string bytes = SerializeOdx(ideen, links, CurrentSettings());
-    QString reason;
-    if (WriteFileSafely(afilename, bytes, reason))
-        return true;
-    ShowSaveError(reason);
-    return false;
+    return WriteOrReport(afilename, SerializeOdx(ideen, links, CurrentSettings()), QStringLiteral("Speichern"));
 }
 
-void TMainForm::ShowSaveError(const QString &reason)
+// Every file the program writes goes this way: whole or not at all, and a
+// failure named in German with the system's reason.
+bool TMainForm::WriteOrReport(const QString &path, std::string_view bytes, const QString &caption)
 {
+    QString reason;
+    if (WriteFileSafely(path, bytes, reason))
+        return true;
     MessageBox(this,
                QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2")
-                   .arg(QFileInfo(afilename).fileName(), reason),
-               QStringLiteral("Speichern"), TMessageIcon::Stop);
+                   .arg(QFileInfo(path).fileName(), reason),
+               caption, TMessageIcon::Stop);
+    return false;
 }
 
 bool TMainForm::AskSaveFirst(const QString &question)

@@ -6,7 +6,6 @@
 #include "TNullCanvas.h"
 #include "TPainterCanvas.h"
 #include "TPrintDialogs.h"
-#include "TSafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -183,13 +182,5 @@ bool TMainForm::ExportEmf(const QString &path)
     DrawIt(canvas, 1.0, 1.0, kEmfDpi, frame.left(), frame.top(), true);
     const std::string bytes = canvas.Finish({0, 0, frame.width(), frame.height()});
     PaintBox1Paint();
-
-    QString reason;
-    if (WriteFileSafely(path, bytes, reason))
-        return true;
-    MessageBox(this,
-               QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2")
-                   .arg(QFileInfo(path).fileName(), reason),
-               QStringLiteral("Als EMF Datei exportieren"), TMessageIcon::Stop);
-    return false;
+    return WriteOrReport(path, bytes, QStringLiteral("Als EMF Datei exportieren"));
 }
