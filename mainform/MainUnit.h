@@ -90,6 +90,7 @@ public:
     void PaintBox1Paint();
     void RenderSheet();
     void DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int scrollx, int scrolly, bool printit);
+    static QRect BoxPixels(const TIdee &idee, double zoom, int scrollx, int scrolly, int dpi);
     // The font's point size at a zoom: rounded half to even, at least 1.
     static int BoxPointSize(int points, double zoom);
     void FormMouseWheelDown();

@@ -19,6 +19,12 @@ bool CtrlHeld()
     return KeyState::IsDown(Qt::Key_Control);
 }
 
+// Whether the connection joins boxes a and b, in either direction.
+bool Joins(const TLink &link, int a, int b)
+{
+    return (link.nr1 == a && link.nr2 == b) || (link.nr1 == b && link.nr2 == a);
+}
+
 } // namespace
 
 // Selection
@@ -35,10 +41,7 @@ bool TMainForm::RectanglesOverlap(int x1, int y1, int x2, int y2, int bx1, int b
 // The box's rectangle on the sheet at its stored place, without the margin.
 QRect TMainForm::BoxOnSheet(const TIdee &idee) const
 {
-    const double zoom = Zoom();
-    return QRect(QPoint(MMtoPixel(idee.x, zoom, ScrollX(), gdpi), MMtoPixel(idee.y, zoom, ScrollY(), gdpi)),
-                 QPoint(MMtoPixel(idee.x + idee.width, zoom, ScrollX(), gdpi),
-                        MMtoPixel(idee.y + idee.height, zoom, ScrollY(), gdpi)));
+    return BoxPixels(idee, Zoom(), ScrollX(), ScrollY(), gdpi);
 }
 
 // A click hits a box within 4 pixels of its rectangle, bounds inclusive.
@@ -151,8 +154,7 @@ int TMainForm::DropTarget(int x, int y)
 bool TMainForm::Connected(int a, int b) const
 {
     for (std::uint32_t i = 0; i < links.Count(); ++i) {
-        const auto &link = *static_cast<const TLink *>(links.At(i));
-        if ((link.nr1 == a && link.nr2 == b) || (link.nr1 == b && link.nr2 == a))
+        if (Joins(*static_cast<const TLink *>(links.At(i)), a, b))
             return true;
     }
     return false;
@@ -204,7 +206,7 @@ void TMainForm::DragSelection(int x, int y)
         if (Connected(s, target)) {
             for (std::uint32_t i = 0; i < links.Count(); ++i) {
                 auto &link = *static_cast<TLink *>(links.At(i));
-                if ((link.nr1 == s && link.nr2 == target) || (link.nr1 == target && link.nr2 == s))
+                if (Joins(link, s, target))
                     link.hidden = 1;
             }
         } else {
@@ -224,8 +226,7 @@ void TMainForm::DragSelection(int x, int y)
 void TMainForm::DeleteLinksBetween(int a, int b)
 {
     for (int i = int(links.Count()) - 1; i >= 0; --i) {
-        const auto &link = *static_cast<const TLink *>(links.GetObject(std::uint32_t(i)));
-        if ((link.nr1 == a && link.nr2 == b) || (link.nr1 == b && link.nr2 == a))
+        if (Joins(*static_cast<const TLink *>(links.GetObject(std::uint32_t(i))), a, b))
             links.Delete(i);
     }
 }

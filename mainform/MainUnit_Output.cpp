@@ -79,10 +79,8 @@ TMainForm::TDiagramInk TMainForm::DiagramInk(int dpi)
 
     TDiagramInk ink;
     for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
-        const TRectI r = BoxRectOnTarget(*static_cast<const TIdee *>(ideen.At(i)), view);
-        ink.boxes.push_back(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))
-                                .adjusted(kBoxMargin - border, kBoxMargin - border, border - kBoxMargin,
-                                          border - kBoxMargin));
+        ink.boxes.push_back(BoxPixels(*static_cast<const TIdee *>(ideen.At(i)), 1.0, 0, 0, dpi)
+                                .adjusted(-border, -border, border, border));
     }
     for (std::uint32_t i = 0; i < links.Count(); ++i) {
         const auto &link = *static_cast<const TLink *>(links.At(i));

@@ -174,19 +174,22 @@ int TMainForm::BoxPointSize(int points, double zoom)
     return zoomed > 100000 ? 100000 : int(zoomed);
 }
 
+// A box's rectangle at its stored place: the corners as the transform puts
+// them, right and bottom included.
+QRect TMainForm::BoxPixels(const TIdee &idee, double zoom, int scrollx, int scrolly, int dpi)
+{
+    return QRect(QPoint(MMtoPixel(idee.x, zoom, scrollx, dpi), MMtoPixel(idee.y, zoom, scrolly, dpi)),
+                 QPoint(MMtoPixel(idee.x + idee.width, zoom, scrollx, dpi),
+                        MMtoPixel(idee.y + idee.height, zoom, scrolly, dpi)));
+}
+
 TRectI TMainForm::BoxRectOnTarget(const TIdee &idee, const TDrawView &view) const
 {
-    TRectI r{MMtoPixel(idee.x, view.zoom, view.scrollx, view.dpi) - kBoxMargin,
-             MMtoPixel(idee.y, view.zoom, view.scrolly, view.dpi) - kBoxMargin,
-             MMtoPixel(idee.x + idee.width, view.zoom, view.scrollx, view.dpi) + kBoxMargin,
-             MMtoPixel(idee.y + idee.height, view.zoom, view.scrolly, view.dpi) + kBoxMargin};
-    if (DragsBox(idee, view)) {
-        r.left += amovex;
-        r.right += amovex;
-        r.top += amovey;
-        r.bottom += amovey;
-    }
-    return r;
+    QRect r = BoxPixels(idee, view.zoom, view.scrollx, view.scrolly, view.dpi)
+                  .adjusted(-kBoxMargin, -kBoxMargin, kBoxMargin, kBoxMargin);
+    if (DragsBox(idee, view))
+        r.translate(amovex, amovey);
+    return {r.left(), r.top(), r.right(), r.bottom()};
 }
 
 TPointD TMainForm::BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) const
