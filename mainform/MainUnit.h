@@ -286,6 +286,7 @@ private:
 
     // Commands (MainUnit_Commands.cpp)
     static void ReleaseSnapshot(TUndo &undo);
+    void ClearSelection();
     void ShowFileError(const QString &message, const QFile &file);
 
     TFontDialog *fontDialogForm = nullptr;

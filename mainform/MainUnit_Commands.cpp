@@ -217,13 +217,18 @@ void TMainForm::CopyObjects()
     }
 }
 
+void TMainForm::ClearSelection()
+{
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i)
+        IdeeAt(i).selected = 0;
+}
+
 // Pasted boxes land 5 mm right of and below their originals, and are
 // exactly the selection afterwards.
 void TMainForm::PasteObjects()
 {
     CreateUndo();
-    for (std::uint32_t i = 0; i < ideen.Count(); ++i)
-        IdeeAt(i).selected = 0;
+    ClearSelection();
     const auto base = std::int32_t(ideen.Count());
     const std::uint32_t firstLink = links.Count();
     AppendLinkCopies(links, clinks);
@@ -281,8 +286,7 @@ void TMainForm::extdateiimportieren1Click()
 {
     if (!OpenDialog2.Execute(this))
         return;
-    for (std::uint32_t i = 0; i < ideen.Count(); ++i)
-        IdeeAt(i).selected = 0;
+    ClearSelection();
     QFile file(OpenDialog2.FileName);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowFileError(QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden: %2"), file);
