@@ -113,8 +113,8 @@ void TCanvas::MoveTo(int x, int y)
 QSize TCanvas::TextExtent(std::u16string_view text) const
 {
     if (!cacheEnabled) {
-        const QFontMetrics metrics(font);
-        return QSize(metrics.horizontalAdvance(FromU16(text)), metrics.height());
+        FontExtents fresh{QFontMetrics(font), {}};
+        return TextExtentCache::Lookup(fresh, text);
     }
     if (!extents)
         extents = Cache().ForFont(font);
