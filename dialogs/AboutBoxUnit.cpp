@@ -1,5 +1,6 @@
 #include "AboutBoxUnit.h"
 
+#include "TScreenCentre.h"
 #include "TShell.h"
 
 #include <QDate>
@@ -96,4 +97,10 @@ void TAboutBox::FormCreate()
 void TAboutBox::BitBtnXP1Click()
 {
     ShellOpen(QUrl(WebAddress));
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    CentreOnScreen(*this);
 }

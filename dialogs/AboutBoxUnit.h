@@ -28,6 +28,9 @@ public:
     QPushButton *BitBtnXP1;
     QPushButton *BitBtn1;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void FormCreate();
     void BitBtnXP1Click();

@@ -1,6 +1,7 @@
 #include "TextBearbeitenFUnit.h"
 
 #include "TDialogScript.h"
+#include "TScreenCentre.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -43,6 +44,7 @@ bool TTextBearbeitenForm::Execute(const QString &text)
 void TTextBearbeitenForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    CentreOnScreen(*this);
     FormShow();
 }
 

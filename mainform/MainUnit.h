@@ -35,6 +35,7 @@ class QPushButton;
 class QScrollBar;
 class QToolButton;
 class QVBoxLayout;
+class QWheelEvent;
 class TCanvas;
 class TFontDialog;
 class TKeyPanel;
@@ -95,6 +96,8 @@ public:
     static int BoxPointSize(int points, double zoom);
     void FormMouseWheelDown();
     void FormMouseWheelUp();
+    // Every wheel event over the window, whatever control is under it.
+    void WheelTurned(QWheelEvent *event);
     void HorzScrollbarChange();
     void VertScrollbarChange();
     void ZoomEdChange();
@@ -217,7 +220,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -247,6 +249,7 @@ private:
         bool printit;
     };
     bool DragsBox(const TIdee &idee, const TDrawView &view) const;
+    QSize MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee);
     void DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee, int index);
     TRectI BoxRectOnTarget(const TIdee &idee, const TDrawView &view) const;
     TPointD BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) const;
@@ -292,6 +295,7 @@ private:
     TFontDialog *fontDialogForm = nullptr;
     QString suggestedPdf;
     int wheelRest = 0;
+    int wheelRestX = 0;
     QStringList arguments;
     TFormStorage FormStorage1;
 };

@@ -101,7 +101,9 @@ void TMainForm::RenderSheet()
     }
 }
 
-// Connections first, then the boxes over them, in index order.
+// Connections first, then the boxes over them, in index order. The boxes
+// are measured before anything is drawn: a connector runs between the
+// boxes' stored sizes, which an opened file or a new zoom leaves stale.
 void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int scrollx, int scrolly,
                        bool printit)
 {
@@ -112,6 +114,9 @@ void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int
     canvas.SetPenWidth(1);
     canvas.SetPenColor(settings.PfeilFarbe);
     canvas.SetTransparent(true);
+    ideen.First();
+    while (ideen.WhileNext())
+        MeasureIdee(canvas, view, settings, *aidee);
     canvas.SetPenWidth(std::max(1, MMtoPixel(settings.PfeilStark, zoom, 0, dpi1)));
     DrawConnectors(canvas, view, settings);
 
@@ -133,7 +138,7 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
     auto px = [&](double mm) { return MMtoPixel(mm, view.zoom, 0, view.dpi); };
 
     canvas.SetPenWidth(idee.selected && !view.printit ? std::max(2, px(2 * border)) : std::max(1, px(border)));
-    canvas.SetFont(*idee.font, view.dpi, BoxPointSize(idee.font->Size(), view.zoom));
+    const QSize extent = MeasureIdee(canvas, view, settings, idee);
     canvas.SetPenColor(idee.linecolor);
     canvas.SetBrushColor(idee.fillcolor);
 
@@ -144,9 +149,6 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
         y += amovey;
     }
     const std::u16string_view text = IdeeText(idee);
-    // The height is the font's line height whatever the text, so an empty
-    // text measures one line as well.
-    const QSize extent = canvas.TextExtent(text);
     const int tw = extent.width();
     const int th = extent.height();
     const int m1 = px(margin + border);
@@ -158,11 +160,21 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
         canvas.RoundRect(x, y, x + tw + m2, y + th + m2, rounding, rounding);
         canvas.TextOut(x + m1, y + m1, text);
     }
-    idee.width = PixeltoMM(tw, view.zoom, 0, view.dpi) + 2 * border + 2 * margin;
-    idee.height = PixeltoMM(th, view.zoom, 0, view.dpi) + 2 * border + 2 * margin;
-
     if (inedit && index == editnr && !view.printit)
         Caret.SetPos(x + m1 + tw, y + m1);
+}
+
+// Sets the box's font on the canvas and stores the box's size on this
+// target in the record. The height is the font's line height whatever the
+// text, so an empty text measures one line as well.
+QSize TMainForm::MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee)
+{
+    canvas.SetFont(*idee.font, view.dpi, BoxPointSize(idee.font->Size(), view.zoom));
+    const QSize extent = canvas.TextExtent(IdeeText(idee));
+    const double frame = 2 * settings.Linienstark + 2 * settings.Rand;
+    idee.width = PixeltoMM(extent.width(), view.zoom, 0, view.dpi) + frame;
+    idee.height = PixeltoMM(extent.height(), view.zoom, 0, view.dpi) + frame;
+    return extent;
 }
 
 // The font's point size after zooming: rounded half to even, at least 1.
@@ -285,10 +297,11 @@ void TMainForm::FormMouseWheelUp()
 }
 
 // Fine-grained wheels and touchpads report fractions of a step; they are
-// gathered until whole steps of 120 are reached.
-void TMainForm::wheelEvent(QWheelEvent *event)
+// gathered until whole steps of 120 are reached. A sideways wheel or tilt
+// scrolls sideways whatever keys are held.
+void TMainForm::WheelTurned(QWheelEvent *event)
 {
-    wheelRest += event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    wheelRest += event->angleDelta().y();
     while (wheelRest >= 120) {
         wheelRest -= 120;
         FormMouseWheelUp();
@@ -296,6 +309,15 @@ void TMainForm::wheelEvent(QWheelEvent *event)
     while (wheelRest <= -120) {
         wheelRest += 120;
         FormMouseWheelDown();
+    }
+    wheelRestX += event->angleDelta().x();
+    while (wheelRestX >= 120) {
+        wheelRestX -= 120;
+        HorzScrollbar->setValue(HorzScrollbar->value() - 1000);
+    }
+    while (wheelRestX <= -120) {
+        wheelRestX += 120;
+        HorzScrollbar->setValue(HorzScrollbar->value() + 1000);
     }
     event->accept();
 }

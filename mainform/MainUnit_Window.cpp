@@ -10,6 +10,8 @@
 #include "TMemo.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
+#include "TShortcutGuard.h"
+#include "TWheelRouter.h"
 #include "ToolBarIcons.h"
 
 #include <QAction>
@@ -93,6 +95,10 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     row->addWidget(CreateSidePanel());
     setCentralWidget(central);
     CreateStatusBar();
+    // The wheel and the menu's keys belong to the window wherever the
+    // pointer or the focus is.
+    new TWheelRouter(this, [this](QWheelEvent *event) { WheelTurned(event); });
+    new TShortcutGuard(this);
 
     OpenDialog1.Title = QStringLiteral("Öffnen");
     SaveDialog1.Title = QStringLiteral("Speichern unter");
@@ -266,7 +272,7 @@ void TMainForm::CreateToolBar()
     ZoomEd = new TRxSpinEdit(10, 1000, 10, 100, 0, bar);
     ZoomEd->setFixedWidth(70);
     bar->addWidget(ZoomEd);
-    connect(ZoomEd, &TRxSpinEdit::valueChanged, this, &TMainForm::ZoomEdChange);
+    connect(ZoomEd, &TRxSpinEdit::Change, this, &TMainForm::ZoomEdChange);
 }
 
 QWidget *TMainForm::CreateSheetArea()
@@ -285,7 +291,9 @@ QWidget *TMainForm::CreateSheetArea()
     PaintBox1->OnDblClick = [this](int x, int y) { PaintBox1DblClick(x, y); };
     Panel3->OnKeyDown = [this](int key, Qt::KeyboardModifiers) { Panel3KeyDown(key); };
     Panel3->OnKeyPress = [this](std::u16string_view key) { Panel3KeyPress(key); };
+    Panel3->OnCursorRect = [this] { return QRect(PaintBox1->mapTo(Panel3, Caret.Pos()), Caret.Size()); };
     Caret.Attach(PaintBox1);
+    PaintBox1->SetCaret(&Caret);
     VertScrollbar = CreateScrollBar(Qt::Vertical, Panel3);
     HorzScrollbar = CreateScrollBar(Qt::Horizontal, Panel3);
     auto *corner = new QWidget(Panel3);
@@ -320,7 +328,7 @@ TRxSpinEdit *TMainForm::AddSetting(QVBoxLayout *layout, const QString &label, do
     layout->addWidget(caption);
     layout->addWidget(edit);
     layout->addSpacing(4);
-    connect(edit, &TRxSpinEdit::valueChanged, this, &TMainForm::PfeilSpitzeEdChange);
+    connect(edit, &TRxSpinEdit::Change, this, &TMainForm::PfeilSpitzeEdChange);
     return edit;
 }
 

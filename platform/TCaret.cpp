@@ -1,33 +1,30 @@
 #include "TCaret.h"
 
 #include <QApplication>
-#include <QPalette>
+#include <QInputMethod>
+#include <QPainter>
+#include <QWidget>
 
 TCaret::TCaret()
 {
-    bar.setAttribute(Qt::WA_TransparentForMouseEvents);
-    bar.setAutoFillBackground(true);
-    QPalette palette = bar.palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    bar.setPalette(palette);
-    bar.hide();
-    QObject::connect(&blink, &QTimer::timeout, &bar, [this] {
+    QObject::connect(&blink, &QTimer::timeout, [this] {
         phaseOn = !phaseOn;
-        Update();
+        Repaint(bar);
     });
 }
 
 void TCaret::Attach(QWidget *sheet)
 {
-    bar.setParent(sheet);
-    bar.hide();
+    this->sheet = sheet;
 }
 
 void TCaret::Create(int width, int height)
 {
+    const QRect before = bar;
     exists = true;
     hideCount = 1;
-    bar.resize(std::max(1, width), std::max(1, height));
+    bar.setSize(QSize(std::max(1, width), std::max(1, height)));
+    Repaint(before);
     Update();
 }
 
@@ -40,7 +37,13 @@ void TCaret::Destroy()
 
 void TCaret::SetPos(int x, int y)
 {
-    bar.move(x, y);
+    if (bar.topLeft() != QPoint(x, y)) {
+        Repaint(bar);
+        bar.moveTo(x, y);
+        // An input method places its composition window at the caret.
+        if (QApplication::inputMethod())
+            QApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    }
     phaseOn = true;
     Update();
 }
@@ -62,18 +65,31 @@ void TCaret::Hide()
     }
 }
 
+void TCaret::Draw(QPainter &painter) const
+{
+    if (!IsVisible())
+        return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    painter.fillRect(bar, Qt::white);
+    painter.restore();
+}
+
 void TCaret::Update()
 {
-    const bool shown = IsShown();
     const int flash = QApplication::cursorFlashTime();
-    if (shown && flash > 0) {
+    if (IsShown() && flash > 0) {
         if (!blink.isActive())
             blink.start(flash / 2);
     } else {
         blink.stop();
         phaseOn = true;
     }
-    bar.setVisible(shown && phaseOn);
-    if (shown)
-        bar.raise();
+    Repaint(bar);
+}
+
+void TCaret::Repaint(const QRect &area)
+{
+    if (sheet)
+        sheet->update(area);
 }

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <QRect>
 #include <QTimer>
-#include <QWidget>
 
-// The text caret of the sheet: one per sheet, a solid bar that blinks at
-// the desktop's cursor flash time. Like the system caret it has a hide
-// count: it is seen only while created and shown as often as hidden, so
-// hiding and showing around a repaint in pairs never changes what is seen.
+class QPainter;
+class QWidget;
+
+// The text caret of the sheet: one per sheet, a bar that blinks at the
+// desktop's cursor flash time and inverts what lies under it, so it shows
+// on a white, a black or a coloured fill alike. Like the system caret it
+// has a hide count: it is seen only while created and shown as often as
+// hidden, so hiding and showing around a repaint in pairs never changes
+// what is seen.
 class TCaret
 {
 public:
     TCaret();
-    // The sheet the caret lives on.
+    // The sheet the caret lives on; the sheet's paint calls Draw.
     void Attach(QWidget *sheet);
 
     // A new caret replaces the old one and starts hidden.
@@ -23,13 +28,20 @@ public:
 
     bool Exists() const { return exists; }
     bool IsShown() const { return exists && hideCount == 0; }
-    QPoint Pos() const { return bar.pos(); }
+    // Shown and in the visible phase of its blinking.
+    bool IsVisible() const { return IsShown() && phaseOn; }
+    QPoint Pos() const { return bar.topLeft(); }
     QSize Size() const { return bar.size(); }
+
+    // Inverts the caret's pixels on the sheet's painter when it is seen.
+    void Draw(QPainter &painter) const;
 
 private:
     void Update();
+    void Repaint(const QRect &area);
 
-    QWidget bar;
+    QWidget *sheet = nullptr;
+    QRect bar{0, 0, 1, 1};
     QTimer blink;
     bool exists = false;
     bool phaseOn = true;

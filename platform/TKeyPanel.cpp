@@ -1,5 +1,6 @@
 #include "TKeyPanel.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 TKeyPanel::TKeyPanel(QWidget *parent)
@@ -8,6 +9,21 @@ TKeyPanel::TKeyPanel(QWidget *parent)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setFocusPolicy(Qt::StrongFocus);
+    // Without this, dead keys reach us raw: "^" then space typed " ".
+    setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+bool TKeyPanel::TypesText(Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const Qt::KeyboardModifiers commands = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!commands)
+        return true;
+    // AltGr arrives as Ctrl+Alt on some platforms; a control code there
+    // (Ctrl+Alt+X gives 24) is still a command.
+    const bool altGr = commands == (Qt::ControlModifier | Qt::AltModifier);
+    return altGr && text.front().unicode() >= 32 && text.front().unicode() != 127;
 }
 
 void TKeyPanel::keyPressEvent(QKeyEvent *event)
@@ -34,7 +50,35 @@ void TKeyPanel::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
-    const QString text = event->text();
+    if (TypesText(event->modifiers(), event->text()))
+        PressEach(event->text());
+}
+
+// Only the committed text is typed; a composition in progress (the
+// preedit string) is the input method's to show.
+void TKeyPanel::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (OnKeyPress)
+        PressEach(event->commitString());
+    event->accept();
+}
+
+QVariant TKeyPanel::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return OnCursorRect ? OnCursorRect() : QRect();
+    case Qt::ImHints:
+        return int(Qt::ImhNoPredictiveText);
+    default:
+        return QFrame::inputMethodQuery(query);
+    }
+}
+
+void TKeyPanel::PressEach(const QString &text)
+{
     const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();

@@ -1,5 +1,7 @@
 #include "TPaintBox.h"
 
+#include "TCaret.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,6 +22,8 @@ void TPaintBox::paintEvent(QPaintEvent *)
         painter.drawImage(0, 0, *bit);
     else
         painter.fillRect(rect(), Qt::white);
+    if (caret)
+        caret->Draw(painter);
 }
 
 namespace {
@@ -53,7 +57,7 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent *event)
 // handler runs first, then the press it stands for.
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (OnDblClick)
+    if (OnDblClick && event->button() == Qt::LeftButton)
         OnDblClick(SheetPixel(event).x(), SheetPixel(event).y());
     mousePressEvent(event);
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class TCaret;
+
 // The sheet. Shows the window's off-screen image and reports its mouse
 // events. The image is rendered by the window; when the sheet's size no
 // longer matches it, the paint event asks for a fresh rendering first.
@@ -17,12 +19,16 @@ public:
 
     // The image shown; owned by the window.
     void SetImage(const QImage *image) { bit = image; }
+    // The text caret drawn over the image; owned by the window.
+    void SetCaret(const TCaret *caret) { this->caret = caret; }
 
     // Renders the off-screen image without showing it.
     std::function<void()> OnRender;
 
     // Mouse events in sheet pixels. A double-click arrives as press,
     // release, double-click, press, release, as on the classic desktop.
+    // Only the left button double-clicks; a second press of another
+    // button is a press like the first.
     std::function<void(Qt::MouseButton button, int x, int y)> OnMouseDown;
     std::function<void(int x, int y)> OnMouseMove;
     std::function<void(Qt::MouseButton button, int x, int y)> OnMouseUp;
@@ -37,4 +43,5 @@ protected:
 
 private:
     const QImage *bit = nullptr;
+    const TCaret *caret = nullptr;
 };
