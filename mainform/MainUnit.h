@@ -91,6 +91,9 @@ public:
     void PaintBox1Paint();
     void RenderSheet();
     void DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int scrollx, int scrolly, bool printit);
+    // Whether a box lies where a target can show it: not at a coordinate
+    // that is not a number or absurdly far away.
+    static bool OnAnyTarget(const TIdee &idee);
     static QRect BoxPixels(const TIdee &idee, double zoom, int scrollx, int scrolly, int dpi);
     // The font's point size at a zoom: rounded half to even, at least 1.
     static int BoxPointSize(int points, double zoom);
@@ -234,6 +237,8 @@ private:
     void PlaceAtFirstStart();
 
     void UpdateCaption();
+    // The project's file name, "unbenannt.odx" before it has one.
+    QString DocumentName() const;
     void LeaveHistory();
     // The save-first question of New, Open and closing; false stops the command.
     bool AskSaveFirst(const QString &question);
@@ -262,11 +267,10 @@ private:
     {
         std::vector<QRect> boxes;
         std::vector<QLine> lines;
-        bool Touches(const QRect &area) const;
         QRect Extent() const;
     };
     TDiagramInk DiagramInk(int dpi);
-    void SuggestPdfName();
+    QString SuggestPdfName();
     QList<QPoint> PagesToPrint(const QSize &page, const TDiagramInk &ink) const;
 
     // Editing (MainUnit_Editing.cpp)

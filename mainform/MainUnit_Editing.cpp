@@ -90,16 +90,18 @@ bool TMainForm::GrabSelection(int x, int y)
 }
 
 // The topmost box under the pointer is selected; the others lose their
-// selection unless Ctrl is held. Returns the picked index or -1.
+// selection unless Ctrl is held. Returns the picked index or -1. The key is
+// read once: on X11 every reading is a round trip to the server.
 int TMainForm::PickBox(int x, int y)
 {
+    const bool ctrl = CtrlHeld();
     int picked = -1;
     for (int i = int(ideen.Count()) - 1; i >= 0; --i) {
         TIdee &idee = IdeeAt(std::uint32_t(i));
         if (picked < 0 && HitsBox(idee, x, y)) {
             idee.selected = 1;
             picked = i;
-        } else if (!CtrlHeld()) {
+        } else if (!ctrl) {
             idee.selected = 0;
         }
     }
@@ -128,12 +130,13 @@ void TMainForm::PaintBox1MouseUp(Qt::MouseButton, int x, int y)
 void TMainForm::EndBand()
 {
     inselect = false;
+    const bool ctrl = CtrlHeld();
     ideen.First();
     while (ideen.WhileNext()) {
         const QRect r = BoxOnSheet(*aidee);
         if (RectanglesOverlap(selectx, selecty, selectx2, selecty2, r.left(), r.top(), r.right(), r.bottom()))
             aidee->selected = 1;
-        else if (!CtrlHeld())
+        else if (!ctrl)
             aidee->selected = 0;
     }
     PaintBox1Paint();
@@ -202,6 +205,7 @@ void TMainForm::DragSelection(int x, int y)
         PaintBox1Paint();
         return;
     }
+    const int arrows = ArrowsFromKeys();
     for (const int s : selected) {
         if (Connected(s, target)) {
             for (std::uint32_t i = 0; i < links.Count(); ++i) {
@@ -210,7 +214,7 @@ void TMainForm::DragSelection(int x, int y)
                     link.hidden = 1;
             }
         } else {
-            AddLink(s, target, ArrowsFromKeys(), true);
+            AddLink(s, target, arrows, true);
         }
         amovex = amovey = 0;
     }
@@ -239,13 +243,14 @@ void TMainForm::DropSelection(int x, int y)
     inmove = false;
     const int target = DropTarget(x, y);
     if (target >= 0) {
+        const int arrows = ArrowsFromKeys();
         for (const int s : SelectedIndexes()) {
             const bool connected = Connected(s, target);
             CreateUndo();
             if (connected)
                 DeleteLinksBetween(s, target);
             else
-                AddLink(s, target, ArrowsFromKeys(), false);
+                AddLink(s, target, arrows, false);
             SetChanged();
         }
         PaintBox1Paint();

@@ -13,6 +13,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 
 namespace {
@@ -43,25 +44,28 @@ void TMainForm::Druckereinrichten1Click()
     PaintBox1Paint();
 }
 
+// The job carries the project's name, so print queues and the PDF's title show it.
 void TMainForm::Drucken1Click()
 {
-    SuggestPdfName();
-    if (ExecutePrintDialog(*printer, this))
+    printer->setDocName(DocumentName());
+    if (ExecutePrintDialog(*printer, this, SuggestPdfName()))
         PrintDiagram(*printer);
 }
 
 // Printing to a PDF file offers the project's name beside the project,
 // unless the user chose another file earlier.
-void TMainForm::SuggestPdfName()
+QString TMainForm::SuggestPdfName()
 {
+    const QFileInfo project(afilename.isEmpty() ? QDir::home().filePath(DocumentName()) : afilename);
+    const QString name = project.dir().filePath(project.completeBaseName() + QStringLiteral(".pdf"));
     if (printer->outputFormat() != QPrinter::PdfFormat)
-        return;
+        return name;
     const QString current = printer->outputFileName();
     if (!current.isEmpty() && current != suggestedPdf)
-        return;
-    const QFileInfo project(afilename.isEmpty() ? QDir::home().filePath(QStringLiteral("unbenannt.odx")) : afilename);
-    suggestedPdf = project.dir().filePath(project.completeBaseName() + QStringLiteral(".pdf"));
+        return current;
+    suggestedPdf = name;
     printer->setOutputFileName(suggestedPdf);
+    return name;
 }
 
 // Where the diagram puts ink on a target at true scale with no offset:
@@ -78,26 +82,25 @@ TMainForm::TDiagramInk TMainForm::DiagramInk(int dpi)
         + std::max(1, MMtoPixel(settings.PfeilStark, 1.0, 0, dpi));
 
     TDiagramInk ink;
+    auto box = [this](int nr) -> const TIdee & { return *static_cast<const TIdee *>(ideen.At(std::uint32_t(nr))); };
+    // A box on no target keeps its place in the list with an empty rectangle.
     for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
-        ink.boxes.push_back(BoxPixels(*static_cast<const TIdee *>(ideen.At(i)), 1.0, 0, 0, dpi)
-                                .adjusted(-border, -border, border, border));
+        ink.boxes.push_back(OnAnyTarget(box(int(i))) ? BoxPixels(box(int(i)), 1.0, 0, 0, dpi)
+                                                            .adjusted(-border, -border, border, border)
+                                                      : QRect());
     }
     for (std::uint32_t i = 0; i < links.Count(); ++i) {
         const auto &link = *static_cast<const TLink *>(links.At(i));
-        const TPointD a = BoxCentreOnTarget(*static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1))), view);
-        const TPointD b = BoxCentreOnTarget(*static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2))), view);
+        if (!OnAnyTarget(box(link.nr1)) || !OnAnyTarget(box(link.nr2)))
+            continue;
+        const TPointD a = BoxCentreOnTarget(box(link.nr1), view);
+        const TPointD b = BoxCentreOnTarget(box(link.nr2), view);
         ink.lines.push_back(QLine(int(a.x), int(a.y), int(b.x), int(b.y)));
         // Arrowheads reach at most this far outside the two boxes.
         ink.boxes.push_back(ink.boxes[std::size_t(link.nr1)].adjusted(-reach, -reach, reach, reach));
         ink.boxes.push_back(ink.boxes[std::size_t(link.nr2)].adjusted(-reach, -reach, reach, reach));
     }
     return ink;
-}
-
-bool TMainForm::TDiagramInk::Touches(const QRect &area) const
-{
-    return std::any_of(boxes.begin(), boxes.end(), [&](const QRect &r) { return r.intersects(area); })
-        || std::any_of(lines.begin(), lines.end(), [&](const QLine &l) { return SegmentTouches(l, area); });
 }
 
 QRect TMainForm::TDiagramInk::Extent() const
@@ -110,18 +113,42 @@ QRect TMainForm::TDiagramInk::Extent() const
 
 // The printable pages tile the document in a grid anchored at its origin:
 // page (0, 0) is the one outlined on the sheet. Pages without ink are left
-// out; the dialog's page range counts the printed pages.
+// out; the dialog's page range counts the printed pages. Only the pages
+// under a box or along a line are looked at, so a far-flung diagram costs
+// the pages it covers, not the whole grid between its ends.
 QList<QPoint> TMainForm::PagesToPrint(const QSize &page, const TDiagramInk &ink) const
 {
     QList<QPoint> pages;
-    const QRect extent = ink.Extent();
-    if (extent.isNull() || page.isEmpty())
+    if (page.isEmpty())
         return pages;
-    auto cell = [](int pixel, int size) { return int(std::floor(double(pixel) / size)); };
-    for (int row = cell(extent.top(), page.height()); row <= cell(extent.bottom(), page.height()); ++row)
-        for (int column = cell(extent.left(), page.width()); column <= cell(extent.right(), page.width()); ++column)
-            if (ink.Touches(QRect(QPoint(column * page.width(), row * page.height()), page)))
-                pages.append(QPoint(column, row));
+    auto cell = [](double pixel, int size) { return int(std::floor(pixel / size)); };
+    std::set<std::pair<int, int>> cells; // (row, column), printed row by row
+    for (const QRect &r : ink.boxes) {
+        if (r.isNull())
+            continue;
+        for (int row = cell(r.top(), page.height()); row <= cell(r.bottom(), page.height()); ++row)
+            for (int column = cell(r.left(), page.width()); column <= cell(r.right(), page.width()); ++column)
+                cells.insert({row, column});
+    }
+    for (const QLine &line : ink.lines) {
+        // Column by column the line spans the rows between its ends there.
+        const double x1 = line.x1(), y1 = line.y1(), x2 = line.x2(), y2 = line.y2();
+        const auto [left, right] = std::minmax(x1, x2);
+        for (int column = cell(left, page.width()); column <= cell(right, page.width()); ++column) {
+            const double from = std::max(left, double(column) * page.width());
+            const double to = std::min(right, double(column + 1) * page.width() - 1);
+            auto yAt = [&](double x) { return x1 == x2 ? y1 : y1 + (y2 - y1) * (x - x1) / (x2 - x1); };
+            const double top = x1 == x2 ? std::min(y1, y2) : std::min(yAt(from), yAt(to));
+            const double bottom = x1 == x2 ? std::max(y1, y2) : std::max(yAt(from), yAt(to));
+            for (int row = cell(std::floor(top), page.height()); row <= cell(std::ceil(bottom), page.height()); ++row) {
+                const QRect area(QPoint(column * page.width(), row * page.height()), page);
+                if (SegmentTouches(line, area))
+                    cells.insert({row, column});
+            }
+        }
+    }
+    for (const auto &[row, column] : cells)
+        pages.append(QPoint(column, row));
     return pages;
 }
 

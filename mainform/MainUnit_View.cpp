@@ -14,17 +14,35 @@
 
 #include <cmath>
 
+namespace {
+
+// Far-off or broken coordinates pin to this pixel: far beyond any target,
+// yet a box's corner plus its text, border and margins stays an int.
+constexpr int kFarPixel = 1 << 28;
+// No diagram reaches a kilometre from the origin; a box beyond it (or at
+// a coordinate that is not a number) is on no target and is not drawn.
+// Within it, pixels at 1000 % on the screen or at 4800 dpi on a printer
+// stay below kFarPixel.
+constexpr double kFarMm = 1e6;
+
+} // namespace
+
 // Plain double arithmetic throughout, so that a position that is a whole
 // pixel in exact arithmetic stays whole (25.4 mm at 96 dpi is pixel 96).
 int TMainForm::MMtoPixel(double mm, double zoom, int scrollx, int gdpi)
 {
     const double pixel = std::trunc((mm / 25.4 * gdpi - scrollx) * zoom);
-    // Far-off or broken coordinates pin to the edge of the integer range.
-    if (!(pixel > -2147483648.0))
-        return std::numeric_limits<int>::min();
-    if (pixel > 2147483647.0)
-        return std::numeric_limits<int>::max();
+    if (!(pixel > -kFarPixel))
+        return -kFarPixel;
+    if (pixel > kFarPixel)
+        return kFarPixel;
     return int(pixel);
+}
+
+bool TMainForm::OnAnyTarget(const TIdee &idee)
+{
+    return std::abs(idee.x) <= kFarMm && std::abs(idee.y) <= kFarMm && std::abs(idee.width) <= kFarMm
+        && std::abs(idee.height) <= kFarMm;
 }
 
 double TMainForm::PixeltoMM(int pixel, double zoom, int scrollx, int gdpi)
@@ -155,7 +173,7 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
     const int m2 = px(2 * border + 2 * margin);
 
     // Boxes wholly off the target are measured but not drawn.
-    if (canvas.Shows(x, y, x + tw + m2, y + th + m2)) {
+    if (OnAnyTarget(idee) && canvas.Shows(x, y, x + tw + m2, y + th + m2)) {
         const int rounding = px(settings.Rundung);
         canvas.RoundRect(x, y, x + tw + m2, y + th + m2, rounding, rounding);
         canvas.TextOut(x + m1, y + m1, text);
@@ -228,6 +246,8 @@ void TMainForm::DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOd
             continue;
         const auto &a = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1)));
         const auto &b = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2)));
+        if (!OnAnyTarget(a) || !OnAnyTarget(b))
+            continue;
         const TPointD ca = BoxCentreOnTarget(a, view);
         const TPointD cb = BoxCentreOnTarget(b, view);
         const TRectI ra = BoxRectOnTarget(a, view);

@@ -386,11 +386,14 @@ void TMainForm::CreateStatusBar()
     statusBar()->setSizeGripEnabled(true);
 }
 
+QString TMainForm::DocumentName() const
+{
+    return afilename.isEmpty() ? QStringLiteral("unbenannt.odx") : QFileInfo(afilename).fileName();
+}
+
 void TMainForm::UpdateCaption()
 {
-    const QString name = afilename.isEmpty() ? QStringLiteral("unbenannt.odx")
-                                             : QFileInfo(afilename).fileName();
-    setWindowTitle(maincap + QStringLiteral(" - [") + name + (changed ? QStringLiteral("*]") : QStringLiteral("]")));
+    setWindowTitle(maincap + QStringLiteral(" - [") + DocumentName() + (changed ? QStringLiteral("*]") : QStringLiteral("]")));
 }
 
 void TMainForm::SetChanged()

@@ -65,13 +65,16 @@ public:
         if (found == extents.widths.end()) {
             if (extents.widths.size() >= kMaxTextsPerFont)
                 extents.widths.clear();
-            found = extents.widths.emplace(std::u16string(text), extents.metrics.horizontalAdvance(FromU16(text))).first;
+            // Qt's advances are fixed point; an absurd text may wrap them.
+            const int width = std::clamp(extents.metrics.horizontalAdvance(FromU16(text)), 0, kMaxWidth);
+            found = extents.widths.emplace(std::u16string(text), width).first;
         }
         return QSize(found->second, extents.metrics.height());
     }
 
 private:
     static constexpr std::size_t kMaxTextsPerFont = 100000;
+    static constexpr int kMaxWidth = 1 << 28;
     std::map<QString, FontExtents> fonts;
 };
 

@@ -22,7 +22,7 @@ std::uint32_t ColorRef(TColor color)
 TEmfCanvas::TEmfCanvas(int dpi)
     : writer(dpi)
 {
-    writer.SetTextAlignTopLeft();
+    writer.SetTextAlignBaselineLeft();
 }
 
 void TEmfCanvas::Replace(std::uint32_t &slot, std::uint32_t first)
@@ -134,7 +134,7 @@ void TEmfCanvas::TextOut(int x, int y, std::u16string_view text)
         }
     }
     const QSize extent = TextExtent(text);
-    writer.TextOut(x, y, text, advances, {x, y, x + extent.width(), y + extent.height()});
+    writer.TextOut(x, y + FontAscent(), text, advances, {x, y, x + extent.width(), y + extent.height()});
 }
 
 std::string TEmfCanvas::Finish(const TEmfWriter::Rect &frame) const

@@ -69,10 +69,10 @@ void TEmfWriter::SetBkMode(bool transparent)
     U32(transparent ? 1 : 2);
 }
 
-void TEmfWriter::SetTextAlignTopLeft()
+void TEmfWriter::SetTextAlignBaselineLeft()
 {
     Begin(EMR_SETTEXTALIGN, 12);
-    U32(0); // TA_TOP | TA_LEFT | TA_NOUPDATECP
+    U32(24); // TA_BASELINE | TA_LEFT | TA_NOUPDATECP
 }
 
 void TEmfWriter::SetTextColor(std::uint32_t colorref)

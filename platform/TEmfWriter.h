@@ -37,7 +37,9 @@ public:
     explicit TEmfWriter(int dpi);
 
     void SetBkMode(bool transparent);
-    void SetTextAlignTopLeft();
+    // Text is placed by its base line: every reader agrees on where that is,
+    // while the top of a line depends on the reader's idea of the ascent.
+    void SetTextAlignBaselineLeft();
     void SetTextColor(std::uint32_t colorref);
     void CreatePen(std::uint32_t handle, bool dotted, std::int32_t width, std::uint32_t colorref);
     void CreateBrush(std::uint32_t handle, bool hollow, std::uint32_t colorref);

@@ -1,7 +1,29 @@
 #include "TFormStorage.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QWidget>
+
+namespace {
+
+// The screen under most of the rectangle, or the primary one when none is.
+const QScreen *ScreenUnder(const QRect &frame)
+{
+    const QScreen *best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+} // namespace
 
 TFormStorage::TFormStorage(QWidget *form, QString key)
     : form(form)
@@ -13,11 +35,41 @@ bool TFormStorage::RestoreFormPlacement()
 {
     const QSettings settings;
     const QByteArray placement = settings.value(key).toByteArray();
-    return !placement.isEmpty() && form->restoreGeometry(placement);
+    if (placement.isEmpty() || !form->restoreGeometry(placement))
+        return false;
+    FitOnScreen();
+    return true;
 }
 
 void TFormStorage::SaveFormPlacement()
 {
     QSettings settings;
     settings.setValue(key, form->saveGeometry());
+}
+
+// A placement kept from another screen layout or scale may not fit any
+// screen now: it is shrunk to the screen under most of it and moved onto
+// it, so the title and the menu bar can always be reached.
+void TFormStorage::FitOnScreen()
+{
+    if (form->isMaximized() || form->isFullScreen())
+        return;
+    const QRect frame = form->frameGeometry();
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen->availableGeometry().contains(frame))
+            return;
+    const QScreen *screen = ScreenUnder(frame);
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The frame's decoration is kept out of the room left for the window.
+    const QSize decoration = frame.size() - form->geometry().size();
+    const QSize size = form->geometry().size().boundedTo(available.size() - decoration);
+    QRect placed(frame.topLeft(), size + decoration);
+    if (!available.intersects(frame))
+        placed.moveCenter(available.center());
+    placed.moveLeft(std::clamp(placed.left(), available.left(), available.right() - placed.width() + 1));
+    placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() - placed.height() + 1));
+    form->resize(size);
+    form->move(placed.topLeft());
 }

@@ -6,6 +6,7 @@ class QWidget;
 
 // Keeps a window's placement (position, size, maximised) for the user
 // between runs, in the system's native settings store. Nothing else is kept.
+// A restored placement always fits the screen it comes back on.
 class TFormStorage
 {
 public:
@@ -16,6 +17,8 @@ public:
     void SaveFormPlacement();
 
 private:
+    void FitOnScreen();
+
     QWidget *form;
     QString key;
 };

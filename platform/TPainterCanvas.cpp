@@ -27,9 +27,12 @@ void TPainterCanvas::UsePenAndBrush(bool forLine)
     pen.setWidth(penWidth);
     pen.setCosmetic(penWidth == 1);
     pen.setStyle(penStyle == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
-    pen.setJoinStyle(Qt::MiterJoin);
-    // Square caps close the corners of aliased outlines; lines end flat.
-    pen.setCapStyle(forLine ? Qt::FlatCap : Qt::SquareCap);
+    // Square caps and mitred joins close the corners of outlines. Thick
+    // connectors and arrowheads end and meet round, as a classic pen does;
+    // one-pixel lines are exact pixel lines whose caps do not show.
+    const bool roundLine = forLine && penWidth > 1;
+    pen.setJoinStyle(roundLine ? Qt::RoundJoin : Qt::MiterJoin);
+    pen.setCapStyle(roundLine ? Qt::RoundCap : forLine ? Qt::FlatCap : Qt::SquareCap);
     painter.setPen(pen);
     if (brushStyle == TBrushStyle::Clear)
         painter.setBrush(Qt::NoBrush);

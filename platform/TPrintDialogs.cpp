@@ -2,6 +2,8 @@
 
 #include "TDialogScript.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,13 +20,24 @@ bool ScriptedAnswer(const QString &kind)
 
 } // namespace
 
-bool ExecutePrintDialog(QPrinter &printer, QWidget *owner)
+bool ExecutePrintDialog(QPrinter &printer, QWidget *owner, const QString &pdfName)
 {
     if (TDialogScript::Enabled())
         return ScriptedAnswer(QStringLiteral("print"));
     QPrintDialog dialog(&printer, owner);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    // Qt's dialog offers ~/print.pdf when the user turns from a printer to
+    // a file; it refills the name field on every change of the printer
+    // list, and this runs right after it.
+    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (printers && file && !pdfName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat) {
+        QObject::connect(printers, &QComboBox::currentIndexChanged, file, [file, pdfName] {
+            if (file->isEnabled())
+                file->setText(pdfName);
+        });
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -2,9 +2,11 @@
 #include "TestWindow.h"
 
 #include "TPaintBox.h"
+#include "TPainterCanvas.h"
 #include "TRxSpinEdit.h"
 
 #include <QCheckBox>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -38,6 +40,39 @@ class TstDrawing : public QObject
     std::unique_ptr<TMainForm> form;
 
 private Q_SLOTS:
+    // Thick lines end round beyond their end point; a one-pixel line ends
+    // at its end point.
+    void lineEnds_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("beyond"); // pixels past x = 30 that are inked on the axis
+        QTest::newRow("one pixel") << 1 << 0;
+        QTest::newRow("six pixels, round") << 6 << 2;
+    }
+
+    void lineEnds()
+    {
+        QFETCH(int, width);
+        QFETCH(int, beyond);
+        QImage image(48, 24, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            TPainterCanvas canvas(painter, image.rect());
+            canvas.SetPenWidth(width);
+            canvas.MoveTo(10, 12);
+            canvas.LineTo(30, 12);
+        }
+        int last = 0;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, 12) != Qt::white)
+                last = x;
+        QCOMPARE(last - 30, beyond);
+        // Round: the corner beside the end stays white where a square cap would ink it.
+        if (width > 1)
+            QCOMPARE(image.pixelColor(30 + width / 2 - 1, 12 - width / 2), QColor(Qt::white));
+    }
+
     void initTestCase() { env = std::make_unique<TestEnvironment>(); }
 
     void init()

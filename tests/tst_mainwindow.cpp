@@ -332,12 +332,34 @@ private Q_SLOTS:
     void placementIsRestored()
     {
         form->show();
-        form->setGeometry(40, 50, 900, 640);
+        form->setGeometry(40, 50, 700, 500);
         QVERIFY(form->close());
         const QRect placed = form->geometry();
         TMainForm second{QStringList()};
         QCOMPARE(second.geometry().size(), placed.size());
         QCOMPARE(second.geometry().topLeft(), placed.topLeft());
+    }
+
+    // Kept from a larger screen or another scale: it comes back on the screen.
+    void placementComesBackOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("stored"); // in screen sizes, from the screen's corner
+        QTest::newRow("larger than the screen") << QRect(-106, -32, 1500, 1100);
+        QTest::newRow("wider, partly off") << QRect(200, 100, 1400, 300);
+        QTest::newRow("wholly off every screen") << QRect(5000, 4000, 700, 500);
+        QTest::newRow("far above and left") << QRect(-3000, -3000, 700, 500);
+    }
+
+    void placementComesBackOnTheScreen()
+    {
+        QFETCH(QRect, stored);
+        const QRect screen = form->screen()->availableGeometry();
+        form->show();
+        form->setGeometry(stored.translated(screen.topLeft()));
+        QVERIFY(form->close());
+        TMainForm second{QStringList()};
+        QVERIFY2(screen.contains(second.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(second.x()).arg(second.y()).arg(second.width()).arg(second.height())));
     }
 };
 

@@ -1,10 +1,16 @@
 #include "TestWindow.h"
 
+#include "TCanvas.h"
+#include "TRxSpinEdit.h"
+
 #include <QFile>
+#include <QFontMetrics>
 #include <QPrinter>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -124,6 +130,23 @@ private Q_SLOTS:
         QCOMPARE(PrintToPdf(QString("print-%1-%2.pdf").arg(copies).arg(from), copies, from, to), pages);
     }
 
+    void printJobIsNamedAfterTheProject()
+    {
+        TDialogScript::Push(TDialogScript::Cancel{});
+        form->Drucken1Click();
+        QCOMPARE(form->printer->docName(), QStringLiteral("unbenannt.odx"));
+        form->afilename = env->Path("plan.odx");
+        AddBox(*form, u"Box", 10, 10);
+        PrintToPdf("titled.pdf");
+        QCOMPARE(form->printer->docName(), QStringLiteral("plan.odx"));
+        QFile pdf(env->Path("titled.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QByteArray title("/Title (\xfe\xff");
+        for (const QChar c : QStringLiteral("plan.odx"))
+            title += QByteArray(1, char(c.unicode() >> 8)) + char(c.unicode() & 0xff);
+        QVERIFY(pdf.readAll().contains(title));
+    }
+
     void pdfNameFollowsTheProject()
     {
         form->printer->setOutputFormat(QPrinter::PdfFormat);
@@ -156,6 +179,51 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path));
     }
 
+    // A file may hold any double as a coordinate. Whatever it holds, opening,
+    // painting, hit testing, printing and exporting are defined (the
+    // sanitizer build stops at any overflow) and the file is left alone.
+    void extremeCoordinatesAreDefined_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("1e12") << 1e12;
+        QTest::newRow("-1e12") << -1e12;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("+inf") << std::numeric_limits<double>::infinity();
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity();
+        QTest::newRow("largest double") << std::numeric_limits<double>::max();
+        QTest::newRow("lowest double") << std::numeric_limits<double>::lowest();
+    }
+
+    void extremeCoordinatesAreDefined()
+    {
+        QFETCH(double, value);
+        AddBox(*form, u"fern", value, value);
+        AddBox(*form, u"nah", 20, 20);
+        AddBox(*form, u"quer", value, 30).width = value;
+        AddLink(*form, 0, 1, 3);
+        AddLink(*form, 1, 2, 3);
+        const QString path = env->Path("extreme.odx");
+        const std::string bytes = DocumentBytes(*form);
+        WriteBytes(path, bytes);
+
+        auto opened = NewTestWindow();
+        QVERIFY(opened->OpenFileWithName(path));
+        for (const int zoom : {10, 1000, 100})
+            opened->ZoomEd->SetValue(zoom);
+        for (const QPoint at : {QPoint(5, 5), QPoint(60, 60), QPoint(300, 200)}) {
+            opened->PaintBox1MouseDown(Qt::LeftButton, at.x(), at.y());
+            opened->PaintBox1MouseMove(at.x() + 40, at.y() + 30);
+            opened->PaintBox1MouseUp(Qt::LeftButton, at.x() + 40, at.y() + 30);
+        }
+        std::swap(form, opened);
+        QVERIFY(PrintToPdf("extreme.pdf") >= 1);
+        QVERIFY(form->ExportEmf(env->Path("extreme.emf")));
+        QCOMPARE(ReadBytes(path), bytes);
+        const double x = Box(*form, 0).x;
+        QVERIFY(std::memcmp(&x, &value, sizeof x) == 0);
+    }
+
     void metafileRecords()
     {
         TwoPageDiagram();
@@ -180,9 +248,15 @@ private Q_SLOTS:
 
         QStringList texts;
         int roundRects = 0, lines = 0;
+        // Text goes by its base line, the measured ascent below the box's text top.
+        const int ascent = QFontMetrics(QtFontFor(form->FontDialog1, 600, form->FontDialog1.Size())).ascent();
         for (const EmfRecord &r : records) {
-            if (r.type == 84)
+            if (r.type == 22)
+                QCOMPARE(U32At(r.bytes, 8), 24u); // TA_BASELINE
+            if (r.type == 84) {
                 texts << TextOf(r);
+                QCOMPARE(I32At(r.bytes, 40) - I32At(r.bytes, 12), ascent);
+            }
             roundRects += r.type == 44;
             lines += r.type == 54;
         }
