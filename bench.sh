@@ -3,12 +3,16 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/install-deps.sh
-ordanix_install_deps
+# The mouse-handler benchmark reads the keyboard from a real X server.
+ordanix_install_deps xvfb xauth
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORDANIX_BUILD_TESTS=OFF -DORDANIX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)"
 for bench in build-bench/bench/bench_*; do
     if [ -f "$bench" ] && [ -x "$bench" ]; then
-        "$bench" "$@"
+        case "$bench" in
+            *bench_handlers) xvfb-run -a "$bench" "$@" ;;
+            *) "$bench" "$@" ;;
+        esac
     fi
 done

@@ -20,11 +20,16 @@ std::u16string_view IdeeText(const TIdee &idee)
 
 void CopyIdee(TIdee &target, const TIdee &source)
 {
+    CopyIdee(target, source, IdeeText(source), source.font ? *source.font : TFont());
+}
+
+void CopyIdee(TIdee &target, const TIdee &source, std::u16string_view text, const TFont &font)
+{
     std::memcpy(&target, &source, sizeof(TIdee));
     target.text = nullptr;
     target.font = nullptr;
-    AssignIdeeText(target.text, IdeeText(source));
-    target.font = new TFont(source.font ? *source.font : TFont());
+    AssignIdeeText(target.text, text);
+    target.font = new TFont(font);
 }
 
 void ReleaseIdee(TIdee &idee)

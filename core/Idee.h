@@ -35,11 +35,13 @@ struct TLink
     std::uint8_t temp;   // drop preview: exists only for one paint
 };
 
-// One undo snapshot: deep copies of both document arrays.
+class TSnapshot;
+
+// One entry of the undo history: the snapshot it owns (see TSnapshot for
+// how snapshots share what did not change).
 struct TUndo
 {
-    TDynaArray *links;
-    TDynaArray *ideen;
+    TSnapshot *snapshot;
 };
 
 static_assert(std::is_trivially_copyable_v<TIdee>);
@@ -55,6 +57,8 @@ std::u16string_view IdeeText(const TIdee &idee);
 // CopyIdee turns `target` (a byte copy or a zeroed record) into a deep copy of
 // `source`: own text buffer, own font object. ReleaseIdee frees both.
 void CopyIdee(TIdee &target, const TIdee &source);
+// The same for a record whose text and font are kept elsewhere (the history).
+void CopyIdee(TIdee &target, const TIdee &source, std::u16string_view text, const TFont &font);
 void ReleaseIdee(TIdee &idee);
 // Gives a fresh (zeroed) box an empty text and a copy of `font`.
 void InitIdee(TIdee &idee, const TFont &font);

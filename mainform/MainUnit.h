@@ -45,6 +45,7 @@ class QFile;
 class TTextBearbeitenForm;
 class TPaintBox;
 class TRxSpinEdit;
+class TSnapshot;
 
 // The main window. Its handlers are the program: every menu entry, button
 // and sheet event lands in one method here. The methods are defined in one
@@ -169,6 +170,7 @@ public:
     TCaret Caret;
     std::unique_ptr<QPrinter> printer;
     bool infirst = false;
+    bool paintHeld = false;
     bool changed = false;
     bool inselect = false;
     bool inmove = false;
@@ -254,6 +256,7 @@ private:
         bool printit;
     };
     bool DragsBox(const TIdee &idee, const TDrawView &view) const;
+    void MeasureOnSheet(TIdee &idee);
     QSize MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee);
     void DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee, int index);
     TRectI BoxRectOnTarget(const TIdee &idee, const TDrawView &view) const;
@@ -293,6 +296,7 @@ private:
 
     // Commands (MainUnit_Commands.cpp)
     static void ReleaseSnapshot(TUndo &undo);
+    const TSnapshot *SnapshotAt(std::int64_t index) const;
     void ClearSelection();
     void ShowFileError(const QString &message, const QFile &file);
 

@@ -5,6 +5,7 @@
 #include "TMemo.h"
 #include "TMessageBox.h"
 #include "TRxSpinEdit.h"
+#include "TSnapshot.h"
 #include "TextLines.h"
 
 #include <QAction>
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
+
+#include <utility>
 
 void TMainForm::SetUndoState()
 {
@@ -25,16 +28,22 @@ void TMainForm::SetUndoState()
 
 void TMainForm::ReleaseSnapshot(TUndo &undo)
 {
-    ReleaseAllIdeen(*undo.ideen);
-    delete undo.ideen;
-    delete undo.links;
-    undo.ideen = nullptr;
-    undo.links = nullptr;
+    delete undo.snapshot;
+    undo.snapshot = nullptr;
+}
+
+const TSnapshot *TMainForm::SnapshotAt(std::int64_t index) const
+{
+    if (index < 0 || index >= std::int64_t(undos.Count()))
+        return nullptr;
+    return static_cast<const TUndo *>(undos.At(std::uint32_t(index)))->snapshot;
 }
 
 // Stores the present document as the newest snapshot, dropping the states
-// redo could have brought back. Leaves both cursors and the current-record
-// variables as they were, so it may run in the middle of a walk.
+// redo could have brought back. The snapshot shares what did not change
+// with the one the document came from: the state it was restored from, or
+// else the newest. Leaves both cursors and the current-record variables as
+// they were, so it may run in the middle of a walk.
 void TMainForm::CreateUndo()
 {
     const std::int32_t ideenNr = ideen.ObjNr(), linksNr = links.ObjNr();
@@ -44,18 +53,15 @@ void TMainForm::CreateUndo()
     TLink *const savedLink = alink;
 
     const int count = int(undos.Count());
+    auto snapshot = std::make_unique<TSnapshot>(ideen, links, SnapshotAt(count - std::max(undosdone, 1)));
     for (int i = count - 1; i >= count - undosdone && i >= 0; --i) {
         ReleaseSnapshot(*static_cast<TUndo *>(undos.GetObject(std::uint32_t(i))));
         undos.Delete(i);
     }
     undosdone = 0;
 
-    if (auto *undo = static_cast<TUndo *>(undos.Add())) {
-        undo->ideen = new TDynaArray(sizeof(TIdee), &aidee);
-        undo->links = new TDynaArray(sizeof(TLink), &alink);
-        AppendLinkCopies(*undo->links, links);
-        AppendIdeeCopies(*undo->ideen, ideen);
-    }
+    if (auto *undo = static_cast<TUndo *>(undos.Add()))
+        undo->snapshot = snapshot.release();
     SetUndoState();
 
     ideen.SetCursor(ideenNr, ideenCurrent);
@@ -75,9 +81,7 @@ void TMainForm::RestoreUndo(bool redoit)
         undosdone = 1;
     }
     ClearAll();
-    const auto &snapshot = *static_cast<const TUndo *>(undos.At(undos.Count() - 1 - std::uint32_t(undosdone)));
-    AppendLinkCopies(links, *snapshot.links);
-    AppendIdeeCopies(ideen, *snapshot.ideen);
+    SnapshotAt(std::int64_t(undos.Count()) - 1 - undosdone)->RestoreInto(ideen, links);
     ++undosdone;
     PaintBox1Paint();
 }
@@ -260,10 +264,14 @@ void TMainForm::Einfgen1Click()
 // Text exchange
 
 // A column of new boxes at the origin, one per line, each its own undo
-// step; all of them selected, the last one left in in-place editing.
+// step; all of them selected, the last one left in in-place editing. The
+// sheet is painted once at the end: nothing can be seen in between, and a
+// paint per line made a long import quadratic. Each new box is measured
+// as that paint would measure it, for the place of the next one.
 void TMainForm::ImportStringList(const std::vector<std::u16string> &lines)
 {
     const double gap = AbstandEd->Value();
+    const bool held = std::exchange(paintHeld, true);
     double x = 0, y = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) {
@@ -274,11 +282,13 @@ void TMainForm::ImportStringList(const std::vector<std::u16string> &lines)
         const std::uint32_t before = ideen.Count();
         CreateNewIdee(x, y);
         if (ideen.Count() == before)
-            return;
+            break;
         TIdee &created = IdeeAt(ideen.Count() - 1);
+        MeasureOnSheet(created);
         AssignIdeeText(created.text, lines[i]);
         created.selected = 1;
     }
+    paintHeld = held;
     PaintBox1Paint();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ConnectorGeometry.h"
 #include "TKeyState.h"
+#include "TNullCanvas.h"
 #include "TPaintBox.h"
 #include "TPainterCanvas.h"
 #include "TRxSpinEdit.h"
@@ -66,9 +67,12 @@ int TMainForm::ScrollY() const
     return VertScrollbar->value() / 100;
 }
 
-// Renders the whole sheet into `bit` and shows it in one copy.
+// Renders the whole sheet into `bit` and shows it in one copy. A command
+// that adds many boxes holds the paints and paints once at its end.
 void TMainForm::PaintBox1Paint()
 {
+    if (paintHeld)
+        return;
     RenderSheet();
     Caret.Hide();
     PaintBox1->repaint();
@@ -193,6 +197,14 @@ QSize TMainForm::MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxS
     idee.width = PixeltoMM(extent.width(), view.zoom, 0, view.dpi) + frame;
     idee.height = PixeltoMM(extent.height(), view.zoom, 0, view.dpi) + frame;
     return extent;
+}
+
+// The box's size as the next paint of the sheet will store it.
+void TMainForm::MeasureOnSheet(TIdee &idee)
+{
+    TNullCanvas canvas;
+    const TDrawView view{Zoom(), PaintBox1->logicalDpiX(), ScrollX(), ScrollY(), false};
+    MeasureIdee(canvas, view, CurrentSettings(), idee);
 }
 
 // The font's point size after zooming: rounded half to even, at least 1.

@@ -24,7 +24,8 @@ void TPainterCanvas::UsePenAndBrush(bool forLine)
     applied = key;
     QPen pen(ToQColor(penColor));
     // One-pixel pens are drawn as exact pixel lines; wider ones as strokes.
-    pen.setWidth(penWidth);
+    // setWidth refuses widths from 32768 pixels on (a thick line at 1000 %).
+    pen.setWidthF(penWidth);
     pen.setCosmetic(penWidth == 1);
     pen.setStyle(penStyle == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
     // Square caps and mitred joins close the corners of outlines. Thick

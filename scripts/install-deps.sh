@@ -10,10 +10,11 @@ ORDANIX_PACKAGES=(
     libbenchmark-dev          # Google Benchmark, for bench/
 )
 
+# Extra packages a script needs besides the build's come as arguments.
 ordanix_install_deps() {
     local missing=()
     local package
-    for package in "${ORDANIX_PACKAGES[@]}"; do
+    for package in "${ORDANIX_PACKAGES[@]}" "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$package")
         fi

@@ -1,6 +1,7 @@
 #include "TestWindow.h"
 
 #include "TRxSpinEdit.h"
+#include "TSnapshot.h"
 
 #include <QAction>
 #include <QTest>
@@ -18,12 +19,16 @@ QString Doc(TMainForm &form)
     return texts.join(',');
 }
 
+// The texts of snapshot i, read from a copy of it.
 QString Snapshot(TMainForm &form, std::uint32_t i)
 {
     const TUndo &undo = *static_cast<TUndo *>(form.undos.At(i));
+    TDynaArray ideen(sizeof(TIdee), nullptr), links(sizeof(TLink), nullptr);
+    undo.snapshot->RestoreInto(ideen, links);
     QStringList texts;
-    for (std::uint32_t b = 0; b < undo.ideen->Count(); ++b)
-        texts << TextOf(*static_cast<TIdee *>(undo.ideen->At(b)));
+    for (std::uint32_t b = 0; b < ideen.Count(); ++b)
+        texts << TextOf(*static_cast<TIdee *>(ideen.At(b)));
+    ReleaseAllIdeen(ideen);
     return texts.join(',');
 }
 
@@ -233,14 +238,20 @@ private Q_SLOTS:
         QCOMPARE(form->undos.Count(), 3u);
     }
 
-    void snapshotsShareNothing()
+    // The history shares inside itself, never with the document.
+    void snapshotsShareNothingWithTheDocument()
     {
         AddBox(*form, u"eigen");
         form->CreateUndo();
-        const TUndo &undo = *static_cast<TUndo *>(form->undos.At(0));
-        const TIdee &copy = *static_cast<TIdee *>(undo.ideen->At(0));
-        QVERIFY(copy.text != Box(*form, 0).text);
-        QVERIFY(copy.font != Box(*form, 0).font);
+        AssignIdeeText(Box(*form, 0).text, u"anders");
+        Box(*form, 0).font->SetSize(20);
+        QCOMPARE(Snapshot(*form, 0), QStringLiteral("eigen"));
+        form->UndoBtnClick();
+        QCOMPARE(TextOf(Box(*form, 0)), QStringLiteral("eigen"));
+        QCOMPARE(Box(*form, 0).font->Size(), 8);
+        form->ReDoBtnClick();
+        QCOMPARE(TextOf(Box(*form, 0)), QStringLiteral("anders"));
+        QCOMPARE(Box(*form, 0).font->Size(), 20);
     }
 };
 
