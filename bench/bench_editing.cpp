@@ -2,7 +2,10 @@
 //  - one typed character (undo snapshot, text change, repaint), target 16 ms;
 //  - one pointer move of a drag of 100 selected boxes (preview, repaint), target 16 ms;
 //  - CreateUndo alone, with its ratio to copying the same records with memcpy
-//    and the memory one snapshot takes.
+//    and the memory one snapshot takes after a one-character change;
+//  - the memory 1,000 typed characters add, in all and per character
+//    (target 20 KB each, 80 MB in all with the document);
+//  - undo, then redo, of one typed character (restore and repaint), 16 ms each.
 
 #include "MainUnit.h"
 #include "QtBenchMain.h"
@@ -14,6 +17,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <unistd.h>
 #include <vector>
 #include <malloc.h>
 
@@ -77,9 +82,13 @@ void BM_DragPointerMove(benchmark::State &state)
 void BM_CreateUndo(benchmark::State &state)
 {
     TMainForm *form = LargeDocument();
+    form->CreateUndo();
+    form->EditIdee(5000);
+    form->Panel3KeyPress(u"x");
     const std::size_t before = mallinfo2().uordblks;
     form->CreateUndo();
     const std::size_t perSnapshot = mallinfo2().uordblks - before;
+    form->undosdone = 1;
     std::vector<char> target(kBoxes * (sizeof(TIdee) + sizeof(TLink)));
     auto copyRecords = [&] {
         std::memcpy(target.data(), form->ideen.At(0), kBoxes * sizeof(TIdee));
@@ -107,8 +116,68 @@ void BM_CreateUndo(benchmark::State &state)
     delete form;
 }
 
+// Memory held by the process's heap: what the history adds shows here.
+double HeapBytes()
+{
+    malloc_trim(0);
+    return double(mallinfo2().uordblks);
+}
+
+// The process's resident memory, Qt and the fonts included.
+double ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE));
+}
+
+void BM_TypeThousandCharacters(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const double start = HeapBytes();
+        TMainForm *form = LargeDocument();
+        form->EditIdee(5000);
+        form->Panel3KeyPress(u"x");
+        const double opened = HeapBytes();
+        for (int i = 0; i < 1000; ++i)
+            form->Panel3KeyPress(i % 40 == 39 ? u"\b" : u"x");
+        const double typed = HeapBytes();
+        state.counters["document_MB"] = (opened - start) / 1e6;
+        state.counters["history_MB"] = (typed - opened) / 1e6;
+        state.counters["KB_per_character"] = (typed - opened) / 1000 / 1e3;
+        state.counters["all_MB"] = (typed - start) / 1e6;
+        state.counters["process_RSS_MB"] = ResidentBytes() / 1e6;
+        delete form;
+    }
+}
+
+void BM_UndoThenRedo(benchmark::State &state)
+{
+    TMainForm *form = LargeDocument();
+    form->EditIdee(5000);
+    form->Panel3KeyPress(u"x");
+    form->Panel3KeyPress(u"y");
+    form->UndoBtnClick(); // the first undo also stores the present document
+    form->ReDoBtnClick();
+    double undo = 0, redo = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        form->UndoBtnClick();
+        undo += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        form->ReDoBtnClick();
+        redo += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["undo_ms"] = undo * 1e3 / double(state.iterations());
+    state.counters["redo_ms"] = redo * 1e3 / double(state.iterations());
+    delete form;
+}
+
 } // namespace
 
+BENCHMARK(BM_TypeThousandCharacters)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UndoThenRedo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeCharacter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragPointerMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateUndo)->Unit(benchmark::kMillisecond);

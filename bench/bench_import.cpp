@@ -1,6 +1,6 @@
-// Opening a large project, and importing a text file of N lines: each line a box and an undo snapshot of
-// the growing document, with the repaints box creation does. Target: 1,000
-// lines within 1 second; run at 250, 1,000 and 4,000 lines to see the growth.
+// Opening a large project, and importing a text file of N lines: each line a
+// box and an undo snapshot of the growing document, one paint at the end.
+// Targets: 4,000 lines within 1 second, 20,000 within 5.
 
 #include "MainUnit.h"
 #include "QtBenchMain.h"
@@ -79,7 +79,7 @@ void BM_OpenLargeProject(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_OpenLargeProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportTextFile)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+BENCHMARK(BM_ImportTextFile)->Arg(250)->Arg(1000)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 
 int main(int argc, char **argv)
 {

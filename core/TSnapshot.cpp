@@ -79,13 +79,15 @@ std::shared_ptr<const TSnapshot::TBoxBlock> TSnapshot::StoreBoxes(const TDynaArr
     return block;
 }
 
-TSnapshot::TSnapshot(const TDynaArray &ideen, const TDynaArray &links, const TSnapshot *neighbour)
+TSnapshot::TSnapshot(const TDynaArray &ideen, const TDynaArray &links, const TSnapshot *neighbour,
+                     std::uint32_t knownSame)
     : boxCount(ideen.Count())
     , linkCount(links.Count())
 {
     for (std::uint32_t first = 0, b = 0; first < boxCount; first += kBlock, ++b) {
         const TBoxBlock *before = neighbour && b < neighbour->boxBlocks.size() ? neighbour->boxBlocks[b].get() : nullptr;
-        if (before && SameBlock(ideen, first, *before))
+        const bool known = before && before->size() == kBlock && first + kBlock <= knownSame;
+        if (known || (before && SameBlock(ideen, first, *before)))
             boxBlocks.push_back(neighbour->boxBlocks[b]);
         else
             boxBlocks.push_back(StoreBoxes(ideen, first, before));

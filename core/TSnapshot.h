@@ -29,8 +29,12 @@ class TSnapshot
 public:
     static constexpr std::uint32_t kBlock = 64;
 
-    // The document as it is; `neighbour` (may be null) is the snapshot to share with.
-    TSnapshot(const TDynaArray &ideen, const TDynaArray &links, const TSnapshot *neighbour);
+    // The document as it is; `neighbour` (may be null) is the snapshot to
+    // share with. The first `knownSame` boxes are known to equal the
+    // neighbour's (a caller that appends boxes one by one knows it), so
+    // their full blocks are shared without comparing.
+    TSnapshot(const TDynaArray &ideen, const TDynaArray &links, const TSnapshot *neighbour,
+              std::uint32_t knownSame = 0);
 
     // Appends own copies of the stored connections and boxes to the
     // document's arrays, in order. False when an array could not grow (the

@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     form->show();
     form->printer->setOutputFormat(QPrinter::PdfFormat);
     form->printer->setOutputFileName(folder->filePath("out.pdf"));
+    // The first two pages: a box in a huge font legitimately covers hundreds,
+    // and writing them all says nothing more.
+    form->printer->setPrintRange(QPrinter::PageRange);
+    form->printer->setFromTo(1, 2);
     return 0;
 }
 

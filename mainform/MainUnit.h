@@ -171,6 +171,9 @@ public:
     std::unique_ptr<QPrinter> printer;
     bool infirst = false;
     bool paintHeld = false;
+    // Boxes that the next snapshot may take as equal to the newest one's
+    // without comparing; set only between the lines of an import.
+    std::uint32_t unchangedBoxes = 0;
     bool changed = false;
     bool inselect = false;
     bool inmove = false;

@@ -53,7 +53,9 @@ void TMainForm::CreateUndo()
     TLink *const savedLink = alink;
 
     const int count = int(undos.Count());
-    auto snapshot = std::make_unique<TSnapshot>(ideen, links, SnapshotAt(count - std::max(undosdone, 1)));
+    const std::uint32_t knownSame = undosdone == 0 ? std::exchange(unchangedBoxes, 0) : 0;
+    unchangedBoxes = 0;
+    auto snapshot = std::make_unique<TSnapshot>(ideen, links, SnapshotAt(count - std::max(undosdone, 1)), knownSame);
     for (int i = count - 1; i >= count - undosdone && i >= 0; --i) {
         ReleaseSnapshot(*static_cast<TUndo *>(undos.GetObject(std::uint32_t(i))));
         undos.Delete(i);
@@ -287,7 +289,10 @@ void TMainForm::ImportStringList(const std::vector<std::u16string> &lines)
         MeasureOnSheet(created);
         AssignIdeeText(created.text, lines[i]);
         created.selected = 1;
+        // Up to the box just made, the next snapshot equals the last one.
+        unchangedBoxes = ideen.Count() - 1;
     }
+    unchangedBoxes = 0;
     paintHeld = held;
     PaintBox1Paint();
 }

@@ -290,6 +290,30 @@ class TstSoak : public QObject
                  qPrintable(Where() + " undo then redo"));
     }
 
+    // Back to the start of the history and forward to its end: every position
+    // gives the same bytes both ways (snapshots share blocks, texts and fonts
+    // with each other), and the last redo is back where the user was.
+    void CheckWholeHistory()
+    {
+        if (std::int64_t(form->undos.Count()) <= form->undosdone)
+            return;
+        form->PaintBox1Paint();
+        const bool atTop = form->undosdone == 0;
+        const std::string before = atTop ? DocumentBytes(*form) : WithoutSelection();
+        std::vector<std::string> back;
+        while (form->Rckgngig1->isEnabled()) {
+            form->UndoBtnClick();
+            back.push_back(DocumentBytes(*form));
+        }
+        for (auto it = back.rbegin() + 1; it != back.rend(); ++it) {
+            form->ReDoBtnClick();
+            QVERIFY2(DocumentBytes(*form) == *it, qPrintable(Where() + " redo after a walk back"));
+        }
+        form->ReDoBtnClick();
+        QVERIFY2((atTop ? DocumentBytes(*form) : WithoutSelection()) == before,
+                 qPrintable(Where() + " back where the walk started"));
+    }
+
 private Q_SLOTS:
     void initTestCase() { env = std::make_unique<TestEnvironment>(); }
 
@@ -319,6 +343,11 @@ private Q_SLOTS:
             typingActions += form->inedit;
             if (step % 10 == 9) {
                 CheckUndoRedo();
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            if (step % 100 == 99) {
+                CheckWholeHistory();
                 if (QTest::currentTestFailed())
                     return;
             }
