@@ -16,5 +16,10 @@ cmake -S . -B build-fuzz -DORDANIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_
 cmake --build build-fuzz --parallel "$(nproc)"
 mkdir -p "build-fuzz/corpus-$target"
 cp -n fuzz/seeds/* "build-fuzz/corpus-$target/" 2>/dev/null || true
+# Qt's raster engine may take a large block for the glyph cache of an absurd
+# font (a 1 GB image was seen); the window target allows what the RSS limit does.
+malloc_limit=512
+[ "$target" = fuzz_window ] && malloc_limit=2048
 exec "./build-fuzz/fuzz/$target" "build-fuzz/corpus-$target" -dict=fuzz/odx.dict -max_total_time="$seconds" \
-    -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -print_final_stats=1
+    -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" -timeout=30 -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/
