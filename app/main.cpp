@@ -1,32 +1,84 @@
 #include "GermanUi.h"
 #include "MainUnit.h"
 #include "TMessageBox.h"
+#include "TPictureExport.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
+
+const QCommandLineOption kExport(QStringLiteral("export"),
+                                 QStringLiteral("Schreibt das Projekt ohne Fenster in DATEI; das Format folgt "
+                                                "der Endung (pdf, svg, png, emf, txt)."),
+                                 QStringLiteral("DATEI"));
+const QCommandLineOption kDpi(QStringLiteral("dpi"), QStringLiteral("Auflösung eines PNG-Bildes (72 bis 1200, "
+                                                                    "Vorgabe 300)."),
+                              QStringLiteral("N"), QString::number(TPictureExport::kDefaultDpi));
 
 void DescribeCommandLine(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Ordanix: ein Editor für Ideendiagramme."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(kExport);
+    parser.addOption(kDpi);
     parser.addPositionalArgument(QStringLiteral("datei.odx"), QStringLiteral("Das Projekt, das geöffnet wird."),
                                  QStringLiteral("[datei.odx]"));
+}
+
+// Whether one of `options` is on the command line, alone or as "option=value".
+bool HasArgument(int argc, char *argv[], std::initializer_list<const char *> options)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : options) {
+            const std::size_t length = std::strlen(option);
+            if (std::strncmp(argv[i], option, length) == 0 && (argv[i][length] == 0 || argv[i][length] == '='))
+                return true;
+        }
+    return false;
+}
+
+// One line on standard error naming the file and the reason; nonzero exit.
+int Fail(const QString &file, const QString &reason)
+{
+    std::fprintf(stderr, "ordanix: %s: %s\n", qPrintable(file), qPrintable(reason));
+    return 1;
+}
+
+// `ordanix --export OUT IN.odx`: the project written in OUT's format, no
+// window shown. The main window is made (it holds the drawing) but stays
+// hidden; every failure goes to standard error instead of a message box.
+int ExportFromCommandLine(const QCommandLineParser &parser)
+{
+    const QString out = parser.value(kExport);
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.size() != 1)
+        return Fail(out, QStringLiteral("Genau ein Projekt (datei.odx) muss genannt sein."));
+    bool ok = false;
+    const int dpi = parser.value(kDpi).toInt(&ok);
+    if (!ok || dpi < TPictureExport::kMinDpi || dpi > TPictureExport::kMaxDpi)
+        return Fail(out, QStringLiteral("Die Auflösung muss zwischen 72 und 1200 dpi liegen."));
+    const QString in = QFileInfo(inputs.constFirst()).absoluteFilePath();
+    TMainForm form({});
+    QString error;
+    if (!form.OpenFileWithName(in, &error))
+        return Fail(inputs.constFirst(), error);
+    if (const auto failed = TPictureExport(form).ByExtension(QFileInfo(out).absoluteFilePath(), dpi))
+        return Fail(out, *failed);
+    return 0;
 }
 
 // --help and --version answer without a window, so they need no display.
 bool OnlyAsksForInformation(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i)
-        for (const char *option : {"-h", "--help", "-?", "-v", "--version"})
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-    return false;
+    return HasArgument(argc, argv, {"-h", "--help", "-?", "-v", "--version"})
+        && !HasArgument(argc, argv, {"--export"});
 }
 
 void NameTheProgram()
@@ -49,11 +101,21 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // An export needs no display: without one it draws on Qt's offscreen platform.
+    const bool exporting = HasArgument(argc, argv, {"--export"});
+    if (exporting && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     NameTheProgram();
     QCommandLineParser parser;
     DescribeCommandLine(parser);
     parser.process(app);
+    if (exporting) {
+        InstallGermanUi(app);
+        return ExportFromCommandLine(parser);
+    }
     // Ties the windows to the desktop entry, for the task bar's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("ordanix"));
     QIcon icon;

@@ -65,6 +65,8 @@ public:
     void FormShow();
     void SetChanged();
     void SetUnChanged();
+    // The project's file name, "unbenannt.odx" before it has one.
+    QString DocumentName() const;
     void NewAll();
     void ClearAll();
     void Beenden1Click();
@@ -73,7 +75,9 @@ public:
     void ApplySettings(const TOdxSettings &settings);
 
     // Files (MainUnit_Files.cpp)
-    bool OpenFileWithName(const QString &sfn);
+    // With `error`, a file that cannot be read is described there instead
+    // of in a message box (the command line's export).
+    bool OpenFileWithName(const QString &sfn, QString *error = nullptr);
     bool SaveTheFile();
     bool OpenFile();
     bool SaveFile();
@@ -115,6 +119,8 @@ public:
     void PrintDiagram(QPrinter &target);
     void AlsEMFDateiexportieren1Click();
     bool ExportEmf(const QString &path);
+    std::string EmfBytes();
+    QRect ExportFrame(int dpi);
 
     // Editing (MainUnit_Editing.cpp)
     static bool RectanglesOverlap(int x1, int y1, int x2, int y2, int bx1, int by1, int bx2, int by2);
@@ -154,6 +160,7 @@ public:
     void extindieZwischenablagekopieren1Click();
     void AlsTextdateiexportieren1Click();
     bool ExportText(const QString &path);
+    std::string TextBytes() const;
     void berdasProgramm1Click();
 
     // Document and state. The arrays mirror their cursors into the
@@ -242,8 +249,6 @@ private:
     void PlaceAtFirstStart();
 
     void UpdateCaption();
-    // The project's file name, "unbenannt.odx" before it has one.
-    QString DocumentName() const;
     void LeaveHistory();
     // The save-first question of New, Open and closing; false stops the command.
     bool AskSaveFirst(const QString &question);

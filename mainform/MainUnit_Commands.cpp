@@ -353,12 +353,17 @@ void TMainForm::AlsTextdateiexportieren1Click()
 
 bool TMainForm::ExportText(const QString &path)
 {
+    return WriteOrReport(path, TextBytes(), QStringLiteral("Als Textdatei exportieren"));
+}
+
+std::string TMainForm::TextBytes() const
+{
     std::string bytes;
     for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
         bytes += ToUtf8(IdeeText(*static_cast<const TIdee *>(ideen.At(i))));
         bytes += '\n';
     }
-    return WriteOrReport(path, bytes, QStringLiteral("Als Textdatei exportieren"));
+    return bytes;
 }
 
 void TMainForm::berdasProgramm1Click()

@@ -7,14 +7,18 @@
 
 // Reads into fresh arrays and swaps them in only when the whole file was
 // read, so a damaged file never costs the user the document they had.
-bool TMainForm::OpenFileWithName(const QString &sfn)
+bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
 {
     TDynaArray loadedIdeen(sizeof(TIdee), &aidee);
     TDynaArray loadedLinks(sizeof(TLink), &alink);
     TOdxSettings settings = CurrentSettings();
     const TOdxLoadResult result = LoadOdxFile(sfn.toStdString(), loadedIdeen, loadedLinks, settings);
     if (result.status != TOdxLoadStatus::Loaded) {
-        if (result.status == TOdxLoadStatus::Failed && !result.error.empty())
+        if (error)
+            *error = result.status == TOdxLoadStatus::NotOpened
+                ? QStringLiteral("Die Datei kann nicht geöffnet werden.")
+                : result.error.empty() ? QStringLiteral("Nicht genug Speicher.") : QString::fromStdString(result.error);
+        else if (result.status == TOdxLoadStatus::Failed && !result.error.empty())
             ShowErrorBox(this, QString::fromStdString(result.error));
         PaintBox1Paint();
         return false;

@@ -196,16 +196,28 @@ void TMainForm::AlsEMFDateiexportieren1Click()
         ExportEmf(SaveDialog3.FileName);
 }
 
-// The diagram at true scale, framed by its ink plus a small margin.
 bool TMainForm::ExportEmf(const QString &path)
 {
-    const QRect extent = DiagramInk(kEmfDpi).Extent();
-    const int margin = MMtoPixel(kEmfMarginMm, 1.0, 0, kEmfDpi);
-    const QRect frame = extent.isNull() ? QRect(0, 0, 2 * margin, 2 * margin)
-                                        : extent.adjusted(-margin, -margin, margin, margin);
+    return WriteOrReport(path, EmfBytes(), QStringLiteral("Als EMF Datei exportieren"));
+}
+
+// The diagram at true scale, framed by its ink plus a small margin.
+std::string TMainForm::EmfBytes()
+{
+    const QRect frame = ExportFrame(kEmfDpi);
     TEmfCanvas canvas(kEmfDpi);
     DrawIt(canvas, 1.0, 1.0, kEmfDpi, frame.left(), frame.top(), true);
     const std::string bytes = canvas.Finish({0, 0, frame.width(), frame.height()});
     PaintBox1Paint();
-    return WriteOrReport(path, bytes, QStringLiteral("Als EMF Datei exportieren"));
+    return bytes;
+}
+
+// Where an exported picture lies on a target at `dpi` and true scale: the
+// diagram's ink plus 2 mm on each side (a small empty square for no ink).
+// The boxes are measured at that resolution on the way.
+QRect TMainForm::ExportFrame(int dpi)
+{
+    const QRect extent = DiagramInk(dpi).Extent();
+    const int margin = MMtoPixel(kEmfMarginMm, 1.0, 0, dpi);
+    return extent.isNull() ? QRect(0, 0, 2 * margin, 2 * margin) : extent.adjusted(-margin, -margin, margin, margin);
 }

@@ -3,6 +3,7 @@
 #include "GermanUi.h"
 #include "QtText.h"
 #include "TCheckCaption.h"
+#include "TExportMenu.h"
 #include "TFontDialog.h"
 #include "TextBearbeitenFUnit.h"
 #include "AboutBoxUnit.h"
@@ -157,6 +158,7 @@ void TMainForm::CreateMenus()
     AlsTextdateiexportieren1 = AddEntry(datei, QStringLiteral("Als Textdatei exportieren..."));
     AlsEMFDateiexportieren1 = AddEntry(datei, QStringLiteral("Als EMF Datei exportieren..."));
     datei->addSeparator();
+    new TExportMenu(*this, *datei, AlsEMFDateiexportieren1);
     Drucken1 = AddEntry(datei, QStringLiteral("Drucken"), QKeySequence(Qt::CTRL | Qt::Key_P));
     Druckereinrichten1 = AddEntry(datei, QStringLiteral("Drucker einrichten..."));
     datei->addSeparator();

@@ -8,6 +8,7 @@ ORDANIX_PACKAGES=(
     qt6-translations-l10n     # Qt's own dialogs and buttons in German
     fonts-dejavu-core         # a known font where Tahoma is not installed
     libbenchmark-dev          # Google Benchmark, for bench/
+    poppler-utils             # pdftotext and pdfinfo read the exported PDF back in the tests
 )
 
 # Extra packages a script needs besides the build's come as arguments.

@@ -71,7 +71,8 @@ private Q_SLOTS:
                                << QStringList{"Neu", "Öffnen...\tCtrl+O", "Speichern\tCtrl+S",
                                               "Speichern unter...", "-", "Textdatei importieren...",
                                               "Als Textdatei exportieren...", "Als EMF Datei exportieren...",
-                                              "-", "Drucken\tCtrl+P", "Drucker einrichten...", "-", "Beenden"};
+                                              "Als PDF exportieren...", "Als SVG exportieren...",
+                                              "Als PNG-Bild exportieren...", "-", "Drucken\tCtrl+P", "Drucker einrichten...", "-", "Beenden"};
         QTest::newRow("Bearbeiten") << "Bearbeiten"
                                     << QStringList{"Rückgängig\tCtrl+Z", "Wiederherstellen\tCtrl+Shift+Z", "-",
                                                    "Kopieren (innerhalb des Programms)\tCtrl+C",

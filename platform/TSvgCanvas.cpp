@@ -1,0 +1,123 @@
+#include "TSvgCanvas.h"
+
+#include "QtText.h"
+#include "TColorDialog.h"
+
+#include <algorithm>
+
+namespace {
+
+QString Colour(TColor color)
+{
+    return ToQColor(color).name(QColor::HexRgb);
+}
+
+// XML 1.0 has no place for control characters; an imported line may hold some.
+QString XmlText(std::u16string_view text)
+{
+    QString plain = FromU16(text);
+    for (QChar &c : plain)
+        if (c.unicode() < 0x20 && c != u'\t')
+            c = QChar(0xFFFD);
+    return plain.toHtmlEscaped();
+}
+
+QString Number(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+} // namespace
+
+TSvgCanvas::TSvgCanvas(int dpi, const QSize &size)
+    : dpi(dpi)
+    , size(size)
+{
+}
+
+// The pen runs inside the shape's exclusive right and bottom edges, as on
+// the other targets: its centre line is half a pen inside.
+QString TSvgCanvas::Shape(int x1, int y1, int x2, int y2) const
+{
+    const auto [left, right] = std::minmax(x1, x2);
+    const auto [top, bottom] = std::minmax(y1, y2);
+    const double half = penWidth / 2.0;
+    return QStringLiteral("x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"")
+        .arg(Number(left + half), Number(top + half), Number(std::max(0.0, right - left - 2 * half)),
+             Number(std::max(0.0, bottom - top - 2 * half)));
+}
+
+QString TSvgCanvas::Paint() const
+{
+    const QString fill = brushStyle == TBrushStyle::Clear ? QStringLiteral("none") : Colour(brushColor);
+    QString paint = QStringLiteral(" fill=\"%1\" stroke=\"%2\" stroke-width=\"%3\"")
+                        .arg(fill, Colour(penColor), QString::number(penWidth));
+    if (penStyle == TPenStyle::Dot)
+        paint += QStringLiteral(" stroke-dasharray=\"%1\"").arg(penWidth);
+    return paint;
+}
+
+void TSvgCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    body += QStringLiteral("<rect %1%2/>\n").arg(Shape(x1, y1, x2, y2), Paint());
+}
+
+void TSvgCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight)
+{
+    body += QStringLiteral("<rect %1 rx=\"%2\" ry=\"%3\"%4/>\n")
+                .arg(Shape(x1, y1, x2, y2), Number(ellipseWidth / 2.0), Number(ellipseHeight / 2.0), Paint());
+}
+
+void TSvgCanvas::LineTo(int x, int y)
+{
+    body += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\" "
+                           "stroke-linecap=\"round\"/>\n")
+                .arg(currentX)
+                .arg(currentY)
+                .arg(x)
+                .arg(y)
+                .arg(Colour(penColor))
+                .arg(penWidth);
+    MoveTo(x, y);
+}
+
+// Placed by its base line, which every reader puts in the same place.
+void TSvgCanvas::TextOut(int x, int y, std::u16string_view text)
+{
+    if (text.empty())
+        return;
+    QStringList decoration;
+    if (sourceFont.Style & fsUnderline)
+        decoration << QStringLiteral("underline");
+    if (sourceFont.Style & fsStrikeOut)
+        decoration << QStringLiteral("line-through");
+    body += QStringLiteral("<text x=\"%1\" y=\"%2\" font-family=\"%3\" font-size=\"%4\" font-weight=\"%5\" "
+                           "font-style=\"%6\" text-decoration=\"%7\" fill=\"%8\" xml:space=\"preserve\">%9</text>\n")
+                // All at once: a name or text holding "%1" stays as it is.
+                .arg(QString::number(x), QString::number(y + FontAscent()),
+                     XmlText(sourceFont.Name), QString::number(font.pixelSize()),
+                     (sourceFont.Style & fsBold) ? QStringLiteral("bold") : QStringLiteral("normal"),
+                     (sourceFont.Style & fsItalic) ? QStringLiteral("italic") : QStringLiteral("normal"),
+                     decoration.isEmpty() ? QStringLiteral("none") : decoration.join(' '), Colour(fontColor),
+                     XmlText(text));
+}
+
+bool TSvgCanvas::Shows(int x1, int y1, int x2, int y2) const
+{
+    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+        .adjusted(-penWidth, -penWidth, penWidth, penWidth)
+        .intersects(QRect(QPoint(0, 0), size));
+}
+
+QByteArray TSvgCanvas::Finish() const
+{
+    const double widthMm = size.width() * 25.4 / dpi;
+    const double heightMm = size.height() * 25.4 / dpi;
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                                        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
+                                        "width=\"%1mm\" height=\"%2mm\" viewBox=\"0 0 %3 %4\">\n")
+                             .arg(Number(widthMm), Number(heightMm))
+                             .arg(size.width())
+                             .arg(size.height());
+    return (head + body + QStringLiteral("</svg>\n")).toUtf8();
+}

@@ -1,0 +1,244 @@
+// Picture exports (PDF, SVG, PNG) read back by independent readers, the
+// export menu's file handling, and the command line's export.
+#include "TestWindow.h"
+
+#include "TExportMenu.h"
+#include "TPictureExport.h"
+
+#include <QAction>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+// Runs a reader or the program; its standard output, or nothing when it failed to start.
+struct TRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+TRun Run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    TRun run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Two boxes, one bold and underlined, joined with a head at each end.
+void Fixture(TMainForm &form)
+{
+    AddBox(form, u"Erste Idee", 10, 10);
+    TIdee &second = AddBox(form, u"Zweite & <mehr>", 70, 40);
+    second.font->Style = fsBold | fsUnderline;
+    second.fillcolor = 0x00FFFF; // yellow
+    AddLink(form, 0, 1, 3);
+    form.PaintBox1Paint();
+}
+
+} // namespace
+
+class TstExport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TMainForm> form;
+
+    TExportMenu *Menu() { return form->findChild<TExportMenu *>(); }
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnvironment>(); }
+
+    void init()
+    {
+        form = NewTestWindow();
+        Fixture(*form);
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(TDialogScript::Pending(), std::size_t(0));
+        form.reset();
+    }
+
+    void pdfHasTheTextsAndTheFrameSize()
+    {
+        const QString path = env->Path("bild.pdf");
+        QVERIFY(!TPictureExport(*form).Pdf(path));
+        const TRun text = Run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY2(text.out.contains("Erste Idee") && text.out.contains("Zweite & <mehr>"), qPrintable(text.out));
+        const TRun info = Run(QStringLiteral("pdfinfo"), {path});
+        QCOMPARE(info.exitCode, 0);
+        QVERIFY(info.out.contains(QRegularExpression("Pages:\\s+1\\n")));
+        const auto size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+) pts").match(info.out);
+        QVERIFY(size.hasMatch());
+        const QRect frame = form->ExportFrame(600);
+        QVERIFY(qAbs(size.captured(1).toDouble() - frame.width() * 72.0 / 600) < 1);
+        QVERIFY(qAbs(size.captured(2).toDouble() - frame.height() * 72.0 / 600) < 1);
+    }
+
+    void svgHoldsTextsRectsAndLines()
+    {
+        const QString path = env->Path("bild.svg");
+        QVERIFY(!TPictureExport(*form).Svg(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QStringList texts;
+        int rects = 0, lines = 0;
+        QString width, viewBox, weight, decoration, fill;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const auto a = xml.attributes();
+            if (xml.name() == QLatin1String("svg")) {
+                width = a.value("width").toString();
+                viewBox = a.value("viewBox").toString();
+            } else if (xml.name() == QLatin1String("rect")) {
+                ++rects;
+                QVERIFY(a.value("rx").toDouble() > 0);
+                fill = a.value("fill").toString();
+            } else if (xml.name() == QLatin1String("line")) {
+                ++lines;
+            } else if (xml.name() == QLatin1String("text")) {
+                QCOMPARE(a.value("font-family").toString(), QStringLiteral("Tahoma"));
+                weight = a.value("font-weight").toString();
+                decoration = a.value("text-decoration").toString();
+                texts << xml.readElementText();
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(texts, (QStringList{"Erste Idee", "Zweite & <mehr>"}));
+        QCOMPARE(rects, 2);
+        QCOMPARE(lines, 5); // the connector and two strokes per head
+        QCOMPARE(weight, QStringLiteral("bold"));
+        QCOMPARE(decoration, QStringLiteral("underline"));
+        QCOMPARE(fill, QStringLiteral("#ffff00"));
+        QVERIFY(width.endsWith("mm"));
+        QCOMPARE(viewBox.split(' ').size(), 4);
+    }
+
+    void pngSizeFollowsTheResolution_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("72 dpi") << 72;
+        QTest::newRow("300 dpi") << 300;
+        QTest::newRow("1200 dpi") << 1200;
+    }
+
+    void pngSizeFollowsTheResolution()
+    {
+        QFETCH(int, dpi);
+        const QString path = env->Path(QStringLiteral("bild-%1.png").arg(dpi));
+        QVERIFY(!TPictureExport(*form).Png(path, dpi));
+        const QImage image(path);
+        QCOMPARE(image.size(), form->ExportFrame(dpi).size());
+        QCOMPARE(image.dotsPerMeterX(), qRound(dpi / 0.0254));
+        // 2 mm of white margin at the corner, ink inside.
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+        QVERIFY(image.width() > 80 * dpi / 25.4);
+    }
+
+    void pngTooLargeIsRefused()
+    {
+        AddBox(*form, u"weit weg", 600, 10);
+        const QString path = env->Path("riesig.png");
+        const auto error = TPictureExport(*form).Png(path, 1200);
+        QVERIFY(error);
+        QVERIFY2(error->contains("zu groß"), qPrintable(*error));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // The menu suggests the project's name, adds a missing extension and asks the resolution.
+    void menuEntriesWriteTheirFiles()
+    {
+        form->afilename = env->Path("plan.odx");
+        const std::pair<QAction *, QString> entries[] = {{Menu()->AlsPDFexportieren1, "pdf"},
+                                                         {Menu()->AlsSVGexportieren1, "svg"},
+                                                         {Menu()->AlsPNGexportieren1, "png"}};
+        for (const auto &[action, extension] : entries) {
+            TDialogScript::Clear();
+            TDialogScript::Push(env->Path("export-" + extension));
+            if (extension == "png")
+                TDialogScript::Push(QStringLiteral("150"));
+            action->trigger();
+            QVERIFY2(QFile::exists(env->Path("export-" + extension + "." + extension)), qPrintable(extension));
+        }
+        QCOMPARE(QImage(env->Path("export-png.png")).size(), form->ExportFrame(150).size());
+    }
+
+    void menuReportsAFailedWrite()
+    {
+        TDialogScript::Push(env->Path("kein/ordner/bild.svg"));
+        TDialogScript::Push(mrOk);
+        Menu()->AlsSVGexportieren1Click();
+        QCOMPARE(TDialogScript::Log().back().kind, QStringLiteral("message"));
+        QVERIFY(TDialogScript::Log().back().text.startsWith("Die Datei \"bild.svg\" konnte nicht gespeichert werden"));
+    }
+
+    // The program itself, as a shell calls it.
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("pdf") << "cli.pdf" << "plan.odx" << QStringList() << true;
+        QTest::newRow("svg") << "cli.svg" << "plan.odx" << QStringList() << true;
+        QTest::newRow("png at 100 dpi") << "cli.png" << "plan.odx" << QStringList{"--dpi", "100"} << true;
+        QTest::newRow("emf") << "cli.emf" << "plan.odx" << QStringList() << true;
+        QTest::newRow("txt") << "cli.txt" << "plan.odx" << QStringList() << true;
+        QTest::newRow("missing project") << "none.pdf" << "fehlt.odx" << QStringList() << false;
+        QTest::newRow("damaged project") << "cut.pdf" << "kaputt.odx" << QStringList() << false;
+        QTest::newRow("unknown format") << "cli.doc" << "plan.odx" << QStringList() << false;
+        QTest::newRow("unwritable target") << "kein/ordner/cli.pdf" << "plan.odx" << QStringList() << false;
+        QTest::newRow("resolution out of range") << "fine.png" << "plan.odx" << QStringList{"--dpi", "5"} << false;
+    }
+
+    void commandLine()
+    {
+        QFETCH(QString, out);
+        QFETCH(QString, in);
+        QFETCH(QStringList, more);
+        QFETCH(bool, succeeds);
+        const std::string project = DocumentBytes(*form);
+        WriteBytes(env->Path("plan.odx"), project);
+        WriteBytes(env->Path("kaputt.odx"), project.substr(0, project.size() / 2));
+        const TRun run = Run(QStringLiteral(ORDANIX_BINARY),
+                             QStringList{"--export", env->Path(out), env->Path(in)} + more);
+        QCOMPARE(run.exitCode == 0, succeeds);
+        QCOMPARE(QFile::exists(env->Path(out)), succeeds);
+        if (!succeeds) {
+            const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts).filter(QStringLiteral("ordanix: "));
+            QCOMPARE(lines.size(), 1);
+        }
+        if (out == "cli.png")
+            QCOMPARE(QImage(env->Path(out)).size(), form->ExportFrame(100).size());
+    }
+
+    void commandLineHelpAndVersion()
+    {
+        const TRun version = Run(QStringLiteral(ORDANIX_BINARY), {"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.out.contains("Ordanix 1.0"));
+        const TRun help = Run(QStringLiteral(ORDANIX_BINARY), {"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.contains("--export"));
+    }
+};
+
+QTEST_MAIN(TstExport)
+#include "tst_export.moc"
