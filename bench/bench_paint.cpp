@@ -80,6 +80,8 @@ Baseline::Baseline(TMainForm &form)
 void Baseline::Paint()
 {
     QPainter p(&image);
+    // The sheet is drawn smoothed; so is the comparison.
+    p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(image.rect(), Qt::white);
     p.setPen(Qt::black);
     for (std::size_t i = 0; i < shapes.size(); ++i)

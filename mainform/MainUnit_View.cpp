@@ -98,7 +98,7 @@ void TMainForm::RenderSheet()
     const int vs = ScrollY();
 
     QPainter painter(&bit);
-    TPainterCanvas canvas(painter, QRect(QPoint(0, 0), logical));
+    TPainterCanvas canvas(painter, QRect(QPoint(0, 0), logical), true);
     canvas.SetBrushColor(clWhite);
     canvas.SetPenColor(clWhite);
     canvas.SetPenWidth(1);

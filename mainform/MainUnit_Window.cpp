@@ -144,6 +144,7 @@ void TMainForm::PlaceAtFirstStart()
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    TFormStorage::FitOnScreen(*this);
 }
 
 void TMainForm::CreateMenus()

@@ -95,8 +95,8 @@ std::optional<QString> TPictureExport::Png(const QString &path, int dpi)
     image.setDotsPerMeterY(dotsPerMetre);
     {
         QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        TPainterCanvas canvas(painter, QRect(QPoint(0, 0), frame.size()));
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        TPainterCanvas canvas(painter, QRect(QPoint(0, 0), frame.size()), true);
         canvas.SetTransparent(true);
         form.DrawIt(canvas, 1.0, 1.0, dpi, frame.left(), frame.top(), true);
     }

@@ -37,7 +37,7 @@ bool TFormStorage::RestoreFormPlacement()
     const QByteArray placement = settings.value(key).toByteArray();
     if (placement.isEmpty() || !form->restoreGeometry(placement))
         return false;
-    FitOnScreen();
+    FitOnScreen(*form);
     return true;
 }
 
@@ -50,8 +50,9 @@ void TFormStorage::SaveFormPlacement()
 // A placement kept from another screen layout or scale may not fit any
 // screen now: it is shrunk to the screen under most of it and moved onto
 // it, so the title and the menu bar can always be reached.
-void TFormStorage::FitOnScreen()
+void TFormStorage::FitOnScreen(QWidget &window)
 {
+    QWidget *form = &window;
     if (form->isMaximized() || form->isFullScreen())
         return;
     const QRect frame = form->frameGeometry();

@@ -16,8 +16,11 @@ public:
     bool RestoreFormPlacement();
     void SaveFormPlacement();
 
+    // Shrinks and moves a window that does not fit any screen onto the one
+    // under most of it; the first start's size may not fit a small screen either.
+    static void FitOnScreen(QWidget &window);
+
 private:
-    void FitOnScreen();
 
     QWidget *form;
     QString key;

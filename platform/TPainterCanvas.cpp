@@ -6,11 +6,12 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-TPainterCanvas::TPainterCanvas(QPainter &painter, const QRect &bounds)
+TPainterCanvas::TPainterCanvas(QPainter &painter, const QRect &bounds, bool smooth)
     : painter(painter)
     , bounds(bounds)
+    , smooth(smooth)
 {
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
 // A pen of width w outlines the shape on the pixels inside its exclusive
@@ -26,7 +27,9 @@ void TPainterCanvas::UsePenAndBrush(bool forLine)
     // One-pixel pens are drawn as exact pixel lines; wider ones as strokes.
     // setWidth refuses widths from 32768 pixels on (a thick line at 1000 %).
     pen.setWidthF(penWidth);
-    pen.setCosmetic(penWidth == 1);
+    // Cosmetic only where pixels are exact: a smoothed canvas (the screen)
+    // scales a one-pixel pen with the device pixel ratio.
+    pen.setCosmetic(penWidth == 1 && !smooth);
     pen.setStyle(penStyle == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
     // Square caps and mitred joins close the corners of outlines. Thick
     // connectors and arrowheads end and meet round, as a classic pen does;
@@ -59,10 +62,13 @@ void TPainterCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     UsePenAndBrush();
     const QRectF outline = OutlineRect(x1, y1, x2, y2);
+    // Straight edges gain nothing from smoothing, and stay crisp without it.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     if (penWidth == 1)
         painter.drawRect(outline.toAlignedRect().adjusted(0, 0, -1, -1));
     else
         painter.drawRect(outline);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
 void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight)

@@ -14,7 +14,9 @@ class TPainterCanvas : public TCanvas
 {
 public:
     // `bounds` is the visible part of the target in its coordinates.
-    TPainterCanvas(QPainter &painter, const QRect &bounds);
+    // `smooth` draws shapes and lines anti-aliased (the screen, pictures);
+    // printers and PDFs take the exact vector shapes.
+    TPainterCanvas(QPainter &painter, const QRect &bounds, bool smooth = false);
 
     void Rectangle(int x1, int y1, int x2, int y2) override;
     void RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight) override;
@@ -30,6 +32,7 @@ private:
 
     QPainter &painter;
     QRect bounds;
+    bool smooth;
     // The pen and brush last handed to the painter.
     using PenKey = std::tuple<TColor, int, TPenStyle, bool, TColor, TBrushStyle>;
     std::optional<PenKey> applied;

@@ -369,6 +369,22 @@ private Q_SLOTS:
         QVERIFY(DocumentBytes(*form) == sizes);
     }
 
+    // The sheet is smoothed: a slanted connector has shades between its
+    // colour and the paper, where an aliased line has none.
+    void slantedConnectorIsSmoothed()
+    {
+        AddBox(*form, u"oben", 10, 10);
+        AddBox(*form, u"unten", 60, 45);
+        AddLink(*form, 0, 1, 0);
+        form->PaintBox1Paint();
+        const QImage image = form->bit.convertToFormat(QImage::Format_RGB32);
+        int shades = 0;
+        for (int y = TMainForm::MMtoPixel(25, 1, -10, 96); y < TMainForm::MMtoPixel(40, 1, -10, 96); ++y)
+            for (int x = TMainForm::MMtoPixel(25, 1, -10, 96); x < TMainForm::MMtoPixel(55, 1, -10, 96); ++x)
+                shades += qGray(image.pixel(x, y)) > 40 && qGray(image.pixel(x, y)) < 215;
+        QVERIFY2(shades > 10, qPrintable(QString::number(shades)));
+    }
+
     void renderedAtDevicePixelRatio()
     {
         form->PaintBox1Paint();
