@@ -18,6 +18,9 @@ mkdir -p "build-fuzz/corpus-$target"
 cp -n fuzz/seeds/* "build-fuzz/corpus-$target/" 2>/dev/null || true
 # Qt's raster engine may take a large block for the glyph cache of an absurd
 # font (a 1 GB image was seen); the window target allows what the RSS limit does.
+# Leaks are findings, but not those of the system libraries the tests ignore too.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="intercept_tls_get_addr=0"
 malloc_limit=512
 [ "$target" = fuzz_window ] && malloc_limit=2048
 exec "./build-fuzz/fuzz/$target" "build-fuzz/corpus-$target" -dict=fuzz/odx.dict -max_total_time="$seconds" \
