@@ -7,6 +7,7 @@
 //    (target 20 KB each, 80 MB in all with the document);
 //  - undo, then redo, of one typed character (restore and repaint), 16 ms each.
 
+#include "LargeDocument.h"
 #include "MainUnit.h"
 #include "QtBenchMain.h"
 #include "TPaintBox.h"
@@ -26,24 +27,13 @@ namespace {
 
 constexpr int kBoxes = 10000;
 
+// 100 of them selected, on a full-HD sheet.
 TMainForm *LargeDocument()
 {
-    auto *form = new TMainForm(QStringList());
+    TMainForm *form = ::LargeDocument(kBoxes, 0, true);
     form->PaintBox1->setFixedSize(1920, 1080);
-    form->show();
-    for (int i = 0; i < kBoxes; ++i) {
-        auto *idee = static_cast<TIdee *>(form->ideen.Add());
-        InitIdee(*idee, form->FontDialog1);
-        const std::string text = "Idee " + std::to_string(i);
-        AssignIdeeText(idee->text, std::u16string(text.begin(), text.end()));
-        idee->x = (i % 100) * 40.0;
-        idee->y = (i / 100) * 12.0;
-        idee->fillcolor = clWhite;
-        idee->selected = i < 100;
-        auto *link = static_cast<TLink *>(form->links.Add());
-        link->nr1 = i;
-        link->nr2 = (i + 1) % kBoxes;
-    }
+    for (std::uint32_t i = 0; i < 100; ++i)
+        static_cast<TIdee *>(form->ideen.At(i))->selected = 1;
     form->PaintBox1Paint();
     return form;
 }

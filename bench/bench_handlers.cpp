@@ -3,6 +3,7 @@
 // the server as in use: a press on the empty sheet, the release of a
 // rubber band, and a double-click that makes a box. Target 16 ms each.
 
+#include "LargeDocument.h"
 #include "MainUnit.h"
 #include "QtBenchMain.h"
 #include "TPaintBox.h"
@@ -13,22 +14,10 @@ namespace {
 
 constexpr int kBoxes = 10000;
 
+// Far below the view, so that the presses land on the empty sheet.
 TMainForm *LargeDocument()
 {
-    auto *form = new TMainForm(QStringList());
-    form->show();
-    for (int i = 0; i < kBoxes; ++i) {
-        auto *idee = static_cast<TIdee *>(form->ideen.Add());
-        InitIdee(*idee, form->FontDialog1);
-        const std::string text = "Idee " + std::to_string(i);
-        AssignIdeeText(idee->text, std::u16string(text.begin(), text.end()));
-        // Far below the view, so that the presses land on the empty sheet.
-        idee->x = (i % 100) * 40.0;
-        idee->y = 400 + (i / 100) * 12.0;
-        idee->fillcolor = clWhite;
-    }
-    form->PaintBox1Paint();
-    return form;
+    return ::LargeDocument(kBoxes, 400, false);
 }
 
 void BM_PressOnEmptySheet(benchmark::State &state)
