@@ -266,7 +266,8 @@ private:
     bool DragsBox(const TIdee &idee, const TDrawView &view) const;
     void MeasureOnSheet(TIdee &idee);
     QSize MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee);
-    void DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee, int index);
+    void DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee, int index,
+                  QSize extent);
     TRectI BoxRectOnTarget(const TIdee &idee, const TDrawView &view) const;
     TPointD BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) const;
     void DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings);

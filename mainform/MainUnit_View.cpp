@@ -98,7 +98,9 @@ void TMainForm::RenderSheet()
     const int vs = ScrollY();
 
     QPainter painter(&bit);
-    TPainterCanvas canvas(painter, QRect(QPoint(0, 0), logical), true);
+    // Connectors are smoothed, except while boxes are dragged: the preview
+    // follows the pointer at the speed of the plain drawing.
+    TPainterCanvas canvas(painter, QRect(QPoint(0, 0), logical), inmove ? TSmoothing::None : TSmoothing::Lines);
     canvas.SetBrushColor(clWhite);
     canvas.SetPenColor(clWhite);
     canvas.SetPenWidth(1);
@@ -136,15 +138,17 @@ void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int
     canvas.SetPenWidth(1);
     canvas.SetPenColor(settings.PfeilFarbe);
     canvas.SetTransparent(true);
+    std::vector<QSize> extents;
+    extents.reserve(ideen.Count());
     ideen.First();
     while (ideen.WhileNext())
-        MeasureIdee(canvas, view, settings, *aidee);
+        extents.push_back(MeasureIdee(canvas, view, settings, *aidee));
     canvas.SetPenWidth(std::max(1, MMtoPixel(settings.PfeilStark, zoom, 0, dpi1)));
     DrawConnectors(canvas, view, settings);
 
     ideen.First();
     while (ideen.WhileNext())
-        DrawIdee(canvas, view, settings, *aidee, ideen.ObjNr() - 1);
+        DrawIdee(canvas, view, settings, *aidee, ideen.ObjNr() - 1, extents[std::size_t(ideen.ObjNr() - 1)]);
 }
 
 bool TMainForm::DragsBox(const TIdee &idee, const TDrawView &view) const
@@ -152,17 +156,14 @@ bool TMainForm::DragsBox(const TIdee &idee, const TDrawView &view) const
     return inmove && idee.selected && !view.printit;
 }
 
+// `extent` is the text's size as measured before the connectors were drawn.
 void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee,
-                         int index)
+                         int index, QSize extent)
 {
     const double border = settings.Linienstark;
     const double margin = settings.Rand;
     auto px = [&](double mm) { return MMtoPixel(mm, view.zoom, 0, view.dpi); };
 
-    canvas.SetPenWidth(idee.selected && !view.printit ? std::max(2, px(2 * border)) : std::max(1, px(border)));
-    const QSize extent = MeasureIdee(canvas, view, settings, idee);
-    canvas.SetPenColor(idee.linecolor);
-    canvas.SetBrushColor(idee.fillcolor);
 
     int x = MMtoPixel(idee.x, view.zoom, view.scrollx, view.dpi);
     int y = MMtoPixel(idee.y, view.zoom, view.scrolly, view.dpi);
@@ -178,6 +179,10 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
 
     // Boxes wholly off the target are measured but not drawn.
     if (OnAnyTarget(idee) && canvas.Shows(x, y, x + tw + m2, y + th + m2)) {
+        canvas.SetPenWidth(idee.selected && !view.printit ? std::max(2, px(2 * border)) : std::max(1, px(border)));
+        canvas.SetFont(*idee.font, view.dpi, BoxPointSize(idee.font->Size(), view.zoom));
+        canvas.SetPenColor(idee.linecolor);
+        canvas.SetBrushColor(idee.fillcolor);
         const int rounding = px(settings.Rundung);
         canvas.RoundRect(x, y, x + tw + m2, y + th + m2, rounding, rounding);
         canvas.TextOut(x + m1, y + m1, text);

@@ -96,7 +96,7 @@ std::optional<QString> TPictureExport::Png(const QString &path, int dpi)
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        TPainterCanvas canvas(painter, QRect(QPoint(0, 0), frame.size()), true);
+        TPainterCanvas canvas(painter, QRect(QPoint(0, 0), frame.size()), TSmoothing::All);
         canvas.SetTransparent(true);
         form.DrawIt(canvas, 1.0, 1.0, dpi, frame.left(), frame.top(), true);
     }

@@ -6,12 +6,12 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-TPainterCanvas::TPainterCanvas(QPainter &painter, const QRect &bounds, bool smooth)
+TPainterCanvas::TPainterCanvas(QPainter &painter, const QRect &bounds, TSmoothing smoothing)
     : painter(painter)
     , bounds(bounds)
-    , smooth(smooth)
+    , smoothing(smoothing)
 {
-    painter.setRenderHint(QPainter::Antialiasing, smooth);
+    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 // A pen of width w outlines the shape on the pixels inside its exclusive
@@ -27,9 +27,9 @@ void TPainterCanvas::UsePenAndBrush(bool forLine)
     // One-pixel pens are drawn as exact pixel lines; wider ones as strokes.
     // setWidth refuses widths from 32768 pixels on (a thick line at 1000 %).
     pen.setWidthF(penWidth);
-    // Cosmetic only where pixels are exact: a smoothed canvas (the screen)
-    // scales a one-pixel pen with the device pixel ratio.
-    pen.setCosmetic(penWidth == 1 && !smooth);
+    // A cosmetic pen is one device pixel whatever the scale: right for an
+    // exact pixel line on a printer, a hairline on a screen at twice the scale.
+    pen.setCosmetic(penWidth == 1 && smoothing == TSmoothing::None && painter.device()->devicePixelRatio() == 1);
     pen.setStyle(penStyle == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
     // Square caps and mitred joins close the corners of outlines. Thick
     // connectors and arrowheads end and meet round, as a classic pen does;
@@ -68,7 +68,6 @@ void TPainterCanvas::Rectangle(int x1, int y1, int x2, int y2)
         painter.drawRect(outline.toAlignedRect().adjusted(0, 0, -1, -1));
     else
         painter.drawRect(outline);
-    painter.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
 void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight)
@@ -77,6 +76,7 @@ void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth,
     const QRectF rect = OutlineRect(x1, y1, x2, y2);
     const qreal rx = std::min<qreal>(ellipseWidth / 2.0, rect.width() / 2);
     const qreal ry = std::min<qreal>(ellipseHeight / 2.0, rect.height() / 2);
+    painter.setRenderHint(QPainter::Antialiasing, smoothing == TSmoothing::All);
     if (rx <= 0 || ry <= 0)
         painter.drawRect(rect);
     else
@@ -86,6 +86,7 @@ void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth,
 void TPainterCanvas::LineTo(int x, int y)
 {
     UsePenAndBrush(true);
+    painter.setRenderHint(QPainter::Antialiasing, smoothing != TSmoothing::None);
     painter.drawLine(QPointF(currentX + 0.5, currentY + 0.5), QPointF(x + 0.5, y + 0.5));
     MoveTo(x, y);
 }

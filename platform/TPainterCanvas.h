@@ -9,14 +9,17 @@
 
 class QPainter;
 
-// A canvas on a QPainter: the screen image, a printer page, a PDF.
+// How much a painter canvas smooths: nothing (printers, PDF: exact vector
+// shapes), its connectors and arrowheads (the screen, where box outlines
+// stay crisp and cheap), or everything (pictures).
+enum class TSmoothing { None, Lines, All };
+
+// A canvas on a QPainter: the screen image, a printer page, a PDF, a picture.
 class TPainterCanvas : public TCanvas
 {
 public:
     // `bounds` is the visible part of the target in its coordinates.
-    // `smooth` draws shapes and lines anti-aliased (the screen, pictures);
-    // printers and PDFs take the exact vector shapes.
-    TPainterCanvas(QPainter &painter, const QRect &bounds, bool smooth = false);
+    TPainterCanvas(QPainter &painter, const QRect &bounds, TSmoothing smoothing = TSmoothing::None);
 
     void Rectangle(int x1, int y1, int x2, int y2) override;
     void RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight) override;
@@ -32,7 +35,7 @@ private:
 
     QPainter &painter;
     QRect bounds;
-    bool smooth;
+    TSmoothing smoothing;
     // The pen and brush last handed to the painter.
     using PenKey = std::tuple<TColor, int, TPenStyle, bool, TColor, TBrushStyle>;
     std::optional<PenKey> applied;
