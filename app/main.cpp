@@ -95,6 +95,7 @@ int main(int argc, char *argv[])
     if (OnlyAsksForInformation(argc, argv)) {
         QCoreApplication core(argc, argv);
         NameTheProgram();
+        InstallGermanUi(core);
         QCommandLineParser parser;
         DescribeCommandLine(parser);
         parser.process(core); // prints and exits
@@ -109,20 +110,18 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     NameTheProgram();
+    InstallGermanUi(app);
     QCommandLineParser parser;
     DescribeCommandLine(parser);
     parser.process(app);
-    if (exporting) {
-        InstallGermanUi(app);
+    if (exporting)
         return ExportFromCommandLine(parser);
-    }
     // Ties the windows to the desktop entry, for the task bar's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("ordanix"));
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/ordanix-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
-    InstallGermanUi(app);
     InstallMemoryMessages();
 
     TMainForm form(parser.positionalArguments());

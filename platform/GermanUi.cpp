@@ -5,12 +5,12 @@
 #include <QLocale>
 #include <QTranslator>
 
-void InstallGermanUi(QApplication &app)
+void InstallGermanUi(QCoreApplication &app)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     QLocale::setDefault(german);
     auto *translator = new QTranslator(&app);
     if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+        QCoreApplication::installTranslator(translator);
 }

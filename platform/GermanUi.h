@@ -1,7 +1,7 @@
 #pragma once
 
-class QApplication;
+class QCoreApplication;
 
 // Qt's own buttons and dialogs in German ("Ja", "Nein", "Abbrechen"), and
 // German number formats in the fields.
-void InstallGermanUi(QApplication &app);
+void InstallGermanUi(QCoreApplication &app);
