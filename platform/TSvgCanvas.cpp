@@ -3,6 +3,8 @@
 #include "QtText.h"
 #include "TColorDialog.h"
 
+#include <QFontInfo>
+
 #include <algorithm>
 
 namespace {
@@ -95,11 +97,23 @@ void TSvgCanvas::TextOut(int x, int y, std::u16string_view text)
                            "font-style=\"%6\" text-decoration=\"%7\" fill=\"%8\" xml:space=\"preserve\">%9</text>\n")
                 // All at once: a name or text holding "%1" stays as it is.
                 .arg(QString::number(x), QString::number(y + FontAscent()),
-                     XmlText(sourceFont.Name), QString::number(font.pixelSize()),
+                     FontFamilies(), QString::number(font.pixelSize()),
                      (sourceFont.Style & fsBold) ? QStringLiteral("bold") : QStringLiteral("normal"),
                      (sourceFont.Style & fsItalic) ? QStringLiteral("italic") : QStringLiteral("normal"),
                      decoration.isEmpty() ? QStringLiteral("none") : decoration.join(' '), Colour(fontColor),
                      XmlText(text));
+}
+
+// The box's face first; then the face this program really drew with where
+// that one is not installed, so a viewer falls back the same way.
+QString TSvgCanvas::FontFamilies() const
+{
+    const QString wanted = FromU16(sourceFont.Name);
+    const QString drawn = QFontInfo(font).family();
+    QString families = QLatin1Char('\'') + wanted + QLatin1Char('\'');
+    if (!drawn.isEmpty() && drawn.compare(wanted, Qt::CaseInsensitive) != 0)
+        families += QStringLiteral(", '") + drawn + QLatin1Char('\'');
+    return XmlText(families.toStdU16String());
 }
 
 bool TSvgCanvas::Shows(int x1, int y1, int x2, int y2) const

@@ -27,6 +27,7 @@ public:
 private:
     QString Shape(int x1, int y1, int x2, int y2) const;
     QString Paint() const;
+    QString FontFamilies() const;
 
     int dpi;
     QSize size;

@@ -114,7 +114,8 @@ private Q_SLOTS:
             } else if (xml.name() == QLatin1String("line")) {
                 ++lines;
             } else if (xml.name() == QLatin1String("text")) {
-                QCOMPARE(a.value("font-family").toString(), QStringLiteral("Tahoma"));
+                // The box's face first, then the one drawn with where it is missing.
+                QVERIFY(a.value("font-family").toString().startsWith(QStringLiteral("'Tahoma'")));
                 weight = a.value("font-weight").toString();
                 decoration = a.value("text-decoration").toString();
                 texts << xml.readElementText();
