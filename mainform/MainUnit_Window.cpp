@@ -4,6 +4,7 @@
 #include "QtText.h"
 #include "TCheckCaption.h"
 #include "TExportMenu.h"
+#include "TViewMenu.h"
 #include "TFontDialog.h"
 #include "TextBearbeitenFUnit.h"
 #include "AboutBoxUnit.h"
@@ -201,6 +202,7 @@ void TMainForm::CreateMenus()
     QMenu *ansicht = menuBar()->addMenu(QStringLiteral("Ansicht"));
     PositionaufBlattanfang1 = AddEntry(ansicht, QStringLiteral("Position auf Blattanfang"));
     Zoomauf1001 = AddEntry(ansicht, QStringLiteral("Zoom auf 100%"));
+    new TViewMenu(*this, *ansicht, *bearbeiten);
 
     QMenu *hilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
     berdasProgramm1 = AddEntry(hilfe, QStringLiteral("Über das Programm..."));

@@ -80,7 +80,7 @@ private Q_SLOTS:
                                                    "Text in die Zwischenablage kopieren\tCtrl+Shift+C",
                                                    "Text aus der Zwischenablage einfügen\tCtrl+Shift+V", "-",
                                                    "Text im Dialogfenster bearbeiten...\tCtrl+Return", "-",
-                                                   "Markierte Objekte löschen"};
+                                                   "Markierte Objekte löschen", "-", "Alles auswählen\tCtrl+A"};
         QTest::newRow("Auswahl") << "Auswahl"
                                  << QStringList{"Objekte untereinander anordnen...", "Objekte nebeneinander anordnen...",
                                                 "-", "Objekte linksbündig anordnen...",
@@ -88,7 +88,10 @@ private Q_SLOTS:
                                                 "Objekte rechtsbündig anordnen...",
                                                 "Objekte bündig am unteren Rand anordnen...",
                                                 "Objekte zentriert anordnen..."};
-        QTest::newRow("Ansicht") << "Ansicht" << QStringList{"Position auf Blattanfang", "Zoom auf 100%"};
+        QTest::newRow("Ansicht") << "Ansicht"
+                                 << QStringList{"Position auf Blattanfang", "Zoom auf 100%",
+                                                "Ganzes Diagramm zeigen\tCtrl+0", "Vergrößern\tCtrl++",
+                                                "Verkleinern\tCtrl+-"};
         QTest::newRow("Hilfe") << "Hilfe" << QStringList{"Über das Programm..."};
     }
 

@@ -1,0 +1,83 @@
+#include "TViewMenu.h"
+
+#include "MainUnit.h"
+#include "TPaintBox.h"
+#include "TRxSpinEdit.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Free space around the diagram when it is fitted into the window, in pixels.
+constexpr int kFitMargin = 10;
+
+} // namespace
+
+TViewMenu::TViewMenu(TMainForm &form, QMenu &ansicht, QMenu &bearbeiten)
+    : QObject(&form)
+    , form(form)
+{
+    GanzesDiagrammzeigen1 = ansicht.addAction(QStringLiteral("Ganzes Diagramm zeigen"));
+    GanzesDiagrammzeigen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    Vergroessern1 = ansicht.addAction(QStringLiteral("Vergrößern"));
+    Vergroessern1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    Verkleinern1 = ansicht.addAction(QStringLiteral("Verkleinern"));
+    Verkleinern1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    bearbeiten.addSeparator();
+    Allesauswaehlen1 = bearbeiten.addAction(QStringLiteral("Alles auswählen"));
+    Allesauswaehlen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    connect(GanzesDiagrammzeigen1, &QAction::triggered, this, &TViewMenu::GanzesDiagrammzeigen1Click);
+    // The same 10-point steps as Ctrl and the wheel.
+    connect(Vergroessern1, &QAction::triggered, this, [this] { this->form.ZoomEd->SetValue(this->form.ZoomEd->Value() + 10); });
+    connect(Verkleinern1, &QAction::triggered, this, [this] { this->form.ZoomEd->SetValue(this->form.ZoomEd->Value() - 10); });
+    connect(Allesauswaehlen1, &QAction::triggered, this, &TViewMenu::Allesauswaehlen1Click);
+}
+
+void TViewMenu::GanzesDiagrammzeigen1Click()
+{
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
+        const TIdee &idee = *static_cast<const TIdee *>(form.ideen.At(i));
+        if (!TMainForm::OnAnyTarget(idee))
+            continue;
+        left = any ? std::min(left, idee.x) : idee.x;
+        top = any ? std::min(top, idee.y) : idee.y;
+        right = any ? std::max(right, idee.x + idee.width) : idee.x + idee.width;
+        bottom = any ? std::max(bottom, idee.y + idee.height) : idee.y + idee.height;
+        any = true;
+    }
+    if (!any) {
+        form.Zoomauf1001Click();
+        form.PositionaufBlattanfang1Click();
+        return;
+    }
+    // The extent in unzoomed pixels, and the room the sheet offers for it.
+    const double pixelsPerMm = form.gdpi / 25.4;
+    const double width = std::max(1.0, (right - left) * pixelsPerMm);
+    const double height = std::max(1.0, (bottom - top) * pixelsPerMm);
+    const double roomX = std::max(1, form.PaintBox1->width() - 2 * kFitMargin);
+    const double roomY = std::max(1, form.PaintBox1->height() - 2 * kFitMargin);
+    const double percent = std::clamp(std::floor(100 * std::min(roomX / width, roomY / height)), 10.0, 1000.0);
+    form.ZoomEd->SetValue(percent);
+    // The offsets are unzoomed pixels, a hundredth of the scroll positions.
+    const double zoom = form.Zoom();
+    auto position = [&](double mm) {
+        return int(std::clamp(std::round((mm * pixelsPerMm - kFitMargin / zoom) * 100), -1e6, 1e6));
+    };
+    form.HorzScrollbar->setValue(position(left));
+    form.VertScrollbar->setValue(position(top));
+}
+
+void TViewMenu::Allesauswaehlen1Click()
+{
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        static_cast<TIdee *>(form.ideen.At(i))->selected = 1;
+    form.PaintBox1Paint();
+}
