@@ -63,7 +63,9 @@ int ExportFromCommandLine(const QCommandLineParser &parser)
     bool ok = false;
     const int dpi = parser.value(kDpi).toInt(&ok);
     if (!ok || dpi < TPictureExport::kMinDpi || dpi > TPictureExport::kMaxDpi)
-        return Fail(out, QStringLiteral("Die Auflösung muss zwischen 72 und 1200 dpi liegen."));
+        return Fail(out, QStringLiteral("Die Auflösung muss zwischen %1 und %2 dpi liegen.")
+                             .arg(TPictureExport::kMinDpi)
+                             .arg(TPictureExport::kMaxDpi));
     const QString in = QFileInfo(inputs.constFirst()).absoluteFilePath();
     TMainForm form({});
     QString error;

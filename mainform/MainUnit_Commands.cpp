@@ -53,7 +53,8 @@ void TMainForm::CreateUndo()
     TLink *const savedLink = alink;
 
     const int count = int(undos.Count());
-    const std::uint32_t knownSame = undosdone == 0 ? std::exchange(unchangedBoxes, 0) : 0;
+    // The hint holds for the newest snapshot only, and for one use.
+    const std::uint32_t knownSame = undosdone == 0 ? unchangedBoxes : 0;
     unchangedBoxes = 0;
     auto snapshot = std::make_unique<TSnapshot>(ideen, links, SnapshotAt(count - std::max(undosdone, 1)), knownSame);
     for (int i = count - 1; i >= count - undosdone && i >= 0; --i) {

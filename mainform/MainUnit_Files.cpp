@@ -14,12 +14,15 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     TOdxSettings settings = CurrentSettings();
     const TOdxLoadResult result = LoadOdxFile(sfn.toStdString(), loadedIdeen, loadedLinks, settings);
     if (result.status != TOdxLoadStatus::Loaded) {
-        if (error)
-            *error = result.status == TOdxLoadStatus::NotOpened
-                ? QStringLiteral("Die Datei kann nicht geöffnet werden.")
-                : result.error.empty() ? QStringLiteral("Nicht genug Speicher.") : QString::fromStdString(result.error);
-        else if (result.status == TOdxLoadStatus::Failed && !result.error.empty())
-            ShowErrorBox(this, QString::fromStdString(result.error));
+        if (!error) {
+            if (result.status == TOdxLoadStatus::Failed && !result.error.empty())
+                ShowErrorBox(this, QString::fromStdString(result.error));
+        } else if (result.status == TOdxLoadStatus::NotOpened) {
+            *error = QStringLiteral("Die Datei kann nicht geöffnet werden.");
+        } else {
+            // An empty error: the record array ran out of memory.
+            *error = result.error.empty() ? QStringLiteral("Nicht genug Speicher.") : QString::fromStdString(result.error);
+        }
         PaintBox1Paint();
         return false;
     }

@@ -20,8 +20,8 @@ namespace {
 
 // The metafile's resolution: fine enough for exact text placement.
 constexpr int kEmfDpi = 600;
-// Blank space around the diagram in an exported metafile, in mm.
-constexpr double kEmfMarginMm = 2.0;
+// Blank space around the diagram in an exported picture, in mm.
+constexpr double kExportMarginMm = 2.0;
 
 // Whether the segment passes through the rectangle (inclusive bounds).
 bool SegmentTouches(const QLine &s, const QRect &r)
@@ -218,6 +218,6 @@ std::string TMainForm::EmfBytes()
 QRect TMainForm::ExportFrame(int dpi)
 {
     const QRect extent = DiagramInk(dpi).Extent();
-    const int margin = MMtoPixel(kEmfMarginMm, 1.0, 0, dpi);
+    const int margin = MMtoPixel(kExportMarginMm, 1.0, 0, dpi);
     return extent.isNull() ? QRect(0, 0, 2 * margin, 2 * margin) : extent.adjusted(-margin, -margin, margin, margin);
 }

@@ -164,7 +164,6 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
     const double margin = settings.Rand;
     auto px = [&](double mm) { return MMtoPixel(mm, view.zoom, 0, view.dpi); };
 
-
     int x = MMtoPixel(idee.x, view.zoom, view.scrollx, view.dpi);
     int y = MMtoPixel(idee.y, view.zoom, view.scrolly, view.dpi);
     if (DragsBox(idee, view)) {

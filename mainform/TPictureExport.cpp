@@ -19,6 +19,23 @@ namespace {
 // Fine enough for exact placement of lines and text in the vector formats.
 constexpr int kVectorDpi = 600;
 
+// Drawing a picture measures the boxes at its resolution; when the picture
+// is done, however it ends, the sheet measures them for the screen again.
+class TScreenSizesAfterwards
+{
+public:
+    explicit TScreenSizesAfterwards(TMainForm &form)
+        : form(form)
+    {
+    }
+    ~TScreenSizesAfterwards() { form.PaintBox1Paint(); }
+    TScreenSizesAfterwards(const TScreenSizesAfterwards &) = delete;
+    TScreenSizesAfterwards &operator=(const TScreenSizesAfterwards &) = delete;
+
+private:
+    TMainForm &form;
+};
+
 } // namespace
 
 TPictureExport::TPictureExport(TMainForm &form)
@@ -39,6 +56,7 @@ std::optional<QString> TPictureExport::Write(const QString &path, const QByteArr
 // the fonts embedded.
 std::optional<QString> TPictureExport::Pdf(const QString &path)
 {
+    const TScreenSizesAfterwards screen(form);
     const QRect frame = form.ExportFrame(kVectorDpi);
     QByteArray bytes;
     {
@@ -56,26 +74,25 @@ std::optional<QString> TPictureExport::Pdf(const QString &path)
         canvas.SetTransparent(true);
         form.DrawIt(canvas, 1.0, 1.0, kVectorDpi, frame.left(), frame.top(), true);
     }
-    form.PaintBox1Paint();
     return Write(path, bytes);
 }
 
 std::optional<QString> TPictureExport::Svg(const QString &path)
 {
+    const TScreenSizesAfterwards screen(form);
     const QRect frame = form.ExportFrame(kVectorDpi);
     TSvgCanvas canvas(kVectorDpi, frame.size());
     canvas.SetTransparent(true);
     form.DrawIt(canvas, 1.0, 1.0, kVectorDpi, frame.left(), frame.top(), true);
-    form.PaintBox1Paint();
     return Write(path, canvas.Finish());
 }
 
 // White background, smooth edges, the resolution written into the file.
 std::optional<QString> TPictureExport::Png(const QString &path, int dpi)
 {
+    const TScreenSizesAfterwards screen(form);
     const QRect frame = form.ExportFrame(dpi);
     if (frame.width() > kMaxSide || frame.height() > kMaxSide) {
-        form.PaintBox1Paint();
         return QStringLiteral("Das Bild wäre mit %1 × %2 Pixeln zu groß (höchstens %3 Pixel je Seite). "
                               "Bitte wählen Sie eine kleinere Auflösung.")
             .arg(frame.width())
@@ -84,7 +101,6 @@ std::optional<QString> TPictureExport::Png(const QString &path, int dpi)
     }
     QImage image(frame.size(), QImage::Format_RGB32);
     if (image.isNull()) {
-        form.PaintBox1Paint();
         return QStringLiteral("Für ein Bild mit %1 × %2 Pixeln ist nicht genug Speicher frei.")
             .arg(frame.width())
             .arg(frame.height());
@@ -100,7 +116,6 @@ std::optional<QString> TPictureExport::Png(const QString &path, int dpi)
         canvas.SetTransparent(true);
         form.DrawIt(canvas, 1.0, 1.0, dpi, frame.left(), frame.top(), true);
     }
-    form.PaintBox1Paint();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

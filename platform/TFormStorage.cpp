@@ -52,10 +52,9 @@ void TFormStorage::SaveFormPlacement()
 // it, so the title and the menu bar can always be reached.
 void TFormStorage::FitOnScreen(QWidget &window)
 {
-    QWidget *form = &window;
-    if (form->isMaximized() || form->isFullScreen())
+    if (window.isMaximized() || window.isFullScreen())
         return;
-    const QRect frame = form->frameGeometry();
+    const QRect frame = window.frameGeometry();
     for (const QScreen *screen : QGuiApplication::screens())
         if (screen->availableGeometry().contains(frame))
             return;
@@ -64,13 +63,13 @@ void TFormStorage::FitOnScreen(QWidget &window)
         return;
     const QRect available = screen->availableGeometry();
     // The frame's decoration is kept out of the room left for the window.
-    const QSize decoration = frame.size() - form->geometry().size();
-    const QSize size = form->geometry().size().boundedTo(available.size() - decoration);
+    const QSize decoration = frame.size() - window.geometry().size();
+    const QSize size = window.geometry().size().boundedTo(available.size() - decoration);
     QRect placed(frame.topLeft(), size + decoration);
     if (!available.intersects(frame))
         placed.moveCenter(available.center());
     placed.moveLeft(std::clamp(placed.left(), available.left(), available.right() - placed.width() + 1));
     placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() - placed.height() + 1));
-    form->resize(size);
-    form->move(placed.topLeft());
+    window.resize(size);
+    window.move(placed.topLeft());
 }

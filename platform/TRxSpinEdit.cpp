@@ -39,9 +39,14 @@ double TRxSpinEdit::Value() const
 
 double TRxSpinEdit::ReadShownText() const
 {
-    const std::optional<double> typed = ParseNumber(cleanText());
+    return TypedInRange(cleanText()).value_or(minimum());
+}
+
+std::optional<double> TRxSpinEdit::TypedInRange(const QString &text) const
+{
+    const std::optional<double> typed = ParseNumber(text);
     if (!typed || !std::isfinite(*typed))
-        return minimum();
+        return std::nullopt;
     return std::clamp(*typed, minimum(), maximum());
 }
 
@@ -80,8 +85,7 @@ QValidator::State TRxSpinEdit::validate(QString &input, int &) const
 
 double TRxSpinEdit::valueFromText(const QString &text) const
 {
-    const std::optional<double> typed = ParseNumber(text);
-    return typed && std::isfinite(*typed) ? std::clamp(*typed, minimum(), maximum()) : value();
+    return TypedInRange(text).value_or(value());
 }
 
 void TRxSpinEdit::fixup(QString &input) const

@@ -38,6 +38,8 @@ Q_SIGNALS:
 
 private:
     double ReadShownText() const;
+    // The typed number brought into range; nothing for a text that is no finite number.
+    std::optional<double> TypedInRange(const QString &text) const;
 
     // The shown number, read once per change of the text: the drawing and
     // the mouse handlers ask for it many times per event.

@@ -277,16 +277,20 @@ class TstSoak : public QObject
         return bytes;
     }
 
+    // The document as a step back and forth must give it again: whole at the
+    // top of the history, without its selection in the middle.
+    std::string Comparable(bool atTop) { return atTop ? DocumentBytes(*form) : WithoutSelection(); }
+
     void CheckUndoRedo()
     {
         if (std::int64_t(form->undos.Count()) <= form->undosdone)
             return;
         form->PaintBox1Paint();
         const bool atTop = form->undosdone == 0;
-        const std::string before = atTop ? DocumentBytes(*form) : WithoutSelection();
+        const std::string before = Comparable(atTop);
         form->UndoBtnClick();
         form->ReDoBtnClick();
-        QVERIFY2((atTop ? DocumentBytes(*form) : WithoutSelection()) == before,
+        QVERIFY2(Comparable(atTop) == before,
                  qPrintable(Where() + " undo then redo"));
     }
 
@@ -299,7 +303,7 @@ class TstSoak : public QObject
             return;
         form->PaintBox1Paint();
         const bool atTop = form->undosdone == 0;
-        const std::string before = atTop ? DocumentBytes(*form) : WithoutSelection();
+        const std::string before = Comparable(atTop);
         std::vector<std::string> back;
         while (form->Rckgngig1->isEnabled()) {
             form->UndoBtnClick();
@@ -310,7 +314,7 @@ class TstSoak : public QObject
             QVERIFY2(DocumentBytes(*form) == *it, qPrintable(Where() + " redo after a walk back"));
         }
         form->ReDoBtnClick();
-        QVERIFY2((atTop ? DocumentBytes(*form) : WithoutSelection()) == before,
+        QVERIFY2(Comparable(atTop) == before,
                  qPrintable(Where() + " back where the walk started"));
     }
 
