@@ -82,11 +82,10 @@ void Baseline::Paint()
     QPainter p(&image);
     p.fillRect(image.rect(), Qt::white);
     p.setPen(Qt::black);
-    // The sheet smooths its connectors, not its boxes; so does the comparison.
+    // The sheet smooths its connectors and boxes; so does the comparison.
     p.setRenderHint(QPainter::Antialiasing);
     for (std::size_t i = 0; i < shapes.size(); ++i)
         p.drawLine(shapes[i].centre, shapes[(i + 1) % shapes.size()].centre);
-    p.setRenderHint(QPainter::Antialiasing, false);
     p.setFont(font);
     p.setBrush(Qt::white);
     for (const Shape &s : shapes) {

@@ -98,9 +98,9 @@ void TMainForm::RenderSheet()
     const int vs = ScrollY();
 
     QPainter painter(&bit);
-    // Connectors are smoothed, except while boxes are dragged: the preview
-    // follows the pointer at the speed of the plain drawing.
-    TPainterCanvas canvas(painter, QRect(QPoint(0, 0), logical), inmove ? TSmoothing::None : TSmoothing::Lines);
+    // Connectors are drawn plain while boxes are dragged: the preview follows
+    // the pointer at the speed of the plain drawing.
+    TPainterCanvas canvas(painter, QRect(QPoint(0, 0), logical), inmove ? TSmoothing::BoxesOnly : TSmoothing::All);
     canvas.SetBrushColor(clWhite);
     canvas.SetPenColor(clWhite);
     canvas.SetPenWidth(1);

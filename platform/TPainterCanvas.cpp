@@ -1,6 +1,7 @@
 #include "TPainterCanvas.h"
 
 #include "QtText.h"
+#include "TBoxCorners.h"
 #include "TColorDialog.h"
 
 #include <QFontMetrics>
@@ -29,7 +30,7 @@ void TPainterCanvas::UsePenAndBrush(bool forLine)
     pen.setWidthF(penWidth);
     // A cosmetic pen is one device pixel whatever the scale: right for an
     // exact pixel line on a printer, a hairline on a screen at twice the scale.
-    pen.setCosmetic(penWidth == 1 && smoothing == TSmoothing::None && painter.device()->devicePixelRatio() == 1);
+    pen.setCosmetic(penWidth == 1 && smoothing != TSmoothing::All && painter.device()->devicePixelRatio() == 1);
     pen.setStyle(penStyle == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
     // Square caps and mitred joins close the corners of outlines. Thick
     // connectors and arrowheads end and meet round, as a classic pen does;
@@ -70,13 +71,29 @@ void TPainterCanvas::Rectangle(int x1, int y1, int x2, int y2)
         painter.drawRect(outline);
 }
 
+// Smoothed boxes on a plain raster target are put together from crisp
+// rectangles and ready-made corners: a smoothed path costs many times more.
+bool TPainterCanvas::DrawsBoxFromCorners() const
+{
+    return smoothing != TSmoothing::None && penStyle == TPenStyle::Solid
+        && painter.device()->devType() == QInternal::Image && painter.worldTransform().isIdentity();
+}
+
 void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight)
 {
-    UsePenAndBrush();
     const QRectF rect = OutlineRect(x1, y1, x2, y2);
     const qreal rx = std::min<qreal>(ellipseWidth / 2.0, rect.width() / 2);
     const qreal ry = std::min<qreal>(ellipseHeight / 2.0, rect.height() / 2);
-    painter.setRenderHint(QPainter::Antialiasing, smoothing == TSmoothing::All);
+    if (DrawsBoxFromCorners()) {
+        const TBoxCorners::TLook look{penWidth, std::max<qreal>(rx, 0), std::max<qreal>(ry, 0), penColor, brushColor,
+                                      brushStyle != TBrushStyle::Clear};
+        const QRect pixels(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        if (TBoxCorners::Draw(painter, pixels, look))
+            return;
+    }
+    UsePenAndBrush();
+    painter.setRenderHint(QPainter::Antialiasing, smoothing != TSmoothing::None);
     if (rx <= 0 || ry <= 0)
         painter.drawRect(rect);
     else
@@ -86,7 +103,7 @@ void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth,
 void TPainterCanvas::LineTo(int x, int y)
 {
     UsePenAndBrush(true);
-    painter.setRenderHint(QPainter::Antialiasing, smoothing != TSmoothing::None);
+    painter.setRenderHint(QPainter::Antialiasing, smoothing == TSmoothing::All);
     painter.drawLine(QPointF(currentX + 0.5, currentY + 0.5), QPointF(x + 0.5, y + 0.5));
     MoveTo(x, y);
 }

@@ -9,10 +9,12 @@
 
 class QPainter;
 
-// How much a painter canvas smooths: nothing (printers, PDF: exact vector
-// shapes), its connectors and arrowheads (the screen, where box outlines
-// stay crisp and cheap), or everything (pictures).
-enum class TSmoothing { None, Lines, All };
+// What a painter canvas smooths: nothing on printers and in PDF (exact
+// vector shapes), everything on the screen and in pictures, and only the
+// boxes while they are dragged (their corners cost next to nothing, smoothed
+// connectors would slow the preview down). Straight edges of boxes and
+// frames stay crisp either way.
+enum class TSmoothing { None, BoxesOnly, All };
 
 // A canvas on a QPainter: the screen image, a printer page, a PDF, a picture.
 class TPainterCanvas : public TCanvas
@@ -32,6 +34,7 @@ protected:
 
 private:
     void UsePenAndBrush(bool forLine = false);
+    bool DrawsBoxFromCorners() const;
 
     QPainter &painter;
     QRect bounds;

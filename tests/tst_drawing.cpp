@@ -385,6 +385,84 @@ private Q_SLOTS:
         QVERIFY2(shades > 10, qPrintable(QString::number(shades)));
     }
 
+    // A smoothed box covers the pixels of the plain one but for the soft
+    // edge of its corners: outside the corner squares both are identical
+    // (straight edges crisp), inside them the smoothed one has shades.
+    void smoothedBoxKeepsItsPixels_data()
+    {
+        QTest::addColumn<int>("penWidth");
+        QTest::addColumn<int>("rounding");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<QRect>("box"); // x1, y1 and the exclusive x2, y2 as size
+        QTest::newRow("one pixel, usual") << 1 << 12 << true << QRect(10, 10, 60, 24);
+        QTest::newRow("two pixels, selected") << 2 << 12 << true << QRect(10, 10, 60, 24);
+        QTest::newRow("three pixels") << 3 << 12 << true << QRect(11, 9, 57, 25);
+        QTest::newRow("thick, small rounding") << 6 << 4 << true << QRect(12, 12, 50, 20);
+        QTest::newRow("rounding clamped to the box") << 2 << 80 << true << QRect(10, 10, 60, 24);
+        QTest::newRow("no rounding") << 2 << 0 << true << QRect(10, 10, 60, 24);
+        QTest::newRow("not filled") << 3 << 12 << false << QRect(10, 10, 60, 24);
+        QTest::newRow("too small for its corners") << 6 << 12 << true << QRect(20, 20, 8, 8);
+    }
+
+    void smoothedBoxKeepsItsPixels()
+    {
+        QFETCH(int, penWidth);
+        QFETCH(int, rounding);
+        QFETCH(bool, filled);
+        QFETCH(QRect, box);
+        const auto draw = [&](TSmoothing smoothing) {
+            QImage image(90, 50, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            TPainterCanvas canvas(painter, image.rect(), smoothing);
+            canvas.SetPenWidth(penWidth);
+            canvas.SetPenColor(0x000080);
+            canvas.SetBrushColor(0x40C0FF);
+            canvas.SetBrushStyle(filled ? TBrushStyle::Solid : TBrushStyle::Clear);
+            canvas.RoundRect(box.x(), box.y(), box.x() + box.width(), box.y() + box.height(), rounding, rounding);
+            return image;
+        };
+        const QImage plain = draw(TSmoothing::None);
+        const QImage smooth = draw(TSmoothing::All);
+        // The bend of a corner, pen included, lies within this many pixels
+        // of the box's outer corner; a centred pen reaches half its width out.
+        const auto bend = [&](int side) {
+            const double radius = std::min(rounding / 2.0, (side - 1) / 2.0);
+            return std::max(penWidth, int(std::ceil(radius + penWidth / 2.0)));
+        };
+        const int bendX = bend(box.width()), bendY = bend(box.height());
+        const int out = (penWidth - 1) / 2, in = penWidth - 1 - out;
+        const QRect outer = box.adjusted(-out, -out, in, in);
+        int shades = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                const bool inCorner = (x < outer.left() + bendX || x > outer.right() - bendX)
+                                   && (y < outer.top() + bendY || y > outer.bottom() - bendY);
+                const QRgb p = plain.pixel(x, y), s = smooth.pixel(x, y);
+                if (!inCorner)
+                    QVERIFY2(p == s, qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+                shades += p != s;
+            }
+        if (rounding > 0)
+            QVERIFY(shades > 0);
+    }
+
+    // On the sheet the boxes' corners are smoothed too.
+    void boxCornersAreSmoothedOnTheSheet()
+    {
+        AddBox(*form, u"Ecke", 10, 10);
+        form->PaintBox1Paint();
+        const TIdee &box = Box(*form, 0);
+        const int left = TMainForm::MMtoPixel(box.x, 1, -10, 96);
+        const int top = TMainForm::MMtoPixel(box.y, 1, -10, 96);
+        const QImage image = form->bit.convertToFormat(QImage::Format_RGB32);
+        int shades = 0;
+        for (int y = top - 1; y < top + 6; ++y)
+            for (int x = left - 1; x < left + 6; ++x)
+                shades += qGray(image.pixel(x, y)) > 40 && qGray(image.pixel(x, y)) < 215;
+        QVERIFY2(shades > 2, qPrintable(QString::number(shades)));
+    }
+
     void renderedAtDevicePixelRatio()
     {
         form->PaintBox1Paint();
