@@ -150,62 +150,62 @@ void TMainForm::PlaceAtFirstStart()
 
 void TMainForm::CreateMenus()
 {
-    QMenu *datei = menuBar()->addMenu(QStringLiteral("Datei"));
-    Neu1 = AddEntry(datei, QStringLiteral("Neu"));
-    ffnen1 = AddEntry(datei, QStringLiteral("Öffnen..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    Speichern1 = AddEntry(datei, QStringLiteral("Speichern"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    Speichernunter1 = AddEntry(datei, QStringLiteral("Speichern unter..."));
+    QMenu *datei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    Neu1 = AddEntry(datei, QStringLiteral("&Neu"));
+    ffnen1 = AddEntry(datei, QStringLiteral("Ö&ffnen..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    Speichern1 = AddEntry(datei, QStringLiteral("&Speichern"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    Speichernunter1 = AddEntry(datei, QStringLiteral("Speichern &unter..."));
     datei->addSeparator();
-    extdateiimportieren1 = AddEntry(datei, QStringLiteral("Textdatei importieren..."));
-    AlsTextdateiexportieren1 = AddEntry(datei, QStringLiteral("Als Textdatei exportieren..."));
-    AlsEMFDateiexportieren1 = AddEntry(datei, QStringLiteral("Als EMF Datei exportieren..."));
+    extdateiimportieren1 = AddEntry(datei, QStringLiteral("Textdatei &importieren..."));
+    AlsTextdateiexportieren1 = AddEntry(datei, QStringLiteral("Als &Textdatei exportieren..."));
+    AlsEMFDateiexportieren1 = AddEntry(datei, QStringLiteral("Als &EMF Datei exportieren..."));
     datei->addSeparator();
     new TExportMenu(*this, *datei, AlsEMFDateiexportieren1);
-    Drucken1 = AddEntry(datei, QStringLiteral("Drucken"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    Druckereinrichten1 = AddEntry(datei, QStringLiteral("Drucker einrichten..."));
+    Drucken1 = AddEntry(datei, QStringLiteral("&Drucken"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    Druckereinrichten1 = AddEntry(datei, QStringLiteral("Drucker ein&richten..."));
     datei->addSeparator();
-    Beenden1 = AddEntry(datei, QStringLiteral("Beenden"));
+    Beenden1 = AddEntry(datei, QStringLiteral("&Beenden"));
 
-    QMenu *bearbeiten = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
-    Rckgngig1 = AddEntry(bearbeiten, QStringLiteral("Rückgängig"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Wiederherstellen1 = AddEntry(bearbeiten, QStringLiteral("Wiederherstellen"),
+    QMenu *bearbeiten = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    Rckgngig1 = AddEntry(bearbeiten, QStringLiteral("&Rückgängig"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Wiederherstellen1 = AddEntry(bearbeiten, QStringLiteral("&Wiederherstellen"),
                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     bearbeiten->addSeparator();
-    Kopieren1 = AddEntry(bearbeiten, QStringLiteral("Kopieren (innerhalb des Programms)"),
+    Kopieren1 = AddEntry(bearbeiten, QStringLiteral("&Kopieren (innerhalb des Programms)"),
                          QKeySequence(Qt::CTRL | Qt::Key_C));
-    Einfgen1 = AddEntry(bearbeiten, QStringLiteral("Einfügen (innerhalb des Programms)"),
+    Einfgen1 = AddEntry(bearbeiten, QStringLiteral("&Einfügen (innerhalb des Programms)"),
                         QKeySequence(Qt::CTRL | Qt::Key_V));
     bearbeiten->addSeparator();
-    extindieZwischenablagekopieren1 = AddEntry(bearbeiten, QStringLiteral("Text in die Zwischenablage kopieren"),
+    extindieZwischenablagekopieren1 = AddEntry(bearbeiten, QStringLiteral("&Text in die Zwischenablage kopieren"),
                                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    extausderZwischenablageeinfgen1 = AddEntry(bearbeiten, QStringLiteral("Text aus der Zwischenablage einfügen"),
+    extausderZwischenablageeinfgen1 = AddEntry(bearbeiten, QStringLiteral("Text a&us der Zwischenablage einfügen"),
                                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     bearbeiten->addSeparator();
-    extimDialogfensterbearbeiten1 = AddEntry(bearbeiten, QStringLiteral("Text im Dialogfenster bearbeiten..."),
+    extimDialogfensterbearbeiten1 = AddEntry(bearbeiten, QStringLiteral("Text im &Dialogfenster bearbeiten..."),
                                              QKeySequence(Qt::CTRL | Qt::Key_Return));
     // The keypad's Enter is the same key to the user.
     extimDialogfensterbearbeiten1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     bearbeiten->addSeparator();
-    MarkierteObjektelschen1 = AddEntry(bearbeiten, QStringLiteral("Markierte Objekte löschen"));
+    MarkierteObjektelschen1 = AddEntry(bearbeiten, QStringLiteral("&Markierte Objekte löschen"));
 
-    QMenu *auswahl = menuBar()->addMenu(QStringLiteral("Auswahl"));
-    Objekteuntereinanderanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte untereinander anordnen..."));
-    Objektenebeneinanderanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte nebeneinander anordnen..."));
+    QMenu *auswahl = menuBar()->addMenu(QStringLiteral("&Auswahl"));
+    Objekteuntereinanderanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte &untereinander anordnen..."));
+    Objektenebeneinanderanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte &nebeneinander anordnen..."));
     auswahl->addSeparator();
-    Objektelinksbndiganordnen1 = AddEntry(auswahl, QStringLiteral("Objekte linksbündig anordnen..."));
-    ObjektebndigamoberenRandanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte bündig am oberen Rand anordnen..."));
-    Objekterechtsbndiganordnen1 = AddEntry(auswahl, QStringLiteral("Objekte rechtsbündig anordnen..."));
-    ObjektebndigamunterenRandanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte bündig am unteren Rand anordnen..."));
-    Objektezentriertanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte zentriert anordnen..."));
+    Objektelinksbndiganordnen1 = AddEntry(auswahl, QStringLiteral("Objekte &linksbündig anordnen..."));
+    ObjektebndigamoberenRandanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte bündig am &oberen Rand anordnen..."));
+    Objekterechtsbndiganordnen1 = AddEntry(auswahl, QStringLiteral("Objekte &rechtsbündig anordnen..."));
+    ObjektebndigamunterenRandanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte &bündig am unteren Rand anordnen..."));
+    Objektezentriertanordnen1 = AddEntry(auswahl, QStringLiteral("Objekte &zentriert anordnen..."));
 
-    QMenu *ansicht = menuBar()->addMenu(QStringLiteral("Ansicht"));
-    PositionaufBlattanfang1 = AddEntry(ansicht, QStringLiteral("Position auf Blattanfang"));
-    Zoomauf1001 = AddEntry(ansicht, QStringLiteral("Zoom auf 100%"));
+    QMenu *ansicht = menuBar()->addMenu(QStringLiteral("A&nsicht"));
+    PositionaufBlattanfang1 = AddEntry(ansicht, QStringLiteral("&Position auf Blattanfang"));
+    Zoomauf1001 = AddEntry(ansicht, QStringLiteral("&Zoom auf 100%"));
     new TViewMenu(*this, *ansicht, *bearbeiten);
 
-    QMenu *hilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
-    berdasProgramm1 = AddEntry(hilfe, QStringLiteral("Über das Programm..."));
+    QMenu *hilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    berdasProgramm1 = AddEntry(hilfe, QStringLiteral("&Über das Programm..."));
 
     const std::pair<QAction *, void (TMainForm::*)()> handlers[] = {
         {Neu1, &TMainForm::Neu1Click},

@@ -21,9 +21,9 @@ TExportMenu::TExportMenu(TMainForm &form, QMenu &menu, QAction *after)
     pdfDialog.Title = QStringLiteral("Als PDF exportieren");
     svgDialog.Title = QStringLiteral("Als SVG exportieren");
     pngDialog.Title = QStringLiteral("Als PNG-Bild exportieren");
-    AlsPDFexportieren1 = new QAction(QStringLiteral("Als PDF exportieren..."), &menu);
-    AlsSVGexportieren1 = new QAction(QStringLiteral("Als SVG exportieren..."), &menu);
-    AlsPNGexportieren1 = new QAction(QStringLiteral("Als PNG-Bild exportieren..."), &menu);
+    AlsPDFexportieren1 = new QAction(QStringLiteral("Als &PDF exportieren..."), &menu);
+    AlsSVGexportieren1 = new QAction(QStringLiteral("Als S&VG exportieren..."), &menu);
+    AlsPNGexportieren1 = new QAction(QStringLiteral("Als PN&G-Bild exportieren..."), &menu);
     const QList<QAction *> entries = menu.actions();
     const qsizetype at = entries.indexOf(after);
     QAction *before = at >= 0 && at + 1 < entries.size() ? entries[at + 1] : nullptr;

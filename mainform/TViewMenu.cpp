@@ -22,14 +22,14 @@ TViewMenu::TViewMenu(TMainForm &form, QMenu &ansicht, QMenu &bearbeiten)
     : QObject(&form)
     , form(form)
 {
-    GanzesDiagrammzeigen1 = ansicht.addAction(QStringLiteral("Ganzes Diagramm zeigen"));
+    GanzesDiagrammzeigen1 = ansicht.addAction(QStringLiteral("&Ganzes Diagramm zeigen"));
     GanzesDiagrammzeigen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    Vergroessern1 = ansicht.addAction(QStringLiteral("Vergrößern"));
+    Vergroessern1 = ansicht.addAction(QStringLiteral("&Vergrößern"));
     Vergroessern1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    Verkleinern1 = ansicht.addAction(QStringLiteral("Verkleinern"));
+    Verkleinern1 = ansicht.addAction(QStringLiteral("Ver&kleinern"));
     Verkleinern1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     bearbeiten.addSeparator();
-    Allesauswaehlen1 = bearbeiten.addAction(QStringLiteral("Alles auswählen"));
+    Allesauswaehlen1 = bearbeiten.addAction(QStringLiteral("&Alles auswählen"));
     Allesauswaehlen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
 
     connect(GanzesDiagrammzeigen1, &QAction::triggered, this, &TViewMenu::GanzesDiagrammzeigen1Click);

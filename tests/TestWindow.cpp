@@ -38,6 +38,11 @@ void AddLink(TMainForm &form, int nr1, int nr2, int arrows)
     link->arrows = arrows;
 }
 
+QString Caption(const QAction &action)
+{
+    return QString(action.text()).remove(QLatin1Char('&'));
+}
+
 TIdee &Box(TMainForm &form, std::uint32_t i)
 {
     return *static_cast<TIdee *>(form.ideen.At(i));

@@ -3,6 +3,7 @@
 #include "MainUnit.h"
 #include "TDialogScript.h"
 
+#include <QAction>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -31,6 +32,8 @@ QString Links(TMainForm &form);
 // One character per box, '1' for a selected box.
 QString Selection(TMainForm &form);
 QStringList Texts(TMainForm &form);
+// A menu entry's caption as the user reads it, without its Alt letter mark.
+QString Caption(const QAction &action);
 // A fresh window for a test, with no answers left over from the last one.
 std::unique_ptr<TMainForm> NewTestWindow(bool show = true);
 // The document's bytes as the project file would hold them.

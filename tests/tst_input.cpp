@@ -283,7 +283,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QAction *command = nullptr;
         for (QAction *a : form->findChildren<QAction *>())
-            if (a->text() == action)
+            if (Caption(*a) == action)
                 command = a;
         QVERIFY(command);
         // Something to undo and to redo; no box is being edited.

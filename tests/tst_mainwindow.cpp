@@ -32,7 +32,7 @@ QStringList MenuLines(const QMenu *menu)
             lines << QStringLiteral("-");
             continue;
         }
-        QString line = action->text();
+        QString line = Caption(*action);
         if (!action->shortcut().isEmpty())
             line += '\t' + action->shortcut().toString(QKeySequence::PortableText);
         lines << line;
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         const QMenu *menu = nullptr;
         for (const QAction *action : form->menuBar()->actions())
-            if (action->text() == title)
+            if (Caption(*action) == title)
                 menu = action->menu();
         QVERIFY(menu);
         QCOMPARE(MenuLines(menu), lines);
@@ -111,8 +111,37 @@ private Q_SLOTS:
     {
         QStringList titles;
         for (const QAction *action : form->menuBar()->actions())
-            titles << action->text();
+            titles << Caption(*action);
         QCOMPARE(titles, (QStringList{"Datei", "Bearbeiten", "Auswahl", "Ansicht", "Hilfe"}));
+    }
+
+    // Every menu and entry has an Alt letter, none used twice on the bar or
+    // within one menu.
+    void altLettersAreUnique()
+    {
+        const auto letters = [](const QList<QAction *> &actions, QStringList &missing) {
+            QStringList seen;
+            for (const QAction *action : actions) {
+                if (action->isSeparator())
+                    continue;
+                const qsizetype mark = action->text().indexOf(QLatin1Char('&'));
+                if (mark < 0 || mark + 1 >= action->text().size()) {
+                    missing << action->text();
+                    continue;
+                }
+                seen << action->text().at(mark + 1).toLower();
+            }
+            return seen;
+        };
+        QStringList missing;
+        const QStringList bar = letters(form->menuBar()->actions(), missing);
+        QCOMPARE(QSet<QString>(bar.begin(), bar.end()).size(), bar.size());
+        for (const QAction *title : form->menuBar()->actions()) {
+            const QStringList entries = letters(title->menu()->actions(), missing);
+            QVERIFY2(QSet<QString>(entries.begin(), entries.end()).size() == entries.size(),
+                     qPrintable(entries.join(' ')));
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
     void shortcutsAreUnique()
