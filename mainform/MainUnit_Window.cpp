@@ -4,6 +4,7 @@
 #include "QtText.h"
 #include "TCheckCaption.h"
 #include "TExportMenu.h"
+#include "TPrintPreview.h"
 #include "TViewMenu.h"
 #include "TFontDialog.h"
 #include "TextBearbeitenFUnit.h"
@@ -163,6 +164,7 @@ void TMainForm::CreateMenus()
     new TExportMenu(*this, *datei, AlsEMFDateiexportieren1);
     Drucken1 = AddEntry(datei, QStringLiteral("&Drucken"), QKeySequence(Qt::CTRL | Qt::Key_P));
     Druckereinrichten1 = AddEntry(datei, QStringLiteral("Drucker ein&richten..."));
+    new TPrintPreview(*this, *datei, Drucken1);
     datei->addSeparator();
     Beenden1 = AddEntry(datei, QStringLiteral("&Beenden"));
 

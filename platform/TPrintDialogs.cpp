@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 namespace {
@@ -47,4 +49,23 @@ bool ExecutePrinterSetupDialog(QPrinter &printer, QWidget *owner)
         return ScriptedAnswer(QStringLiteral("printersetup"));
     QPageSetupDialog dialog(&printer, owner);
     return dialog.exec() == QDialog::Accepted;
+}
+
+void ExecutePrintPreview(QPrinter &printer, QWidget *owner, const std::function<void(QPrinter &)> &paint)
+{
+    QPrintPreviewDialog dialog(&printer, owner);
+    dialog.setWindowTitle(QStringLiteral("Seitenansicht"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter *target) { paint(*target); });
+    if (TDialogScript::Enabled()) {
+        auto *preview = dialog.findChild<QPrintPreviewWidget *>();
+        if (preview)
+            preview->updatePreview();
+        TDialogScript::Take(QStringLiteral("preview"), dialog.windowTitle(),
+                            QString::number(preview ? preview->pageCount() : -1));
+        return;
+    }
+    // Big enough to read a page.
+    dialog.resize(owner ? owner->size().expandedTo(QSize(800, 600)) : QSize(800, 600));
+    dialog.exec();
 }

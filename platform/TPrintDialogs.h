@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPrinter;
 
 class QWidget;
@@ -12,3 +14,8 @@ class QWidget;
 // to print into a PDF file instead of on a printer.
 bool ExecutePrintDialog(QPrinter &printer, QWidget *owner, const QString &pdfName = {});
 bool ExecutePrinterSetupDialog(QPrinter &printer, QWidget *owner);
+
+// Qt's print preview of the pages `paint` draws on `printer`, from which the
+// user can print as well. While dialogs are scripted, the preview is made
+// without being shown and its page count is logged as the dialog's text.
+void ExecutePrintPreview(QPrinter &printer, QWidget *owner, const std::function<void(QPrinter &)> &paint);

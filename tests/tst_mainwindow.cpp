@@ -72,7 +72,7 @@ private Q_SLOTS:
                                               "Speichern unter...", "-", "Textdatei importieren...",
                                               "Als Textdatei exportieren...", "Als EMF Datei exportieren...",
                                               "Als PDF exportieren...", "Als SVG exportieren...",
-                                              "Als PNG-Bild exportieren...", "-", "Drucken\tCtrl+P", "Drucker einrichten...", "-", "Beenden"};
+                                              "Als PNG-Bild exportieren...", "-", "Drucken\tCtrl+P", "Seitenansicht...", "Drucker einrichten...", "-", "Beenden"};
         QTest::newRow("Bearbeiten") << "Bearbeiten"
                                     << QStringList{"Rückgängig\tCtrl+Z", "Wiederherstellen\tCtrl+Shift+Z", "-",
                                                    "Kopieren (innerhalb des Programms)\tCtrl+C",

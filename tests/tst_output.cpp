@@ -1,4 +1,5 @@
 #include "TestWindow.h"
+#include "TPrintPreview.h"
 
 #include "TCanvas.h"
 #include "TRxSpinEdit.h"
@@ -128,6 +129,34 @@ private Q_SLOTS:
         QFETCH(int, pages);
         TwoPageDiagram();
         QCOMPARE(PrintToPdf(QString("print-%1-%2.pdf").arg(copies).arg(from), copies, from, to), pages);
+    }
+
+    // The preview shows the pages that printing gives, no more and no fewer.
+    void previewShowsThePrintedPages_data()
+    {
+        QTest::addColumn<bool>("diagram");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("from");
+        QTest::newRow("two pages") << true << 1 << 0;
+        QTest::newRow("second page only") << true << 1 << 2;
+        QTest::newRow("two copies") << true << 2 << 0;
+        QTest::newRow("empty document") << false << 1 << 0;
+    }
+
+    void previewShowsThePrintedPages()
+    {
+        QFETCH(bool, diagram);
+        QFETCH(int, copies);
+        QFETCH(int, from);
+        if (diagram)
+            TwoPageDiagram();
+        const int printed = PrintToPdf(QStringLiteral("preview.pdf"), copies, from, from);
+        TDialogScript::Clear();
+        TDialogScript::Push(mrOk);
+        form->findChild<TPrintPreview *>()->Seitenansicht1Click();
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(TDialogScript::Log().back().caption, QStringLiteral("Seitenansicht"));
+        QCOMPARE(TDialogScript::Log().back().text.toInt(), diagram ? printed : 0);
     }
 
     void printJobIsNamedAfterTheProject()
