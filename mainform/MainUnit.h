@@ -78,6 +78,10 @@ public:
     // With `error`, a file that cannot be read is described there instead
     // of in a message box (the command line's export).
     bool OpenFileWithName(const QString &sfn, QString *error = nullptr);
+    // Open for a file already chosen: asks to save the changes first.
+    bool OpenProject(const QString &path);
+    // The save-first question of New, Open and closing; false stops the command.
+    bool AskSaveFirst(const QString &question);
     bool SaveTheFile();
     bool OpenFile();
     bool SaveFile();
@@ -233,6 +237,14 @@ public:
     TColorDialog ColorDialog2{clWhite};
     TColorDialog ColorDialog3{clBlack};
 
+Q_SIGNALS:
+    // The first showing, before a project named on the command line opens.
+    void Starting();
+    // Every SetChanged and SetUnChanged.
+    void ChangedStateSet(bool changed);
+    // A project file was opened or saved under this name.
+    void ProjectFileUsed(const QString &path);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -250,8 +262,6 @@ private:
 
     void UpdateCaption();
     void LeaveHistory();
-    // The save-first question of New, Open and closing; false stops the command.
-    bool AskSaveFirst(const QString &question);
     bool WriteOrReport(const QString &path, std::string_view bytes, const QString &caption);
 
     // Drawing (MainUnit_View.cpp): one target's view, and the steps of DrawIt.

@@ -35,12 +35,21 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     LeaveHistory();
     PaintBox1Paint();
     SetUnChanged();
+    Q_EMIT ProjectFileUsed(afilename);
     return true;
+}
+
+bool TMainForm::OpenProject(const QString &path)
+{
+    return AskSaveFirst(kSaveFirstOpen) && OpenFileWithName(path);
 }
 
 bool TMainForm::SaveTheFile()
 {
-    return WriteOrReport(afilename, SerializeOdx(ideen, links, CurrentSettings()), QStringLiteral("Speichern"));
+    if (!WriteOrReport(afilename, SerializeOdx(ideen, links, CurrentSettings()), QStringLiteral("Speichern")))
+        return false;
+    Q_EMIT ProjectFileUsed(afilename);
+    return true;
 }
 
 // Every file the program writes goes this way: whole or not at all, and a

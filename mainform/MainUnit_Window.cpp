@@ -5,6 +5,8 @@
 #include "TCheckCaption.h"
 #include "TExportMenu.h"
 #include "TPrintPreview.h"
+#include "TRecentFiles.h"
+#include "TRecovery.h"
 #include "TViewMenu.h"
 #include "TFontDialog.h"
 #include "TextBearbeitenFUnit.h"
@@ -116,6 +118,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     AboutBox = new TAboutBox(this);
     TextBearbeitenForm = new TTextBearbeitenForm(this);
     FormCreate();
+    new TRecovery(*this);
     if (!FormStorage1.RestoreFormPlacement())
         PlaceAtFirstStart();
 }
@@ -156,6 +159,7 @@ void TMainForm::CreateMenus()
     ffnen1 = AddEntry(datei, QStringLiteral("Ö&ffnen..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     Speichern1 = AddEntry(datei, QStringLiteral("&Speichern"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Speichernunter1 = AddEntry(datei, QStringLiteral("Speichern &unter..."));
+    new TRecentFiles(*this, *datei);
     datei->addSeparator();
     extdateiimportieren1 = AddEntry(datei, QStringLiteral("Textdatei &importieren..."));
     AlsTextdateiexportieren1 = AddEntry(datei, QStringLiteral("Als &Textdatei exportieren..."));
@@ -407,12 +411,14 @@ void TMainForm::SetChanged()
 {
     changed = true;
     UpdateCaption();
+    Q_EMIT ChangedStateSet(true);
 }
 
 void TMainForm::SetUnChanged()
 {
     changed = false;
     UpdateCaption();
+    Q_EMIT ChangedStateSet(false);
 }
 
 void TMainForm::ClearAll()
@@ -488,10 +494,13 @@ void TMainForm::FormShow()
     if (infirst)
         return;
     infirst = true;
+    // Work left by a crash is offered first; a restored document is then
+    // changed, and opening the named project asks to save it.
+    Q_EMIT Starting();
     // A relative path names the same file as long as the program runs, but
     // the caption and later saves want the full path.
     if (!arguments.isEmpty())
-        OpenFileWithName(QFileInfo(arguments.constFirst()).absoluteFilePath());
+        OpenProject(QFileInfo(arguments.constFirst()).absoluteFilePath());
 }
 
 // Closing asks about unsaved work as New does; the placement is kept only

@@ -51,6 +51,8 @@ TModalResult MessageBox(QWidget *owner, const QString &text, const QString &capt
     if (buttons == TMessageButtons::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
+    } else if (buttons == TMessageButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }

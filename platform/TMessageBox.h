@@ -7,7 +7,7 @@
 class QWidget;
 
 enum class TMessageIcon { Information, Question, Warning, Stop };
-enum class TMessageButtons { Ok, YesNoCancel };
+enum class TMessageButtons { Ok, YesNo, YesNoCancel };
 
 // A modal message box. Closing it counts as Cancel where there is one.
 TModalResult MessageBox(QWidget *owner, const QString &text, const QString &caption,

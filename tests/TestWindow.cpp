@@ -15,6 +15,8 @@ TestEnvironment::TestEnvironment()
     QApplication::setOrganizationName(QStringLiteral("NorvaneTest"));
     QApplication::setApplicationName(QStringLiteral("OrdanixTest"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
+    // Recovery copies go to this test's own data folder.
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
     InstallGermanUi(*qApp);
     TDialogScript::Enable(true);
 }

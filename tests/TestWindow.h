@@ -11,7 +11,7 @@
 
 // Shared set-up of the window tests: German UI, scripted dialogs (an
 // unexpected dialog fails the test), window placement kept in a temporary
-// folder instead of the user's settings.
+// folder instead of the user's settings, recovery copies likewise.
 class TestEnvironment
 {
 public:

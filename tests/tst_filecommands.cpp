@@ -1,10 +1,13 @@
 #include "TestWindow.h"
 
+#include "TRecentFiles.h"
 #include "TRxSpinEdit.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QSettings>
 #include <QTest>
 
 #include <cstring>
@@ -72,7 +75,19 @@ private Q_SLOTS:
 
     void init()
     {
+        QSettings().remove(QStringLiteral("RecentFiles"));
         form = NewTestWindow(false);
+    }
+
+    TRecentFiles &Recent() { return *form->findChild<TRecentFiles *>(); }
+
+    QStringList RecentEntries()
+    {
+        Recent().Rebuild();
+        QStringList entries;
+        for (const QAction *action : Recent().Zuletztgeoeffnet1->actions())
+            entries << action->text() + QLatin1Char('|') + action->toolTip();
+        return entries;
     }
 
     void cleanup()
@@ -347,6 +362,71 @@ private Q_SLOTS:
         form->Beenden1Click();
         QCOMPARE(TDialogScript::Log().at(0).text, kSaveFirstNew);
         QCOMPARE(form->isVisible(), !closes);
+    }
+
+    // Opened and saved projects, newest first, no path twice, at most eight.
+    void recentFilesOrder_data()
+    {
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("newest first") << QStringList{"a", "b", "c"} << QStringList{"c", "b", "a"};
+        QTest::newRow("opened again moves up") << QStringList{"a", "b", "a"} << QStringList{"a", "b"};
+        QTest::newRow("eight kept")
+            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}
+            << QStringList{"10", "9", "8", "7", "6", "5", "4", "3"};
+    }
+
+    void recentFilesOrder()
+    {
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, listed);
+        for (const QString &name : opened)
+            QVERIFY(form->OpenFileWithName(WriteSample(name + ".odx")));
+        QStringList expected;
+        for (int i = 0; i < listed.size(); ++i)
+            expected << QStringLiteral("&%1 %2.odx|%3").arg(i + 1).arg(listed.at(i), env->Path(listed.at(i) + ".odx"));
+        QCOMPARE(RecentEntries(), expected);
+    }
+
+    void savedProjectIsListedFirst()
+    {
+        QVERIFY(form->OpenFileWithName(WriteSample("first.odx")));
+        TDialogScript::Push(env->Path("saved as.odx"));
+        form->Speichernunter1Click();
+        QCOMPARE(TRecentFiles::Files(), (QStringList{env->Path("saved as.odx"), env->Path("first.odx")}));
+    }
+
+    // Choosing an entry is Open: the save-first question, then the project.
+    void recentEntryOpensThroughTheOpenRoad()
+    {
+        const QString path = WriteSample("recent.odx");
+        TRecentFiles::Remember(path);
+        MakeChangedDocument();
+        TDialogScript::Push(mrNo);
+        RecentEntries();
+        Recent().Zuletztgeoeffnet1->actions().at(0)->trigger();
+        QCOMPARE(TDialogScript::Log().at(0).text, kSaveFirstOpen);
+        QCOMPARE(form->afilename, path);
+        QCOMPARE(form->ideen.Count(), 2u);
+    }
+
+    void missingRecentFileIsReportedAndForgotten()
+    {
+        const QString kept = WriteSample("kept.odx");
+        const QString gone = WriteSample("gone.odx");
+        TRecentFiles::Remember(kept);
+        TRecentFiles::Remember(gone);
+        QFile::remove(gone);
+        MakeChangedDocument();
+        const std::string before = DocumentBytes(*form);
+        TDialogScript::Push(mrOk);
+        RecentEntries();
+        Recent().Zuletztgeoeffnet1->actions().at(0)->trigger();
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QVERIFY(TDialogScript::Log().at(0).text.contains("gone.odx"));
+        QVERIFY(DocumentBytes(*form) == before);
+        QCOMPARE(TRecentFiles::Files(), QStringList{kept});
+        QCOMPARE(RecentEntries().size(), 1);
     }
 
     void closeUnchangedAsksNothing()

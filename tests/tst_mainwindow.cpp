@@ -69,7 +69,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("Datei") << "Datei"
                                << QStringList{"Neu", "Öffnen...\tCtrl+O", "Speichern\tCtrl+S",
-                                              "Speichern unter...", "-", "Textdatei importieren...",
+                                              "Speichern unter...", "Zuletzt geöffnet", "-", "Textdatei importieren...",
                                               "Als Textdatei exportieren...", "Als EMF Datei exportieren...",
                                               "Als PDF exportieren...", "Als SVG exportieren...",
                                               "Als PNG-Bild exportieren...", "-", "Drucken\tCtrl+P", "Seitenansicht...", "Drucker einrichten...", "-", "Beenden"};

@@ -1,0 +1,177 @@
+#include "TRecovery.h"
+
+#include "MainUnit.h"
+#include "TMessageBox.h"
+#include "TSafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QUuid>
+
+namespace {
+
+QString PathOf(const QString &id, const QString &suffix)
+{
+    return QDir(TRecovery::Folder()).filePath(id + suffix);
+}
+
+void RemoveFiles(const QString &id)
+{
+    QFile::remove(PathOf(id, QStringLiteral(".odx")));
+    QFile::remove(PathOf(id, QStringLiteral(".name")));
+}
+
+QString ReadName(const QString &id)
+{
+    QFile file(PathOf(id, QStringLiteral(".name")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// A lock owned by a running process is never taken for stale, however old.
+std::unique_ptr<QLockFile> LockFor(const QString &id)
+{
+    auto lock = std::make_unique<QLockFile>(PathOf(id, QStringLiteral(".lock")));
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+} // namespace
+
+QString TRecovery::Folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/recovery");
+}
+
+int TRecovery::IntervalSeconds()
+{
+    bool ok = false;
+    const int seconds = QSettings().value(QStringLiteral("Recovery/IntervalSeconds"), kDefaultInterval).toInt(&ok);
+    return ok && seconds >= 0 ? seconds : kDefaultInterval;
+}
+
+TRecovery::TRecovery(TMainForm &form)
+    : QObject(&form)
+    , form(form)
+    , id(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [this] {
+        if (this->form.changed)
+            WriteCopy();
+    });
+    connect(&form, &TMainForm::ChangedStateSet, this, &TRecovery::ChangedStateSet);
+    connect(&form, &TMainForm::Starting, this, &TRecovery::OfferOrphans);
+}
+
+TRecovery::~TRecovery()
+{
+    RemoveCopy();
+}
+
+QString TRecovery::CopyPath() const
+{
+    return PathOf(id, QStringLiteral(".odx"));
+}
+
+// A change starts the clock; the changes until it runs out go into one copy.
+void TRecovery::ChangedStateSet(bool changed)
+{
+    if (!changed) {
+        timer.stop();
+        RemoveCopy();
+        return;
+    }
+    const int seconds = IntervalSeconds();
+    if (seconds > 0 && !timer.isActive())
+        timer.start(seconds * 1000);
+}
+
+bool TRecovery::HoldLock()
+{
+    if (lock)
+        return true;
+    if (!QDir().mkpath(Folder()))
+        return false;
+    auto candidate = LockFor(id);
+    if (!candidate->tryLock(0))
+        return false;
+    lock = std::move(candidate);
+    return true;
+}
+
+// Written like a save (whole or not at all), never to the project file.
+void TRecovery::WriteCopy()
+{
+    if (!HoldLock())
+        return;
+    QString reason;
+    if (!WriteFileSafely(PathOf(id, QStringLiteral(".name")), form.afilename.toUtf8().toStdString(), reason)
+        || !WriteFileSafely(CopyPath(), SerializeOdx(form.ideen, form.links, form.CurrentSettings()), reason))
+        qWarning("Ordanix: recovery copy not written: %s", qPrintable(reason));
+}
+
+void TRecovery::RemoveCopy()
+{
+    if (!lock)
+        return;
+    RemoveFiles(id);
+    lock.reset(); // unlocks and removes the lock file
+}
+
+void TRecovery::OfferOrphans()
+{
+    const QStringList copies =
+        QDir(Folder()).entryList({QStringLiteral("*.odx")}, QDir::Files, QDir::Name);
+    for (const QString &copy : copies)
+        if (const QString orphanId = QFileInfo(copy).completeBaseName(); orphanId != id)
+            OfferOrphan(orphanId);
+}
+
+void TRecovery::OfferOrphan(const QString &orphanId)
+{
+    // Holding its lock while asking keeps a second instance starting now away.
+    const auto orphanLock = LockFor(orphanId);
+    if (!orphanLock->tryLock(0))
+        return; // its instance still runs
+    const QString originalName = ReadName(orphanId);
+    const QString shown = originalName.isEmpty() ? QStringLiteral("unbenannt.odx") : QFileInfo(originalName).fileName();
+    const TModalResult answer = MessageBox(
+        &form,
+        QStringLiteral("Ordanix wurde nicht ordnungsgemäß beendet. Sollen die nicht gespeicherten Änderungen an "
+                       "\u201E%1\u201C wiederhergestellt werden?")
+            .arg(shown),
+        QStringLiteral("Wiederherstellen"), TMessageIcon::Question, TMessageButtons::YesNo);
+    if (answer == mrNo)
+        RemoveFiles(orphanId);
+    if (answer != mrYes)
+        return;
+    // A damaged copy is reported by the reader and kept for the user.
+    if (Restore(PathOf(orphanId, QStringLiteral(".odx")), originalName)) {
+        WriteCopy();
+        RemoveFiles(orphanId);
+    }
+}
+
+// The copy becomes the document under its project's name, changed. An
+// earlier restored document is offered for saving first.
+bool TRecovery::Restore(const QString &copy, const QString &originalName)
+{
+    if (!form.AskSaveFirst(kSaveFirstOpen))
+        return false;
+    {
+        // The copy's own path is no project: not for the recent list.
+        const QSignalBlocker quiet(&form);
+        if (!form.OpenFileWithName(copy))
+            return false;
+    }
+    form.afilename = originalName;
+    form.SetChanged();
+    return true;
+}

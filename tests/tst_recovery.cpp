@@ -1,0 +1,286 @@
+// Recovery copies: written after a change and the interval, dropped when
+// the work is saved or given up, offered after a crash at the next start.
+// A crashed instance is a child process that takes its lock, writes its
+// copy and is killed with SIGKILL.
+#include "TestWindow.h"
+
+#include "TRecovery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSettings>
+#include <QTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Ordanix wurde nicht ordnungsgemäß beendet. Sollen die nicht gespeicherten "
+                                         "Änderungen an \u201E%1\u201C wiederhergestellt werden?");
+
+// Another instance with unsaved work: its lock, its copy and its project's
+// name, as a running instance leaves them. Kill() ends it as a crash does.
+class OtherInstance
+{
+public:
+    OtherInstance(const QString &id, const std::string &bytes, const QString &originalName)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            qFatal("pipe");
+        child = fork();
+        if (child == 0) {
+            // Dies with the test, should the test itself stop on a failure.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            QDir().mkpath(TRecovery::Folder());
+            QLockFile lock(QDir(TRecovery::Folder()).filePath(id + ".lock"));
+            lock.lock();
+            WriteBytes(QDir(TRecovery::Folder()).filePath(id + ".name"), originalName.toStdString());
+            WriteBytes(QDir(TRecovery::Folder()).filePath(id + ".odx"), bytes);
+            const char done = 1;
+            if (write(ready[1], &done, 1) != 1)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        char done = 0;
+        if (read(ready[0], &done, 1) != 1)
+            qFatal("child did not start");
+        close(ready[0]);
+        close(ready[1]);
+    }
+
+    ~OtherInstance() { Kill(); }
+
+    void Kill()
+    {
+        if (child <= 0)
+            return;
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        child = 0;
+    }
+
+private:
+    pid_t child = 0;
+};
+
+QString FolderPath(const QString &name)
+{
+    return QDir(TRecovery::Folder()).filePath(name);
+}
+
+TRecovery &Recovery(TMainForm &form)
+{
+    return *form.findChild<TRecovery *>();
+}
+
+// A window started as the program starts, with the answers to its dialogs.
+std::unique_ptr<TMainForm> Start(const QList<TDialogScript::Answer> &answers, const QStringList &arguments = {})
+{
+    TDialogScript::Clear();
+    for (const auto &answer : answers)
+        TDialogScript::Push(answer);
+    auto form = std::make_unique<TMainForm>(arguments);
+    form->show();
+    return form;
+}
+
+// A document of two connected boxes, as its project file holds it.
+std::string SampleBytes()
+{
+    TMainForm other{QStringList()};
+    AddBox(other, u"Gerettet", 10, 20);
+    AddBox(other, u"Auch", 60, 20);
+    AddLink(other, 0, 1, 2);
+    other.PaintBox1Paint();
+    return DocumentBytes(other);
+}
+
+void Change(TMainForm &form)
+{
+    AddBox(form, u"Ungesichert", 5, 5);
+    form.SetChanged();
+    form.PaintBox1Paint();
+}
+
+} // namespace
+
+class TstRecovery : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnvironment>();
+        QSettings().setValue(QStringLiteral("Recovery/IntervalSeconds"), 1);
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(TDialogScript::Pending(), std::size_t(0));
+        QDir(TRecovery::Folder()).removeRecursively();
+    }
+
+    void copyFollowsAChangeAfterTheInterval()
+    {
+        const QString project = env->Path("projekt.odx");
+        WriteBytes(project, "unangetastet");
+        auto form = Start({});
+        form->afilename = project;
+        Change(*form);
+        const QString copy = Recovery(*form).CopyPath();
+        QVERIFY(!QFile::exists(copy));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), 5000);
+        QVERIFY(ReadBytes(copy) == DocumentBytes(*form));
+        QVERIFY(ReadBytes(project) == "unangetastet");
+        QVERIFY(QFile::exists(FolderPath(QFileInfo(copy).completeBaseName() + ".lock")));
+    }
+
+    void intervalZeroWritesNoCopy()
+    {
+        QSettings().setValue(QStringLiteral("Recovery/IntervalSeconds"), 0);
+        auto form = Start({});
+        Change(*form);
+        QTest::qWait(1500);
+        QSettings().setValue(QStringLiteral("Recovery/IntervalSeconds"), 1);
+        QVERIFY(QDir(TRecovery::Folder()).isEmpty());
+    }
+
+    void copyGoesWithTheWork_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("saved") << "save";
+        QTest::newRow("New answered Nein") << "new";
+        QTest::newRow("Open answered Nein") << "open";
+        QTest::newRow("closing answered Nein, normal end") << "end";
+    }
+
+    void copyGoesWithTheWork()
+    {
+        QFETCH(QString, how);
+        auto form = Start({});
+        Change(*form);
+        Recovery(*form).WriteCopy();
+        QVERIFY(QFile::exists(Recovery(*form).CopyPath()));
+        if (how == "save") {
+            form->afilename = env->Path("gesichert.odx");
+            form->Speichern1Click();
+        } else if (how == "new") {
+            TDialogScript::Push(mrNo);
+            form->Neu1Click();
+        } else if (how == "open") {
+            const QString other = env->Path("anderes.odx");
+            WriteBytes(other, SampleBytes());
+            TDialogScript::Push(mrNo);
+            TDialogScript::Push(other);
+            form->ffnen1Click();
+        } else {
+            TDialogScript::Push(mrNo);
+            QVERIFY(form->close());
+            form.reset();
+        }
+        QVERIFY(QDir(TRecovery::Folder()).isEmpty());
+    }
+
+    // A live instance's copy is left alone; once it is killed, the next
+    // start offers it, and Ja gives its document under its name, changed.
+    void crashedInstanceIsOfferedAtTheNextStart_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("named project") << "/home/anna/Ideen/projekt.odx" << "projekt.odx";
+        QTest::newRow("never saved") << "" << "unbenannt.odx";
+    }
+
+    void crashedInstanceIsOfferedAtTheNextStart()
+    {
+        QFETCH(QString, original);
+        QFETCH(QString, shown);
+        const std::string bytes = SampleBytes();
+        OtherInstance other(QStringLiteral("other"), bytes, original);
+        auto alongside = Start({});
+        QVERIFY(TDialogScript::Log().empty());
+        alongside.reset();
+        QVERIFY(QFile::exists(FolderPath("other.odx")));
+
+        other.Kill();
+        auto form = Start({mrYes});
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(TDialogScript::Log().at(0).text, kQuestion.arg(shown));
+        QVERIFY(DocumentBytes(*form) == bytes);
+        QCOMPARE(form->afilename, original);
+        QVERIFY(form->changed);
+        QVERIFY(form->windowTitle().endsWith(" - [" + shown + "*]"));
+        // The work is now this instance's copy, the orphan is gone.
+        QVERIFY(!QFile::exists(FolderPath("other.odx")));
+        QVERIFY(!QFile::exists(FolderPath("other.lock")));
+        QVERIFY(ReadBytes(Recovery(*form).CopyPath()) == bytes);
+    }
+
+    void declinedCopyIsRemoved()
+    {
+        OtherInstance other(QStringLiteral("other"), SampleBytes(), QString());
+        other.Kill();
+        auto form = Start({mrNo});
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(form->ideen.Count(), 0u);
+        QVERIFY(!form->changed);
+        QVERIFY(QDir(TRecovery::Folder()).isEmpty());
+    }
+
+    // The named project opens after the question, asking first about the
+    // restored work.
+    void commandLineProjectOpensAfterTheQuestion()
+    {
+        const QString project = env->Path("genannt.odx");
+        WriteBytes(project, SampleBytes());
+        OtherInstance other(QStringLiteral("other"), SampleBytes(), env->Path("verloren.odx"));
+        other.Kill();
+        auto form = Start({mrYes, mrNo}, {project});
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(2));
+        QCOMPARE(TDialogScript::Log().at(0).text, kQuestion.arg("verloren.odx"));
+        QCOMPARE(TDialogScript::Log().at(1).text, kSaveFirstOpen);
+        QCOMPARE(form->afilename, project);
+        QVERIFY(!form->changed);
+    }
+
+    void twoInstancesKeepTheirOwnCopies()
+    {
+        auto first = Start({});
+        Change(*first);
+        Recovery(*first).WriteCopy();
+        auto second = Start({});
+        QVERIFY(TDialogScript::Log().empty());
+        Change(*second);
+        Recovery(*second).WriteCopy();
+        QVERIFY(Recovery(*first).CopyPath() != Recovery(*second).CopyPath());
+        QVERIFY(QFile::exists(Recovery(*first).CopyPath()));
+        const QString firstCopy = Recovery(*first).CopyPath();
+        second.reset();
+        QVERIFY(QFile::exists(firstCopy));
+        QCOMPARE(QDir(TRecovery::Folder()).entryList({"*.odx"}, QDir::Files).size(), 1);
+    }
+
+    void damagedCopyIsReportedAndKept()
+    {
+        OtherInstance other(QStringLiteral("other"), "kein Projekt", QString());
+        other.Kill();
+        auto form = Start({mrYes, mrOk});
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(2));
+        QCOMPARE(TDialogScript::Log().at(1).kind, QStringLiteral("message"));
+        QCOMPARE(form->ideen.Count(), 0u);
+        QVERIFY(!form->changed);
+        QVERIFY(ReadBytes(FolderPath("other.odx")) == "kein Projekt");
+    }
+};
+
+QTEST_MAIN(TstRecovery)
+#include "tst_recovery.moc"
