@@ -498,9 +498,13 @@ void TMainForm::FormShow()
     // changed, and opening the named project asks to save it.
     Q_EMIT Starting();
     // A relative path names the same file as long as the program runs, but
-    // the caption and later saves want the full path.
-    if (!arguments.isEmpty())
-        OpenProject(QFileInfo(arguments.constFirst()).absoluteFilePath());
+    // the caption and later saves want the full path. A project restored
+    // with its unsaved changes is already open.
+    if (arguments.isEmpty())
+        return;
+    const QString project = QFileInfo(arguments.constFirst()).absoluteFilePath();
+    if (project != afilename)
+        OpenProject(project);
 }
 
 // Closing asks about unsaved work as New does; the placement is kept only

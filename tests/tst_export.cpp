@@ -6,10 +6,13 @@
 #include "TPictureExport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -23,9 +26,14 @@ struct TRun
     QString err;
 };
 
-TRun Run(const QString &program, const QStringList &arguments)
+// The program's settings and data go below `home`, never the user's.
+TRun Run(const QString &program, const QStringList &arguments, const QString &home)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     TRun run;
     if (!process.waitForFinished(120000))
@@ -34,6 +42,12 @@ TRun Run(const QString &program, const QStringList &arguments)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+TRun Run(const QString &program, const QStringList &arguments)
+{
+    const QTemporaryDir home;
+    return Run(program, arguments, home.path());
 }
 
 // Two boxes, one bold and underlined, joined with a head at each end.
@@ -218,9 +232,14 @@ private Q_SLOTS:
         const std::string project = DocumentBytes(*form);
         WriteBytes(env->Path("plan.odx"), project);
         WriteBytes(env->Path("kaputt.odx"), project.substr(0, project.size() / 2));
+        const QTemporaryDir home;
         const TRun run = Run(QStringLiteral(ORDANIX_BINARY),
-                             QStringList{"--export", env->Path(out), env->Path(in)} + more);
+                             QStringList{"--export", env->Path(out), env->Path(in)} + more, home.path());
         QCOMPARE(run.exitCode == 0, succeeds);
+        // A conversion is no editing: nothing remembered, nothing to recover.
+        QVERIFY(!QFile(home.filePath("config/Norvane/Ordanix.conf")).exists()
+                || !QSettings(home.filePath("config/Norvane/Ordanix.conf"), QSettings::IniFormat).contains("RecentFiles"));
+        QVERIFY(!QDir(home.filePath("data/Norvane/Ordanix/recovery")).exists());
         QCOMPARE(QFile::exists(env->Path(out)), succeeds);
         if (!succeeds) {
             const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts).filter(QStringLiteral("ordanix: "));

@@ -252,6 +252,20 @@ private Q_SLOTS:
         QVERIFY(!form->changed);
     }
 
+    // Naming the restored project again keeps the restored changes.
+    void restoredProjectNamedOnTheCommandLineStaysRestored()
+    {
+        const QString project = env->Path("wieder.odx");
+        WriteBytes(project, SampleBytes());
+        OtherInstance other(QStringLiteral("other"), DocumentBytes(*Start({})), project);
+        other.Kill();
+        auto form = Start({mrYes}, {project});
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(form->afilename, project);
+        QCOMPARE(form->ideen.Count(), 0u);
+        QVERIFY(form->changed);
+    }
+
     void twoInstancesKeepTheirOwnCopies()
     {
         auto first = Start({});
