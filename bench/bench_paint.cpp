@@ -2,6 +2,7 @@
 //  dense: 2,000 boxes and 2,000 connections all on the sheet, against a
 //         baseline that draws the same rounded rectangles, texts and lines
 //         straight onto a QImage (target: at most 1.3 times the baseline);
+//  dense, colourful: the same with every box in a colour of its own;
 //  large: 10,000 boxes and 10,000 connections of which the view shows a few
 //         hundred (target: 16 ms).
 
@@ -130,6 +131,18 @@ void BM_PaintDense(benchmark::State &state)
     delete form;
 }
 
+// Every box in a colour of its own: each needs its own smoothed corners.
+void BM_PaintDenseColourful(benchmark::State &state)
+{
+    TMainForm *form = NewForm();
+    Fill(*form, 2000, 50, 9.5, 6.8);
+    for (std::uint32_t i = 0; i < form->ideen.Count(); ++i)
+        static_cast<TIdee *>(form->ideen.At(i))->fillcolor = TColor((i * 40503u) & 0xFFFFFFu);
+    for (auto _ : state)
+        form->RenderSheet();
+    delete form;
+}
+
 void BM_PaintLarge(benchmark::State &state)
 {
     TMainForm *form = NewForm();
@@ -143,6 +156,7 @@ void BM_PaintLarge(benchmark::State &state)
 
 BENCHMARK(BM_PaintDenseBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDense)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintDenseColourful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintLarge)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

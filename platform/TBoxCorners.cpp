@@ -13,14 +13,21 @@ namespace {
 
 // Corner pictures larger than this are not worth keeping.
 constexpr int kMaxBlock = 256;
-// A few looks are usual; a document restyled many times starts afresh.
-constexpr int kMaxLooks = 128;
+// A few looks are usual, a colourful document has a few thousand small
+// ones; beyond this many bytes of pictures the cache starts afresh.
+constexpr qsizetype kMaxCacheBytes = 16 * 1024 * 1024;
 
 using LookKey = std::tuple<int, qreal, qreal, TColor, TColor, bool, int, int, qreal>;
 
-std::map<LookKey, QImage> &LookCache()
+struct LookCache
 {
-    static std::map<LookKey, QImage> cache;
+    std::map<LookKey, QImage> pictures;
+    qsizetype bytes = 0;
+};
+
+LookCache &Cache()
+{
+    static LookCache cache;
     return cache;
 }
 
@@ -84,13 +91,11 @@ bool TBoxCorners::Draw(QPainter &painter, const QRect &pixels, const TLook &look
 // transparent ground, at the target's pixel ratio.
 const QImage &TBoxCorners::Corners(const TLook &look, int blockX, int blockY, qreal ratio)
 {
-    std::map<LookKey, QImage> &cache = LookCache();
+    LookCache &cache = Cache();
     const LookKey key{look.penWidth, look.radiusX, look.radiusY, look.penColor, look.brushColor,
                       look.filled,   blockX,       blockY,       ratio};
-    if (const auto found = cache.find(key); found != cache.end())
+    if (const auto found = cache.pictures.find(key); found != cache.pictures.end())
         return found->second;
-    if (cache.size() >= kMaxLooks)
-        cache.clear();
 
     QImage image(QSize(2 * blockX, 2 * blockY) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -111,5 +116,10 @@ const QImage &TBoxCorners::Corners(const TLook &look, int blockX, int blockY, qr
         painter.fillPath(outerPath.subtracted(innerPath), ToQColor(look.penColor));
     }
     painter.end();
-    return cache.emplace(key, std::move(image)).first->second;
+    if (cache.bytes + image.sizeInBytes() > kMaxCacheBytes) {
+        cache.pictures.clear();
+        cache.bytes = 0;
+    }
+    cache.bytes += image.sizeInBytes();
+    return cache.pictures.emplace(key, std::move(image)).first->second;
 }
