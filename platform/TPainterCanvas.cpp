@@ -7,6 +7,14 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
+namespace {
+
+constexpr int kWidestPen = 32767;
+
+} // namespace
+
 TPainterCanvas::TPainterCanvas(QPainter &painter, const QRect &bounds, TSmoothing smoothing)
     : painter(painter)
     , bounds(bounds)
@@ -26,8 +34,9 @@ void TPainterCanvas::UsePenAndBrush(bool forLine)
     applied = key;
     QPen pen(ToQColor(penColor));
     // One-pixel pens are drawn as exact pixel lines; wider ones as strokes.
-    // setWidth refuses widths from 32768 pixels on (a thick line at 1000 %).
-    pen.setWidthF(penWidth);
+    // Qt refuses widths from 32768 pixels on (a border of a metre at
+    // 1000 %) and would keep the last width; such a line fills the view anyway.
+    pen.setWidthF(std::min(penWidth, kWidestPen));
     // A cosmetic pen is one device pixel whatever the scale: right for an
     // exact pixel line on a printer, a hairline on a screen at twice the scale.
     pen.setCosmetic(penWidth == 1 && smoothing != TSmoothing::All && painter.device()->devicePixelRatio() == 1);

@@ -73,6 +73,23 @@ private Q_SLOTS:
             QCOMPARE(image.pixelColor(30 + width / 2 - 1, 12 - width / 2), QColor(Qt::white));
     }
 
+    // A line wider than Qt takes (a metre-thick border at 1000 %) is still
+    // drawn as wide as the view, not as a hairline.
+    void widestPenCoversTheView()
+    {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            TPainterCanvas canvas(painter, image.rect(), TSmoothing::All);
+            canvas.SetPenWidth(80000);
+            canvas.MoveTo(-100, 20);
+            canvas.LineTo(140, 20);
+        }
+        QCOMPARE(image.pixelColor(20, 0), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(20, 39), QColor(Qt::black));
+    }
+
     void initTestCase() { env = std::make_unique<TestEnvironment>(); }
 
     void init()
