@@ -1,20 +1,23 @@
 // Recovery copies: written after a change and the interval, dropped when
 // the work is saved or given up, offered after a crash at the next start.
-// A crashed instance is a child process that takes its lock, writes its
-// copy and is killed with SIGKILL.
+// A crashed instance is a process that holds its lock beside its copy and
+// is killed with SIGKILL.
 #include "TestWindow.h"
 
 #include "TRecovery.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -22,52 +25,51 @@ namespace {
 const QString kQuestion = QStringLiteral("Ordanix wurde nicht ordnungsgemäß beendet. Sollen die nicht gespeicherten "
                                          "Änderungen an \u201E%1\u201C wiederhergestellt werden?");
 
-// Another instance with unsaved work: its lock, its copy and its project's
-// name, as a running instance leaves them. Kill() ends it as a crash does.
+// Another instance with unsaved work: its copy and its project's name, and
+// its lock held by a process of its own (this test program started with
+// --hold-lock). Kill() ends that process as a crash does.
 class OtherInstance
 {
 public:
     OtherInstance(const QString &id, const std::string &bytes, const QString &originalName)
     {
-        int ready[2];
-        if (pipe(ready) != 0)
-            qFatal("pipe");
-        child = fork();
-        if (child == 0) {
-            // Dies with the test, should the test itself stop on a failure.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            QDir().mkpath(TRecovery::Folder());
-            QLockFile lock(QDir(TRecovery::Folder()).filePath(id + ".lock"));
-            lock.lock();
-            WriteBytes(QDir(TRecovery::Folder()).filePath(id + ".name"), originalName.toStdString());
-            WriteBytes(QDir(TRecovery::Folder()).filePath(id + ".odx"), bytes);
-            const char done = 1;
-            if (write(ready[1], &done, 1) != 1)
-                _exit(1);
-            for (;;)
-                pause();
-        }
-        char done = 0;
-        if (read(ready[0], &done, 1) != 1)
-            qFatal("child did not start");
-        close(ready[0]);
-        close(ready[1]);
+        QDir().mkpath(TRecovery::Folder());
+        const QString base = QDir(TRecovery::Folder()).filePath(id);
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), base + ".lock"});
+        if (!holder.waitForReadyRead(30000) || !holder.readAll().startsWith("ready"))
+            qFatal("the other instance did not start");
+        WriteBytes(base + ".name", originalName.toStdString());
+        WriteBytes(base + ".odx", bytes);
     }
 
     ~OtherInstance() { Kill(); }
 
     void Kill()
     {
-        if (child <= 0)
+        if (holder.state() == QProcess::NotRunning)
             return;
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        child = 0;
+        holder.kill();
+        holder.waitForFinished();
     }
 
 private:
-    pid_t child = 0;
+    QProcess holder;
 };
+
+// The other instance's process: takes the lock, says so, and waits to be
+// killed (or dies with the test, should the test itself stop on a failure).
+int HoldLock(int argc, char *argv[])
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    QCoreApplication app(argc, argv);
+    QLockFile lock(QString::fromLocal8Bit(argv[2]));
+    if (!lock.tryLock(0))
+        return 1;
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        pause();
+}
 
 QString FolderPath(const QString &name)
 {
@@ -296,5 +298,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstRecovery)
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0)
+        return HoldLock(argc, argv);
+    QApplication app(argc, argv);
+    TstRecovery test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_recovery.moc"
