@@ -67,6 +67,9 @@ public:
     void SetUnChanged();
     // The project's file name, "unbenannt.odx" before it has one.
     QString DocumentName() const;
+    // The project's path with another extension (the home folder before it
+    // has one): where an export or print file is offered.
+    QString BesideProject(const QString &extension) const;
     void NewAll();
     void ClearAll();
     void Beenden1Click();

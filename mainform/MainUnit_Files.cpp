@@ -3,7 +3,6 @@
 #include "TMessageBox.h"
 #include "TSafeFile.h"
 
-#include <QFileInfo>
 
 // Reads into fresh arrays and swaps them in only when the whole file was
 // read, so a damaged file never costs the user the document they had.
@@ -56,14 +55,10 @@ bool TMainForm::SaveTheFile()
 // failure named in German with the system's reason.
 bool TMainForm::WriteOrReport(const QString &path, std::string_view bytes, const QString &caption)
 {
-    QString reason;
-    if (WriteFileSafely(path, bytes, reason))
-        return true;
-    MessageBox(this,
-               QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2")
-                   .arg(QFileInfo(path).fileName(), reason),
-               caption, TMessageIcon::Stop);
-    return false;
+    const auto failure = WriteFileOrExplain(path, bytes);
+    if (failure)
+        MessageBox(this, *failure, caption, TMessageIcon::Stop);
+    return !failure;
 }
 
 bool TMainForm::AskSaveFirst(const QString &question)

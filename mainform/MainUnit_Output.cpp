@@ -7,8 +7,6 @@
 #include "TPainterCanvas.h"
 #include "TPrintDialogs.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 
@@ -56,8 +54,7 @@ void TMainForm::Drucken1Click()
 // unless the user chose another file earlier.
 QString TMainForm::SuggestPdfName()
 {
-    const QFileInfo project(afilename.isEmpty() ? QDir::home().filePath(DocumentName()) : afilename);
-    const QString name = project.dir().filePath(project.completeBaseName() + QStringLiteral(".pdf"));
+    const QString name = BesideProject(QStringLiteral("pdf"));
     if (printer->outputFormat() != QPrinter::PdfFormat)
         return name;
     const QString current = printer->outputFileName();

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,6 +26,16 @@ constexpr int kFarPixel = 1 << 28;
 // Within it, pixels at 1000 % on the screen or at 4800 dpi on a printer
 // stay below kFarPixel.
 constexpr double kFarMm = 1e6;
+
+// Adds a wheel's turn to what is left of the last ones and takes out the
+// whole steps of 120: positive up or left, negative down or right.
+int TakeWholeWheelSteps(int &rest, int delta)
+{
+    rest += delta;
+    const int steps = rest / 120;
+    rest -= steps * 120;
+    return steps;
+}
 
 } // namespace
 
@@ -337,24 +348,14 @@ void TMainForm::FormMouseWheelUp()
 // scrolls sideways whatever keys are held.
 void TMainForm::WheelTurned(QWheelEvent *event)
 {
-    wheelRest += event->angleDelta().y();
-    while (wheelRest >= 120) {
-        wheelRest -= 120;
+    const int vertical = TakeWholeWheelSteps(wheelRest, event->angleDelta().y());
+    for (int step = 0; step < vertical; ++step)
         FormMouseWheelUp();
-    }
-    while (wheelRest <= -120) {
-        wheelRest += 120;
+    for (int step = 0; step > vertical; --step)
         FormMouseWheelDown();
-    }
-    wheelRestX += event->angleDelta().x();
-    while (wheelRestX >= 120) {
-        wheelRestX -= 120;
-        HorzScrollbar->setValue(HorzScrollbar->value() - 1000);
-    }
-    while (wheelRestX <= -120) {
-        wheelRestX += 120;
-        HorzScrollbar->setValue(HorzScrollbar->value() + 1000);
-    }
+    const int sideways = TakeWholeWheelSteps(wheelRestX, event->angleDelta().x());
+    const qint64 scrolled = HorzScrollbar->value() - qint64(1000) * sideways;
+    HorzScrollbar->setValue(int(std::clamp<qint64>(scrolled, HorzScrollbar->minimum(), HorzScrollbar->maximum())));
     event->accept();
 }
 

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -400,6 +401,12 @@ void TMainForm::CreateStatusBar()
 QString TMainForm::DocumentName() const
 {
     return afilename.isEmpty() ? QStringLiteral("unbenannt.odx") : QFileInfo(afilename).fileName();
+}
+
+QString TMainForm::BesideProject(const QString &extension) const
+{
+    const QFileInfo project(afilename.isEmpty() ? QDir::home().filePath(DocumentName()) : afilename);
+    return project.dir().filePath(project.completeBaseName() + QLatin1Char('.') + extension);
 }
 
 void TMainForm::UpdateCaption()

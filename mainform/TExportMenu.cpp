@@ -1,12 +1,12 @@
 #include "TExportMenu.h"
 
 #include "MainUnit.h"
+#include "MenuPlacement.h"
 #include "TMessageBox.h"
 #include "TNumberDialog.h"
 #include "TPictureExport.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -24,10 +24,7 @@ TExportMenu::TExportMenu(TMainForm &form, QMenu &menu, QAction *after)
     AlsPDFexportieren1 = new QAction(QStringLiteral("Als &PDF exportieren..."), &menu);
     AlsSVGexportieren1 = new QAction(QStringLiteral("Als S&VG exportieren..."), &menu);
     AlsPNGexportieren1 = new QAction(QStringLiteral("Als PN&G-Bild exportieren..."), &menu);
-    const QList<QAction *> entries = menu.actions();
-    const qsizetype at = entries.indexOf(after);
-    QAction *before = at >= 0 && at + 1 < entries.size() ? entries[at + 1] : nullptr;
-    menu.insertActions(before, {AlsPDFexportieren1, AlsSVGexportieren1, AlsPNGexportieren1});
+    InsertAfter(menu, after, {AlsPDFexportieren1, AlsSVGexportieren1, AlsPNGexportieren1});
     connect(AlsPDFexportieren1, &QAction::triggered, this, &TExportMenu::AlsPDFexportieren1Click);
     connect(AlsSVGexportieren1, &QAction::triggered, this, &TExportMenu::AlsSVGexportieren1Click);
     connect(AlsPNGexportieren1, &QAction::triggered, this, &TExportMenu::AlsPNGexportieren1Click);
@@ -35,8 +32,7 @@ TExportMenu::TExportMenu(TMainForm &form, QMenu &menu, QAction *after)
 
 std::optional<QString> TExportMenu::AskTarget(TFileDialog &dialog, const QString &extension)
 {
-    const QFileInfo project(form.afilename.isEmpty() ? QDir::home().filePath(form.DocumentName()) : form.afilename);
-    dialog.FileName = project.dir().filePath(project.completeBaseName() + '.' + extension);
+    dialog.FileName = form.BesideProject(extension);
     if (!dialog.Execute(&form))
         return std::nullopt;
     QString path = dialog.FileName;

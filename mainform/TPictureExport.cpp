@@ -45,11 +45,7 @@ TPictureExport::TPictureExport(TMainForm &form)
 
 std::optional<QString> TPictureExport::Write(const QString &path, const QByteArray &bytes)
 {
-    QString reason;
-    if (WriteFileSafely(path, std::string_view(bytes.constData(), std::size_t(bytes.size())), reason))
-        return std::nullopt;
-    return QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2")
-        .arg(QFileInfo(path).fileName(), reason);
+    return WriteFileOrExplain(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 // One page of exactly the picture's size, vector shapes and real text with

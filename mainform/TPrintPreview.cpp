@@ -1,6 +1,7 @@
 #include "TPrintPreview.h"
 
 #include "MainUnit.h"
+#include "MenuPlacement.h"
 #include "TPrintDialogs.h"
 
 #include <QAction>
@@ -12,9 +13,7 @@ TPrintPreview::TPrintPreview(TMainForm &form, QMenu &datei, QAction *drucken)
     , form(form)
 {
     Seitenansicht1 = new QAction(QStringLiteral("Seiten&ansicht..."), &datei);
-    const QList<QAction *> entries = datei.actions();
-    const qsizetype at = entries.indexOf(drucken);
-    datei.insertAction(at >= 0 && at + 1 < entries.size() ? entries.at(at + 1) : nullptr, Seitenansicht1);
+    InsertAfter(datei, drucken, {Seitenansicht1});
     connect(Seitenansicht1, &QAction::triggered, this, &TPrintPreview::Seitenansicht1Click);
 }
 

@@ -49,3 +49,11 @@ bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error
     }
     return true;
 }
+
+std::optional<QString> WriteFileOrExplain(const QString &path, std::string_view bytes)
+{
+    QString reason;
+    if (WriteFileSafely(path, bytes, reason))
+        return std::nullopt;
+    return QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2").arg(QFileInfo(path).fileName(), reason);
+}

@@ -11,6 +11,10 @@
 // On failure `error` holds the system's reason.
 bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error);
 
+// WriteFileSafely with the failure told as the user reads it: nullopt on
+// success, else "Die Datei "name" konnte nicht gespeichert werden: reason".
+std::optional<QString> WriteFileOrExplain(const QString &path, std::string_view bytes);
+
 // Tests: the next writes fail after `bytes` bytes with `reason`, as a full
 // disk or a killed process would leave them; nullopt writes normally again.
 void SetWriteFailureForTest(std::optional<qint64> bytes, const QString &reason = {});
