@@ -7,7 +7,6 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QIcon>
-#include <QSignalBlocker>
 
 #include <cstdio>
 #include <cstring>
@@ -69,8 +68,6 @@ int ExportFromCommandLine(const QCommandLineParser &parser)
                              .arg(TPictureExport::kMaxDpi));
     const QString in = QFileInfo(inputs.constFirst()).absoluteFilePath();
     TMainForm form({});
-    // A conversion edits nothing: no recent project, no recovery copy.
-    const QSignalBlocker quiet(&form);
     QString error;
     if (!form.OpenFileWithName(in, &error))
         return Fail(inputs.constFirst(), error);

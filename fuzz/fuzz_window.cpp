@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QPrinter>
 #include <QSettings>
-#include <QSignalBlocker>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -53,8 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     TDialogScript::Clear();
     TDialogScript::Push(mrOk);
-    // Every input would otherwise be written into the recent-projects list.
-    const QSignalBlocker quiet(form);
     const bool opened = form->OpenFileWithName(path);
     TDialogScript::Clear();
     if (!opened)

@@ -245,7 +245,7 @@ Q_SIGNALS:
     void Starting();
     // Every SetChanged and SetUnChanged.
     void ChangedStateSet(bool changed);
-    // A project file was opened or saved under this name.
+    // The user opened or saved a project file under this name.
     void ProjectFileUsed(const QString &path);
 
 protected:
@@ -265,6 +265,7 @@ private:
 
     void UpdateCaption();
     void LeaveHistory();
+    bool OpenAndRemember(const QString &path);
     bool WriteOrReport(const QString &path, std::string_view bytes, const QString &caption);
 
     // Drawing (MainUnit_View.cpp): one target's view, and the steps of DrawIt.

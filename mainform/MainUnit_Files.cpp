@@ -34,13 +34,22 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     LeaveHistory();
     PaintBox1Paint();
     SetUnChanged();
+    return true;
+}
+
+// The user's roads to a project (the dialog, a recent entry, the command
+// line) remember it; loading alone (a conversion, a recovery copy) does not.
+bool TMainForm::OpenAndRemember(const QString &path)
+{
+    if (!OpenFileWithName(path))
+        return false;
     Q_EMIT ProjectFileUsed(afilename);
     return true;
 }
 
 bool TMainForm::OpenProject(const QString &path)
 {
-    return AskSaveFirst(kSaveFirstOpen) && OpenFileWithName(path);
+    return AskSaveFirst(kSaveFirstOpen) && OpenAndRemember(path);
 }
 
 bool TMainForm::SaveTheFile()
@@ -92,7 +101,7 @@ bool TMainForm::OpenFile()
 {
     if (!OpenDialog1.Execute(this))
         return false;
-    return OpenFileWithName(OpenDialog1.FileName);
+    return OpenAndRemember(OpenDialog1.FileName);
 }
 
 bool TMainForm::SaveFile()

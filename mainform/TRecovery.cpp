@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
-#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -165,12 +164,8 @@ bool TRecovery::Restore(const QString &copy, const QString &originalName)
 {
     if (!form.AskSaveFirst(kSaveFirstOpen))
         return false;
-    {
-        // The copy's own path is no project: not for the recent list.
-        const QSignalBlocker quiet(&form);
-        if (!form.OpenFileWithName(copy))
-            return false;
-    }
+    if (!form.OpenFileWithName(copy))
+        return false;
     form.afilename = originalName;
     form.SetChanged();
     return true;

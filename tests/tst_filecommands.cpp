@@ -381,7 +381,7 @@ private Q_SLOTS:
         QFETCH(QStringList, opened);
         QFETCH(QStringList, listed);
         for (const QString &name : opened)
-            QVERIFY(form->OpenFileWithName(WriteSample(name + ".odx")));
+            QVERIFY(form->OpenProject(WriteSample(name + ".odx")));
         QStringList expected;
         for (int i = 0; i < listed.size(); ++i)
             expected << QStringLiteral("&%1 %2.odx|%3").arg(i + 1).arg(listed.at(i), env->Path(listed.at(i) + ".odx"));
@@ -390,7 +390,7 @@ private Q_SLOTS:
 
     void savedProjectIsListedFirst()
     {
-        QVERIFY(form->OpenFileWithName(WriteSample("first.odx")));
+        QVERIFY(form->OpenProject(WriteSample("first.odx")));
         TDialogScript::Push(env->Path("saved as.odx"));
         form->Speichernunter1Click();
         QCOMPARE(TRecentFiles::Files(), (QStringList{env->Path("saved as.odx"), env->Path("first.odx")}));

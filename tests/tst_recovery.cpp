@@ -4,6 +4,7 @@
 // is killed with SIGKILL.
 #include "TestWindow.h"
 
+#include "TRecentFiles.h"
 #include "TRecovery.h"
 
 #include <QApplication>
@@ -225,6 +226,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(FolderPath("other.odx")));
         QVERIFY(!QFile::exists(FolderPath("other.lock")));
         QVERIFY(ReadBytes(Recovery(*form).CopyPath()) == bytes);
+        // The copy's own path is no project to come back to.
+        QVERIFY(!TRecentFiles::Files().contains(FolderPath("other.odx")));
     }
 
     void declinedCopyIsRemoved()
