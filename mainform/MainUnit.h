@@ -7,6 +7,7 @@
 #include "TColorDialog.h"
 #include "TFileDialog.h"
 #include "TFormStorage.h"
+#include "TSavedMark.h"
 #include "norvane.h"
 
 #include <QImage>
@@ -189,6 +190,8 @@ public:
     // without comparing; set only between the lines of an import.
     std::uint32_t unchangedBoxes = 0;
     bool changed = false;
+    // Where the last saved or opened state is in the history.
+    TSavedMark savedMark;
     bool inselect = false;
     bool inmove = false;
     bool inedit = false;
@@ -264,7 +267,7 @@ private:
     void PlaceAtFirstStart();
 
     void UpdateCaption();
-    void LeaveHistory();
+    void StartNewHistory();
     bool OpenAndRemember(const QString &path);
     bool WriteOrReport(const QString &path, std::string_view bytes, const QString &caption);
 
@@ -319,6 +322,8 @@ private:
 
     // Commands (MainUnit_Commands.cpp)
     static void ReleaseSnapshot(TUndo &undo);
+    void ReleaseHistory();
+    void ShowWhetherSaved();
     const TSnapshot *SnapshotAt(std::int64_t index) const;
     void ClearSelection();
     void ShowFileError(const QString &message, const QFile &file);

@@ -32,6 +32,15 @@ void TMainForm::ReleaseSnapshot(TUndo &undo)
     undo.snapshot = nullptr;
 }
 
+void TMainForm::ReleaseHistory()
+{
+    for (std::uint32_t i = 0; i < undos.Count(); ++i)
+        ReleaseSnapshot(*static_cast<TUndo *>(undos.At(i)));
+    undos.Clear();
+    undosdone = 0;
+    unchangedBoxes = 0;
+}
+
 const TSnapshot *TMainForm::SnapshotAt(std::int64_t index) const
 {
     if (index < 0 || index >= std::int64_t(undos.Count()))
@@ -57,6 +66,7 @@ void TMainForm::CreateUndo()
     const std::uint32_t knownSame = undosdone == 0 ? unchangedBoxes : 0;
     unchangedBoxes = 0;
     auto snapshot = std::make_unique<TSnapshot>(ideen, links, SnapshotAt(count - std::max(undosdone, 1)), knownSame);
+    savedMark.SnapshotTaking(count, undosdone);
     for (int i = count - 1; i >= count - undosdone && i >= 0; --i) {
         ReleaseSnapshot(*static_cast<TUndo *>(undos.GetObject(std::uint32_t(i))));
         undos.Delete(i);
@@ -75,6 +85,8 @@ void TMainForm::CreateUndo()
 
 // Puts the snapshot count - 1 - undosdone into the document. The first undo
 // after a change stores the present document first, so redo can return.
+// The step marks the document changed, or unchanged when it is back at the
+// state last saved or opened.
 void TMainForm::RestoreUndo(bool redoit)
 {
     if (std::int64_t(undos.Count()) <= undosdone)
@@ -86,7 +98,18 @@ void TMainForm::RestoreUndo(bool redoit)
     ClearAll();
     SnapshotAt(std::int64_t(undos.Count()) - 1 - undosdone)->RestoreInto(ideen, links);
     ++undosdone;
+    ShowWhetherSaved();
     PaintBox1Paint();
+}
+
+// A step back or forth changes the document like any command, unless it
+// arrives at the state last saved or opened.
+void TMainForm::ShowWhetherSaved()
+{
+    if (savedMark.IsAt(undos.Count(), undosdone, CurrentSettings()))
+        SetUnChanged();
+    else
+        SetChanged();
 }
 
 void TMainForm::ReDoItAgain()

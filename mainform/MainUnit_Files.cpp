@@ -31,7 +31,7 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     ideen.SwapContents(loadedIdeen);
     links.SwapContents(loadedLinks);
     ApplySettings(settings);
-    LeaveHistory();
+    StartNewHistory();
     PaintBox1Paint();
     SetUnChanged();
     return true;

@@ -128,8 +128,7 @@ TMainForm::~TMainForm()
 {
     ReleaseAllIdeen(ideen);
     ReleaseAllIdeen(cideen);
-    for (std::uint32_t i = 0; i < undos.Count(); ++i)
-        ReleaseSnapshot(*static_cast<TUndo *>(undos.At(i)));
+    ReleaseHistory();
 }
 
 void TMainForm::FormCreate()
@@ -421,8 +420,11 @@ void TMainForm::SetChanged()
     Q_EMIT ChangedStateSet(true);
 }
 
+// The document as it is now is the saved one; undo and redo coming back
+// to this state show it unchanged again.
 void TMainForm::SetUnChanged()
 {
+    savedMark.Set(undos.Count(), undosdone, CurrentSettings());
     changed = false;
     UpdateCaption();
     Q_EMIT ChangedStateSet(false);
@@ -442,16 +444,16 @@ void TMainForm::NewAll()
 {
     ClearAll();
     afilename.clear();
-    LeaveHistory();
+    StartNewHistory();
     SetUnChanged();
     PaintBox1Paint();
 }
 
-// A new or opened document is in no snapshot: the next undo stores it
-// first, so that redo can bring it back. The history itself stays.
-void TMainForm::LeaveHistory()
+// A new or opened document begins a history of its own: an undo must
+// never bring another document's content back under this one's name.
+void TMainForm::StartNewHistory()
 {
-    undosdone = 0;
+    ReleaseHistory();
     SetUndoState();
 }
 

@@ -168,5 +168,7 @@ bool TRecovery::Restore(const QString &copy, const QString &originalName)
         return false;
     form.afilename = originalName;
     form.SetChanged();
+    // The copy holds unsaved work: no undo step brings back a saved state.
+    form.savedMark.Forget();
     return true;
 }

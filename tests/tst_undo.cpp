@@ -141,18 +141,93 @@ private Q_SLOTS:
         QCOMPARE(form->links.Count(), 0u);
     }
 
-    void undoLeavesChangedFlagAndCaption()
+    // Undo and redo mark the document changed, except where they arrive
+    // at the state last saved or opened. Steps: c a change, s a save, u
+    // undo, r redo, p a document setting changed; `stars` says after each
+    // step whether the caption carries the star.
+    void undoShowsWhetherTheSavedStateIsBack_data()
     {
-        Change(*form, u"1");
-        form->afilename = env->Path("x.odx");
-        form->SetUnChanged();
-        const QString caption = form->windowTitle();
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("stars");
+        QTest::newRow("undo back to the save, one step further") << "cscuuurr" << "*-*-**-*";
+        QTest::newRow("saved in the middle of the history") << "ccusruu" << "***-*-*";
+        QTest::newRow("undo after a save") << "ccsu" << "**-*";
+        QTest::newRow("saved, undone, changed") << "ccsuucu" << "**-****";
+        QTest::newRow("saved after an undo, then changed") << "cccuscuu" << "****-*-*";
+        QTest::newRow("saved state dropped by a change below it") << "ccusucur" << "***-****";
+        QTest::newRow("setting changed since the save") << "cscpur" << "*-****";
+        QTest::newRow("back to the new document") << "ccuu" << "***-";
+    }
+
+    void undoShowsWhetherTheSavedStateIsBack()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, stars);
+        form->afilename = env->Path("gespeichert.odx");
+        QString seen;
+        int n = 0;
+        for (const QChar step : steps) {
+            switch (step.toLatin1()) {
+            case 'c':
+                Change(*form, reinterpret_cast<const char16_t *>(QString::number(++n).utf16()));
+                break;
+            case 's':
+                QVERIFY(form->SaveFile());
+                break;
+            case 'u':
+                form->UndoBtnClick();
+                break;
+            case 'r':
+                form->ReDoBtnClick();
+                break;
+            case 'p':
+                form->RandEd->SetValue(form->RandEd->Value() + 1);
+                break;
+            }
+            QCOMPARE(form->windowTitle().endsWith(QStringLiteral("*]")), form->changed);
+            seen += form->changed ? '*' : '-';
+        }
+        QCOMPARE(seen, stars);
+    }
+
+    // Regression: undo right after Open brought back the earlier
+    // document's content under the opened file's name, unchanged, and a
+    // save then wrote it over the opened file.
+    void openBeginsANewHistory()
+    {
+        Change(*form, u"B1");
+        Change(*form, u"B2");
+        const QString path = env->Path("a.odx");
+        {
+            TMainForm other{QStringList()};
+            AddBox(other, u"A");
+            WriteBytes(path, DocumentBytes(other));
+        }
+        QVERIFY(form->OpenFileWithName(path));
+        ExpectState({}, 0, "A", false, false);
         form->UndoBtnClick();
-        QVERIFY(!form->changed);
-        QCOMPARE(form->windowTitle(), caption);
-        form->SetChanged();
         form->ReDoBtnClick();
-        QVERIFY(form->changed);
+        ExpectState({}, 0, "A", false, false);
+        QVERIFY(!form->changed);
+        // The opened state is the saved one.
+        Change(*form, u"2");
+        form->UndoBtnClick();
+        QCOMPARE(Doc(*form), QStringLiteral("A"));
+        QVERIFY(!form->changed);
+    }
+
+    void newAnsweredNoBeginsANewHistory()
+    {
+        form->afilename = env->Path("alt.odx");
+        Change(*form, u"1");
+        TDialogScript::Push(mrNo);
+        form->Neu1Click();
+        QCOMPARE(TDialogScript::Pending(), std::size_t(0));
+        ExpectState({}, 0, "", false, false);
+        form->UndoBtnClick();
+        ExpectState({}, 0, "", false, false);
+        QCOMPARE(form->DocumentName(), QStringLiteral("unbenannt.odx"));
+        QVERIFY(!form->changed);
     }
 
     void undoEndsEditingButNotSettings()
@@ -165,56 +240,6 @@ private Q_SLOTS:
         QVERIFY(!form->inedit);
         QVERIFY(!form->Caret.IsShown());
         QCOMPARE(form->RandEd->Value(), 3.0);
-    }
-
-    // New and Open take no snapshot and keep the history.
-    void newAndOpenKeepHistory()
-    {
-        Change(*form, u"1");
-        Change(*form, u"2");
-        form->NewAll();
-        QCOMPARE(form->undos.Count(), 2u);
-        const QString path = env->Path("other.odx");
-        {
-            TMainForm other{QStringList()};
-            AddBox(other, u"geladen");
-            WriteBytes(path, DocumentBytes(other));
-        }
-        Change(*form, u"x");
-        QVERIFY(form->OpenFileWithName(path));
-        QCOMPARE(form->undos.Count(), 3u);
-        // Undo right after opening stores the opened document first and
-        // brings back the earlier document's state before its last change.
-        form->UndoBtnClick();
-        QCOMPARE(Doc(*form), QString());
-        QCOMPARE(form->afilename, path);
-        form->ReDoBtnClick();
-        QCOMPARE(Doc(*form), QStringLiteral("geladen"));
-    }
-
-    // Regression: opening a file in the middle of the history lost it to
-    // the next undo, which redo could not bring back.
-    void openedAfterUndoComesBackWithRedo()
-    {
-        Change(*form, u"1");
-        Change(*form, u"2");
-        form->UndoBtnClick();
-        QCOMPARE(form->undosdone, 2);
-        const QString path = env->Path("middle.odx");
-        {
-            TMainForm other{QStringList()};
-            AddBox(other, u"geladen");
-            WriteBytes(path, DocumentBytes(other));
-        }
-        QVERIFY(form->OpenFileWithName(path));
-        QCOMPARE(form->undosdone, 0);
-        QVERIFY(!form->ReDoBtn->isEnabled());
-        form->UndoBtnClick();
-        QCOMPARE(Doc(*form), QStringLiteral("1,2"));
-        form->ReDoBtnClick();
-        QCOMPARE(Doc(*form), QStringLiteral("geladen"));
-        form->NewAll();
-        QCOMPARE(form->undosdone, 0);
     }
 
     void createUndoInsideAWalkKeepsTheWalk()
