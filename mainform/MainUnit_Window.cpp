@@ -32,6 +32,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -73,7 +74,7 @@ QScrollBar *CreateScrollBar(Qt::Orientation orientation, QWidget *parent)
 
 TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
-    , OpenDialog1(TFileDialog::TKind::Open, kProjectFilter, QStringLiteral("ODX"))
+    , OpenDialog1(TFileDialog::TKind::Open, kProjectFilter, QStringLiteral("odx"))
     , SaveDialog1(TFileDialog::TKind::Save, kProjectFilter, QStringLiteral("odx"))
     , OpenDialog2(TFileDialog::TKind::Open, kTextFilter, QStringLiteral("txt"))
     , SaveDialog2(TFileDialog::TKind::Save, kTextFilter, QStringLiteral("txt"))
@@ -343,10 +344,17 @@ TRxSpinEdit *TMainForm::AddSetting(QVBoxLayout *layout, const QString &label, do
     return edit;
 }
 
+// The fields are taller than a window on a small or strongly scaled screen
+// (640 x 480 logical pixels): there the panel scrolls instead of pushing
+// the window's bottom off the screen.
 QWidget *TMainForm::CreateSidePanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setFixedWidth(kSidePanelWidth);
+    auto *scroller = new QScrollArea(this);
+    scroller->setFixedWidth(kSidePanelWidth);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    auto *panel = new QWidget;
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(2);
@@ -382,7 +390,8 @@ QWidget *TMainForm::CreateSidePanel()
     RandEd = AddSetting(layout, QStringLiteral("Rand um Text in mm:"), 0.01, 1000, 0.1, 1);
     RundungEd = AddSetting(layout, QStringLiteral("Rundung der Rahmen in mm:"), 0.01, 1000, 0.1, 2);
     layout->addStretch(1);
-    return panel;
+    scroller->setWidget(panel);
+    return scroller;
 }
 
 void TMainForm::CreateStatusBar()

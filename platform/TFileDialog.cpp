@@ -2,7 +2,7 @@
 
 #include "TDialogScript.h"
 
-#include <QFileDialog>
+#include "TTypedNameDialog.h"
 
 TFileDialog::TFileDialog(TKind kind, QString filter, QString defaultExt)
     : Kind(kind)
@@ -23,22 +23,28 @@ bool TFileDialog::Execute(QWidget *owner)
         return true;
     }
 
-    QFileDialog dialog(owner, Title);
-    dialog.setNameFilter(Filter);
-    dialog.setDefaultSuffix(DefaultExt);
+    const std::unique_ptr<QFileDialog> dialog = CreateDialog(owner);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return false;
+    FileName = dialog->selectedFiles().constFirst();
+    return true;
+}
+
+std::unique_ptr<QFileDialog> TFileDialog::CreateDialog(QWidget *owner) const
+{
+    auto dialog = std::make_unique<TTypedNameDialog>(owner, Title);
+    dialog->setNameFilter(Filter);
+    dialog->setDefaultSuffix(DefaultExt);
     if (Kind == TKind::Open) {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
     } else {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
         if (!OverwritePrompt)
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
     }
     if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    FileName = dialog.selectedFiles().constFirst();
-    return true;
+        dialog->selectFile(FileName);
+    return dialog;
 }

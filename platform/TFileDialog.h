@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class QFileDialog;
 class QWidget;
 
 // A file dialog that keeps the last chosen name from one use to the next.
@@ -15,6 +18,8 @@ public:
 
     // Shows the dialog; true when the user chose a file, which is then in FileName.
     bool Execute(QWidget *owner);
+    // The dialog Execute shows, set up but not shown.
+    std::unique_ptr<QFileDialog> CreateDialog(QWidget *owner) const;
 
     TKind Kind;
     QString Filter;

@@ -32,16 +32,21 @@ void TKeyPanel::keyPressEvent(QKeyEvent *event)
         OnKeyDown(event->key(), event->modifiers());
     if (!OnKeyPress)
         return;
+    // Alt+Enter or Ctrl+Backspace is a command, which the sheet has none of.
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        OnKeyPress(u"\r");
+        if (!command)
+            OnKeyPress(u"\r");
         return;
     case Qt::Key_Escape:
-        OnKeyPress(u"\x1b");
+        if (!command)
+            OnKeyPress(u"\x1b");
         return;
     case Qt::Key_Backspace:
-        OnKeyPress(u"\b");
+        if (!command)
+            OnKeyPress(u"\b");
         return;
     case Qt::Key_Delete:
         // X11 reports the Delete key with the character 127; it is a key,

@@ -7,7 +7,8 @@
 
 // A panel with a single border that can hold the keyboard focus and
 // publishes key-down (every key) and key-press (characters and the
-// Enter, Escape and Backspace codes 13, 27, 8) events.
+// Enter, Escape and Backspace codes 13, 27, 8) events. Enter, Escape and
+// Backspace held with Ctrl, Alt or the logo key press nothing.
 //
 // Characters composed by the platform (dead keys, compose sequences, an
 // input method's commit string) arrive as key presses too, one per

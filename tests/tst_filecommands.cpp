@@ -2,10 +2,13 @@
 
 #include "TRecentFiles.h"
 #include "TRxSpinEdit.h"
+#include "TTypedNameDialog.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
@@ -94,6 +97,61 @@ private Q_SLOTS:
     {
         QCOMPARE(TDialogScript::Pending(), std::size_t(0));
         form.reset();
+    }
+
+    // Regression: "plan" typed into the open dialog looked for plan.ODX,
+    // which on Linux is another file than plan.odx.
+    void openDialogTakesATypedNameWithoutExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("without extension") << "plan";
+        QTest::newRow("in capitals") << "PLAN";
+        QTest::newRow("extension in capitals") << "Plan.ODX";
+        QTest::newRow("as it is") << "plan.odx";
+    }
+
+    void openDialogTakesATypedNameWithoutExtension()
+    {
+        QFETCH(QString, typed);
+        const QString path = WriteSample("plan.odx");
+        WriteSample("plan.txt");
+        const std::unique_ptr<QFileDialog> dialog = form->OpenDialog1.CreateDialog(form.get());
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(typed);
+        static_cast<QDialog *>(dialog.get())->accept(); // protected in QFileDialog
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->selectedFiles(), QStringList{QFileInfo(path).absoluteFilePath()});
+    }
+
+    // A name is taken in another case only where it means one file.
+    void typedNameMeansOneFile_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("exact") << QStringList{"plan.odx", "PLAN.odx"} << "PLAN.odx" << "PLAN.odx";
+        QTest::newRow("with the extension") << QStringList{"plan.odx", "plan"} << "plan" << "plan";
+        QTest::newRow("two in other cases") << QStringList{"plan.odx", "PLAN.odx"} << "Plan" << "";
+        QTest::newRow("other case") << QStringList{"Plan.odx"} << "plan" << "Plan.odx";
+        QTest::newRow("none") << QStringList{"plan.txt"} << "plan" << "";
+        QTest::newRow("a folder") << QStringList{} << "ordner" << "";
+        QTest::newRow("in a subfolder") << QStringList{"ordner/Plan.odx"} << "ordner/plan" << "ordner/Plan.odx";
+    }
+
+    void typedNameMeansOneFile()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("ordner"));
+        for (const QString &file : files)
+            WriteBytes(dir.filePath(file), "x");
+        const QString result = TTypedNameDialog::ExistingFileFor(QDir(dir.path()), typed, QStringLiteral("odx"));
+        QCOMPARE(result, found.isEmpty() ? QString() : dir.filePath(found));
     }
 
     void openShowsFileNameWithoutStar()

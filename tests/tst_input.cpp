@@ -169,6 +169,46 @@ private Q_SLOTS:
         QCOMPARE(TextOf(Box(*form, 0)), typed);
     }
 
+    // Regression: Alt+Enter made a new box, Ctrl+Backspace removed a
+    // character. With Ctrl, Alt or the logo key these keys do nothing.
+    void editingKeysWithCommandModifiersDoNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("editing");
+        const int ctrl = Qt::ControlModifier, alt = Qt::AltModifier, meta = Qt::MetaModifier;
+        const int enter = Qt::Key_Return, backspace = Qt::Key_Backspace, escape = Qt::Key_Escape;
+        QTest::newRow("enter") << enter << 0 << 2 << "ab" << true;
+        QTest::newRow("shift enter") << enter << int(Qt::ShiftModifier) << 2 << "ab" << true;
+        QTest::newRow("alt enter") << enter << alt << 1 << "ab" << true;
+        QTest::newRow("super enter") << enter << meta << 1 << "ab" << true;
+        QTest::newRow("alt keypad enter") << int(Qt::Key_Enter) << (alt | int(Qt::KeypadModifier)) << 1 << "ab" << true;
+        QTest::newRow("backspace") << backspace << 0 << 1 << "a" << true;
+        QTest::newRow("alt backspace") << backspace << alt << 1 << "ab" << true;
+        QTest::newRow("ctrl backspace") << backspace << ctrl << 1 << "ab" << true;
+        QTest::newRow("super backspace") << backspace << meta << 1 << "ab" << true;
+        QTest::newRow("escape") << escape << 0 << 1 << "ab" << false;
+        QTest::newRow("alt escape") << escape << alt << 1 << "ab" << true;
+        QTest::newRow("ctrl escape") << escape << ctrl << 1 << "ab" << true;
+    }
+
+    void editingKeysWithCommandModifiersDoNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, boxes);
+        QFETCH(QString, text);
+        QFETCH(bool, editing);
+        form->CreateNewIdee(10, 10);
+        Commit(form->Panel3, QStringLiteral("ab"));
+        Key(form->Panel3, Qt::Key(key), QString(), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(int(form->ideen.Count()), boxes);
+        QCOMPARE(TextOf(Box(*form, 0)), text);
+        QCOMPARE(form->inedit, editing);
+    }
+
     // The first paint of an opened project
 
     void openedProjectIsDrawnWithMeasuredSizes()
