@@ -160,6 +160,11 @@ void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int
     ideen.First();
     while (ideen.WhileNext())
         DrawIdee(canvas, view, settings, *aidee, ideen.ObjNr() - 1, extents[std::size_t(ideen.ObjNr() - 1)]);
+    // The pen is left in the last box's line colour, as drawing every box
+    // would leave it, even when boxes off the target were skipped: the
+    // rubber band is drawn with it.
+    if (ideen.Count() > 0)
+        canvas.SetPenColor(static_cast<const TIdee *>(ideen.At(ideen.Count() - 1))->linecolor);
 }
 
 bool TMainForm::DragsBox(const TIdee &idee, const TDrawView &view) const

@@ -17,7 +17,7 @@ constexpr int kMaxBlock = 256;
 // ones; beyond this many bytes of pictures the cache starts afresh.
 constexpr qsizetype kMaxCacheBytes = 16 * 1024 * 1024;
 
-using LookKey = std::tuple<int, qreal, qreal, TColor, TColor, bool, int, int, qreal>;
+using LookKey = std::tuple<int, qreal, qreal, TColor, TColor, bool, int, int>;
 
 struct LookCache
 {
@@ -43,19 +43,20 @@ QPainterPath RoundedPath(const QRectF &rect, qreal rx, qreal ry)
 
 } // namespace
 
-bool TBoxCorners::Draw(QPainter &painter, const QRect &pixels, const TLook &look)
+bool TBoxCorners::Draw(QPainter &painter, const QRect &outer, const TLook &look)
 {
     const int w = look.penWidth;
-    // The pen reaches (w - 1) / 2 pixels outside the outline's first pixel
-    // row and the rest of its width inside, as the painter's plain pen does.
-    const int before = (w - 1) / 2;
-    const QRect outer(QPoint(pixels.left() - before, pixels.top() - before),
-                      QPoint(pixels.right() + w - 1 - before, pixels.bottom() + w - 1 - before));
     // A corner block holds the whole bend of both the outer and inner edge.
     const int blockX = std::max(w, int(std::ceil(look.radiusX + w / 2.0)));
     const int blockY = std::max(w, int(std::ceil(look.radiusY + w / 2.0)));
     if (blockX > kMaxBlock || blockY > kMaxBlock || 2 * blockX > outer.width() || 2 * blockY > outer.height())
         return false;
+
+    // Drawn on the device's own pixels: the painter's scale is undone.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QTransform logical = painter.worldTransform();
+    if (ratio != 1)
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
 
     const QColor pen = ToQColor(look.penColor);
     const QRect inner = outer.adjusted(w, w, -w, -w);
@@ -74,31 +75,29 @@ bool TBoxCorners::Draw(QPainter &painter, const QRect &pixels, const TLook &look
         painter.fillRect(QRect(midLeft, midBottom, midRight - midLeft, inner.bottom() + 1 - midBottom), brush);
     }
     // The corners, each a quarter of the small picture.
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    const QImage &corners = Corners(look, blockX, blockY, ratio);
+    const QImage &corners = Corners(look, blockX, blockY);
     const auto quarter = [&](int x, int y, int sx, int sy) {
-        painter.drawImage(QRectF(x, y, blockX, blockY), corners,
-                          QRectF(sx * ratio, sy * ratio, blockX * ratio, blockY * ratio));
+        painter.drawImage(QPoint(x, y), corners, QRect(sx, sy, blockX, blockY));
     };
     quarter(outer.left(), outer.top(), 0, 0);
     quarter(midRight, outer.top(), blockX, 0);
     quarter(outer.left(), midBottom, 0, blockY);
     quarter(midRight, midBottom, blockX, blockY);
+    painter.setWorldTransform(logical);
     return true;
 }
 
 // A whole box of 2 x 2 corner blocks with this look, smoothed, on
-// transparent ground, at the target's pixel ratio.
-const QImage &TBoxCorners::Corners(const TLook &look, int blockX, int blockY, qreal ratio)
+// transparent ground, in device pixels.
+const QImage &TBoxCorners::Corners(const TLook &look, int blockX, int blockY)
 {
     LookCache &cache = Cache();
-    const LookKey key{look.penWidth, look.radiusX, look.radiusY, look.penColor, look.brushColor,
-                      look.filled,   blockX,       blockY,       ratio};
+    const LookKey key{look.penWidth, look.radiusX, look.radiusY, look.penColor,
+                      look.brushColor, look.filled, blockX, blockY};
     if (const auto found = cache.pictures.find(key); found != cache.pictures.end())
         return found->second;
 
-    QImage image(QSize(2 * blockX, 2 * blockY) * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    QImage image(QSize(2 * blockX, 2 * blockY), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -66,39 +67,163 @@ QRectF OutlineRect(int x1, int y1, int x2, int y2)
     return QRectF(x1 + 0.5, y1 + 0.5, std::max(0, x2 - x1 - 1), std::max(0, y2 - y1 - 1));
 }
 
+// How many of a pen's w pixels lie before the line it draws: a pen reaches
+// (w - 1) / 2 pixels outside an outline and the rest inside, as a
+// device-context pen does.
+int PenBefore(int w)
+{
+    return (w - 1) / 2;
+}
+
 } // namespace
+
+qreal TPainterCanvas::Ratio() const
+{
+    return painter.device()->devicePixelRatioF();
+}
+
+// At a fractional scale (1.25, 1.5, 1.75) a logical pixel is no whole
+// number of device pixels, and an edge would be one device pixel on one
+// side of a box and two on the other. There shapes are laid on the device
+// pixels themselves: each coordinate rounded to its nearest device pixel,
+// each pen a whole number of them.
+bool TPainterCanvas::OnDeviceGrid() const
+{
+    const qreal ratio = Ratio();
+    return ratio != std::floor(ratio) && OnRaster();
+}
+
+bool TPainterCanvas::OnRaster() const
+{
+    return painter.device()->devType() == QInternal::Image && painter.worldTransform().isIdentity();
+}
+
+int TPainterCanvas::ToDevice(int logical) const
+{
+    return int(std::lround(logical * Ratio()));
+}
+
+int TPainterCanvas::DevicePen() const
+{
+    return std::max(1, int(std::lround(std::min(penWidth, kWidestPen) * Ratio())));
+}
+
+// The pixels an outline of pixels x1..x2-1 covers with the pen, in
+// logical pixels.
+QRect TPainterCanvas::PenCovers(int x1, int y1, int x2, int y2) const
+{
+    const int before = PenBefore(penWidth), after = penWidth - 1 - before;
+    return QRect(QPoint(std::min(x1, x2) - before, std::min(y1, y2) - before),
+                 QPoint(std::max(x1, x2) - 1 + after, std::max(y1, y2) - 1 + after));
+}
+
+// The same pixels on the device, rounded so that neighbouring shapes still meet.
+QRect TPainterCanvas::DevicePixels(const QRect &logical) const
+{
+    return QRect(QPoint(ToDevice(logical.left()), ToDevice(logical.top())),
+                 QPoint(ToDevice(logical.right() + 1) - 1, ToDevice(logical.bottom() + 1) - 1));
+}
+
+// Draws in device pixels until it goes.
+class TPainterCanvas::DeviceSpace
+{
+public:
+    DeviceSpace(QPainter &painter, qreal ratio)
+        : painter(painter)
+    {
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    }
+    ~DeviceSpace() { painter.setWorldTransform(QTransform()); }
+
+private:
+    QPainter &painter;
+};
+
+// An outline with no room inside (a box of one character at 10 %, or a
+// selected box whose pen is as thick as the box): what the pen covers is
+// filled, instead of stroking a path that has no inside.
+bool TPainterCanvas::FillsWholly(int x1, int y1, int x2, int y2)
+{
+    if (penStyle != TPenStyle::Solid)
+        return false;
+    const QRect covered = PenCovers(x1, y1, x2, y2);
+    if (covered.width() > 2 * penWidth && covered.height() > 2 * penWidth)
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (OnDeviceGrid()) {
+        const DeviceSpace device(painter, Ratio());
+        painter.fillRect(DevicePixels(covered), ToQColor(penColor));
+    } else {
+        painter.fillRect(covered, ToQColor(penColor));
+    }
+    return true;
+}
 
 void TPainterCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
+    if (FillsWholly(x1, y1, x2, y2))
+        return;
     UsePenAndBrush();
-    const QRectF outline = OutlineRect(x1, y1, x2, y2);
     // Straight edges gain nothing from smoothing, and stay crisp without it.
     painter.setRenderHint(QPainter::Antialiasing, false);
+    if (OnDeviceGrid()) {
+        RectangleOnDeviceGrid(x1, y1, x2, y2);
+        return;
+    }
+    const QRectF outline = OutlineRect(x1, y1, x2, y2);
     if (penWidth == 1)
         painter.drawRect(outline.toAlignedRect().adjusted(0, 0, -1, -1));
     else
         painter.drawRect(outline);
 }
 
+// Solid edges are four filled bands of the same width; a dotted pen runs
+// along their middles.
+void TPainterCanvas::RectangleOnDeviceGrid(int x1, int y1, int x2, int y2)
+{
+    const QRect outer = DevicePixels(PenCovers(x1, y1, x2, y2));
+    const int w = DevicePen();
+    const QRect inner = outer.adjusted(w, w, -w, -w);
+    const DeviceSpace device(painter, Ratio());
+    if (brushStyle != TBrushStyle::Clear)
+        painter.fillRect(inner, ToQColor(brushColor));
+    if (penStyle == TPenStyle::Solid) {
+        const QColor pen = ToQColor(penColor);
+        painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), w), pen);
+        painter.fillRect(QRect(outer.left(), inner.bottom() + 1, outer.width(), w), pen);
+        painter.fillRect(QRect(outer.left(), inner.top(), w, inner.height()), pen);
+        painter.fillRect(QRect(inner.right() + 1, inner.top(), w, inner.height()), pen);
+        return;
+    }
+    QPen pen = painter.pen();
+    pen.setWidth(w);
+    pen.setCosmetic(false);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    applied.reset();
+    painter.drawRect(QRectF(outer).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0));
+}
+
 // Smoothed boxes on a plain raster target are put together from crisp
 // rectangles and ready-made corners: a smoothed path costs many times more.
 bool TPainterCanvas::DrawsBoxFromCorners() const
 {
-    return smoothing != TSmoothing::None && penStyle == TPenStyle::Solid
-        && painter.device()->devType() == QInternal::Image && painter.worldTransform().isIdentity();
+    return smoothing != TSmoothing::None && penStyle == TPenStyle::Solid && OnRaster();
 }
 
 void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight)
 {
+    if (FillsWholly(x1, y1, x2, y2))
+        return;
     const QRectF rect = OutlineRect(x1, y1, x2, y2);
     const qreal rx = std::min<qreal>(ellipseWidth / 2.0, rect.width() / 2);
     const qreal ry = std::min<qreal>(ellipseHeight / 2.0, rect.height() / 2);
     if (DrawsBoxFromCorners()) {
-        const TBoxCorners::TLook look{penWidth, std::max<qreal>(rx, 0), std::max<qreal>(ry, 0), penColor, brushColor,
-                                      brushStyle != TBrushStyle::Clear};
-        const QRect pixels(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+        const qreal ratio = Ratio();
+        const TBoxCorners::TLook look{DevicePen(), std::max<qreal>(rx, 0) * ratio, std::max<qreal>(ry, 0) * ratio,
+                                      penColor, brushColor, brushStyle != TBrushStyle::Clear};
         painter.setRenderHint(QPainter::Antialiasing, false);
-        if (TBoxCorners::Draw(painter, pixels, look))
+        if (TBoxCorners::Draw(painter, DevicePixels(PenCovers(x1, y1, x2, y2)), look))
             return;
     }
     UsePenAndBrush();
@@ -113,8 +238,31 @@ void TPainterCanvas::LineTo(int x, int y)
 {
     UsePenAndBrush(true);
     painter.setRenderHint(QPainter::Antialiasing, smoothing == TSmoothing::All);
-    painter.drawLine(QPointF(currentX + 0.5, currentY + 0.5), QPointF(x + 0.5, y + 0.5));
+    if (OnRaster() && (x == currentX || y == currentY))
+        StraightLineOnDevice(x, y);
+    else
+        painter.drawLine(QPointF(currentX + 0.5, currentY + 0.5), QPointF(x + 0.5, y + 0.5));
     MoveTo(x, y);
+}
+
+// A level or upright line lies across whole device pixels, as a box's edge
+// does: its pen's pixels start (w - 1) / 2 before the line's own pixel,
+// whatever the width and the scale. Along the line it ends where it did.
+void TPainterCanvas::StraightLineOnDevice(int x, int y)
+{
+    const qreal ratio = Ratio();
+    const int w = DevicePen();
+    const auto across = [&](int logical) { return ToDevice(logical) - PenBefore(w) + w / 2.0; };
+    const auto along = [&](int logical) { return (logical + 0.5) * ratio; };
+    QPen pen = painter.pen();
+    pen.setWidth(w);
+    painter.setPen(pen);
+    applied.reset();
+    const DeviceSpace device(painter, ratio);
+    if (y == currentY)
+        painter.drawLine(QPointF(along(currentX), across(y)), QPointF(along(x), across(y)));
+    else
+        painter.drawLine(QPointF(across(x), along(currentY)), QPointF(across(x), along(y)));
 }
 
 void TPainterCanvas::TextOut(int x, int y, std::u16string_view text)

@@ -33,8 +33,20 @@ protected:
     void FontChanged() override;
 
 private:
+    class DeviceSpace;
+
     void UsePenAndBrush(bool forLine = false);
     bool DrawsBoxFromCorners() const;
+    qreal Ratio() const;
+    bool OnDeviceGrid() const;
+    bool OnRaster() const;
+    int ToDevice(int logical) const;
+    int DevicePen() const;
+    QRect PenCovers(int x1, int y1, int x2, int y2) const;
+    QRect DevicePixels(const QRect &logical) const;
+    bool FillsWholly(int x1, int y1, int x2, int y2);
+    void RectangleOnDeviceGrid(int x1, int y1, int x2, int y2);
+    void StraightLineOnDevice(int x, int y);
 
     QPainter &painter;
     QRect bounds;

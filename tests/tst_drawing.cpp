@@ -25,6 +25,15 @@ RecordingCanvas DrawTwice(TMainForm &form, double zoom = 1.0, bool printit = fal
     return second;
 }
 
+// Device pixels of exactly this colour in a run across an edge.
+int Inked(const QImage &image, QPoint from, QPoint step, int count, QRgb colour)
+{
+    int inked = 0;
+    for (int i = 0; i < count; ++i, from += step)
+        inked += image.pixel(from) == colour;
+    return inked;
+}
+
 double Distance(int x1, int y1, int x2, int y2)
 {
     return std::hypot(x2 - x1, y2 - y1);
@@ -462,6 +471,128 @@ private Q_SLOTS:
             }
         if (rounding > 0)
             QVERIFY(shades > 0);
+    }
+
+    // Regression: at 1.5 (and 1.25, 1.75) a box's left and top edges were
+    // one device pixel wide and its right and bottom edges two. Every edge
+    // is now the pen's width in whole device pixels, the same on all four
+    // sides, and so are frames and straight connectors.
+    void edgesAreEquallyWideAtEveryScale_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("penWidth");
+        QTest::addColumn<int>("rounding");
+        QTest::addColumn<QRect>("box");
+        for (const qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+            const auto row = [&](const char *name) {
+                return &QTest::addRow("%s at %g", name, scale);
+            };
+            *row("usual box") << scale << 1 << 8 << QRect(10, 10, 61, 23);
+            *row("selected box") << scale << 2 << 8 << QRect(11, 13, 60, 24);
+            *row("thick border") << scale << 3 << 0 << QRect(13, 11, 57, 25);
+            *row("frame") << scale << 1 << -1 << QRect(9, 7, 70, 30);
+        }
+    }
+
+    void edgesAreEquallyWideAtEveryScale()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(int, penWidth);
+        QFETCH(int, rounding);
+        QFETCH(QRect, box);
+        const QRgb ink = qRgb(0, 0, 0x80);
+        QImage image(QSize(95, 60) * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            TPainterCanvas canvas(painter, QRect(0, 0, 95, 60), TSmoothing::All);
+            canvas.SetPenWidth(penWidth);
+            canvas.SetPenColor(0x800000); // red and blue as the classic colour value has them
+            canvas.SetBrushColor(0xC0FF40);
+            const int x2 = box.x() + box.width(), y2 = box.y() + box.height();
+            if (rounding < 0)
+                canvas.Rectangle(box.x(), box.y(), x2, y2);
+            else
+                canvas.RoundRect(box.x(), box.y(), x2, y2, rounding, rounding);
+            // Connectors below and beside the box, straight both ways.
+            canvas.MoveTo(0, 50);
+            canvas.LineTo(85, 50);
+            canvas.MoveTo(88, 0);
+            canvas.LineTo(88, 55);
+        }
+        const int wide = std::max(1, int(std::lround(penWidth * scale)));
+        const QPoint centre = (QPointF(box.center()) * scale).toPoint();
+        const int down = int((box.height() / 2 + 5) * scale), right = int((box.width() / 2 + 5) * scale);
+        const int edges[] = {
+            Inked(image, QPoint(centre.x(), 0), QPoint(0, 1), centre.y(), ink),
+            Inked(image, centre, QPoint(0, 1), down, ink),
+            Inked(image, QPoint(0, centre.y()), QPoint(1, 0), centre.x(), ink),
+            Inked(image, centre, QPoint(1, 0), right, ink),
+        };
+        for (const int edge : edges)
+            QCOMPARE(edge, wide);
+        QCOMPARE(Inked(image, QPoint(int(30 * scale), int(45 * scale)), QPoint(0, 1), int(10 * scale), ink), wide);
+        QCOMPARE(Inked(image, QPoint(int(83 * scale), int(40 * scale)), QPoint(1, 0), int(10 * scale), ink), wide);
+    }
+
+    // Regression: at 10 % a selected box of 8-point text became a blob
+    // ten pixels wide, and a box of one pixel was not drawn at all: an
+    // outline with no room inside is the area its pen covers.
+    void outlineThinnerThanItsPen_data()
+    {
+        QTest::addColumn<int>("penWidth");
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QRect>("inked");
+        QTest::newRow("selected box at 10 %") << 2 << QRect(20, 20, 3, 2) << QRect(20, 20, 4, 3);
+        QTest::newRow("one pixel") << 1 << QRect(20, 20, 1, 1) << QRect(20, 20, 1, 1);
+        QTest::newRow("flat") << 1 << QRect(20, 20, 9, 1) << QRect(20, 20, 9, 1);
+        QTest::newRow("thick pen, small box") << 3 << QRect(20, 20, 4, 3) << QRect(19, 19, 6, 5);
+    }
+
+    void outlineThinnerThanItsPen()
+    {
+        QFETCH(int, penWidth);
+        QFETCH(QRect, box);
+        QFETCH(QRect, inked);
+        for (const TSmoothing smoothing : {TSmoothing::None, TSmoothing::All}) {
+            QImage image(50, 50, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                TPainterCanvas canvas(painter, image.rect(), smoothing);
+                canvas.SetPenWidth(penWidth);
+                canvas.SetPenColor(clBlack);
+                canvas.SetBrushColor(0x00FF00);
+                canvas.RoundRect(box.x(), box.y(), box.x() + box.width(), box.y() + box.height(), 4, 4);
+            }
+            QRect seen;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                        QCOMPARE(image.pixel(x, y), qRgb(0, 0, 0));
+                        seen |= QRect(x, y, 1, 1);
+                    }
+            QCOMPARE(seen, inked);
+        }
+    }
+
+    // Regression: with boxes off the view the rubber band took the line
+    // colour of the last box drawn, not of the document's last box, which
+    // the drawing of every box leaves behind.
+    void rubberBandTakesTheLastBoxsColour()
+    {
+        AddBox(*form, u"sichtbar", 10, 10).linecolor = 0x0000FF;
+        AddBox(*form, u"weit weg", 5000, 5000).linecolor = 0xFF0000;
+        form->inselect = true;
+        form->selectx = 20;
+        form->selecty = 200;
+        form->selectx2 = 300;
+        form->selecty2 = 220;
+        form->PaintBox1Paint();
+        form->inselect = false;
+        const QImage image = form->bit.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(QColor(image.pixel(20, 210)), QColor(0, 0, 255));
     }
 
     // On the sheet the boxes' corners are smoothed too.
