@@ -177,6 +177,9 @@ void TMainForm::PrintDiagram(QPrinter &target)
             if (!first)
                 target.newPage();
             first = false;
+            // A printer cuts at its page itself, the preview would not: a
+            // box across the page's edge is drawn on each page only up to it.
+            painter.setClipRect(QRect(QPoint(0, 0), page));
             TPainterCanvas canvas(painter, QRect(QPoint(0, 0), page));
             canvas.SetTransparent(true);
             DrawIt(canvas, 1.0, 1.0, dpi, cell.x() * page.width(), cell.y() * page.height(), true);

@@ -13,8 +13,15 @@
 
 namespace {
 
-// Free space around the diagram when it is fitted into the window, in pixels.
-constexpr int kFitMargin = 10;
+// Free space on each side of the diagram when it is fitted into the view:
+// a share of the view, and at least a few pixels.
+constexpr double kFitMarginShare = 0.05;
+constexpr int kFitMarginMin = 10;
+
+double FitMargin(int viewSide)
+{
+    return std::max<double>(kFitMarginMin, kFitMarginShare * viewSide);
+}
 
 } // namespace
 
@@ -62,17 +69,23 @@ void TViewMenu::GanzesDiagrammzeigen1Click()
     const double pixelsPerMm = form.gdpi / 25.4;
     const double width = std::max(1.0, (right - left) * pixelsPerMm);
     const double height = std::max(1.0, (bottom - top) * pixelsPerMm);
-    const double roomX = std::max(1, form.PaintBox1->width() - 2 * kFitMargin);
-    const double roomY = std::max(1, form.PaintBox1->height() - 2 * kFitMargin);
+    const int viewX = form.PaintBox1->width(), viewY = form.PaintBox1->height();
+    const double roomX = std::max(1.0, viewX - 2 * FitMargin(viewX));
+    const double roomY = std::max(1.0, viewY - 2 * FitMargin(viewY));
     const double percent = std::clamp(std::floor(100 * std::min(roomX / width, roomY / height)), 10.0, 1000.0);
     form.ZoomEd->SetValue(percent);
-    // The offsets are unzoomed pixels, a hundredth of the scroll positions.
+    // The diagram's middle in the view's middle; one too large even at the
+    // smallest zoom shows its start. The offsets are unzoomed pixels, a
+    // hundredth of the scroll positions.
     const double zoom = form.Zoom();
-    auto position = [&](double mm) {
-        return int(std::clamp(std::round((mm * pixelsPerMm - kFitMargin / zoom) * 100), -1e6, 1e6));
+    auto position = [&](double from, double to, int view) {
+        const double extent = (to - from) * pixelsPerMm * zoom;
+        const double start = extent <= view - 2 * FitMargin(view) ? from * pixelsPerMm - (view - extent) / 2 / zoom
+                                                                  : from * pixelsPerMm - FitMargin(view) / zoom;
+        return int(std::clamp(std::round(start * 100), -1e6, 1e6));
     };
-    form.HorzScrollbar->setValue(position(left));
-    form.VertScrollbar->setValue(position(top));
+    form.HorzScrollbar->setValue(position(left, right, viewX));
+    form.VertScrollbar->setValue(position(top, bottom, viewY));
 }
 
 void TViewMenu::Allesauswaehlen1Click()

@@ -18,11 +18,14 @@ class TstNavigation : public QObject
 
     TViewMenu *Menu() { return form->findChild<TViewMenu *>(); }
 
-    // Whether the box lies wholly on the sheet as it is shown now.
-    bool InView(std::uint32_t i)
+    // Whether the box lies wholly on the sheet as it is shown now, `margin`
+    // of the view's width and height away from its edges.
+    bool InView(std::uint32_t i, double margin = 0)
     {
         const QRect box = TMainForm::BoxPixels(Box(*form, i), form->Zoom(), form->ScrollX(), form->ScrollY(), form->gdpi);
-        return form->PaintBox1->rect().contains(box);
+        const QRect view = form->PaintBox1->rect();
+        const int mx = int(margin * view.width()), my = int(margin * view.height());
+        return view.adjusted(mx, my, -mx, -my).contains(box);
     }
 
 private Q_SLOTS:
@@ -60,8 +63,10 @@ private Q_SLOTS:
         Menu()->GanzesDiagrammzeigen1->trigger();
         QVERIFY2(form->ZoomEd->Value() >= minZoom && form->ZoomEd->Value() <= maxZoom,
                  qPrintable(QString::number(form->ZoomEd->Value())));
+        // Regression: the boxes touched the view's edges; now about 5 %
+        // of the view is left free on each side.
         for (std::uint32_t i = 0; i < form->ideen.Count(); ++i)
-            QCOMPARE(InView(i), allInView || i == 0);
+            QCOMPARE(InView(i, allInView ? 0.045 : 0), allInView || i == 0);
         if (boxes.isEmpty()) {
             QCOMPARE(form->HorzScrollbar->value(), -1000);
             QCOMPARE(form->VertScrollbar->value(), -1000);

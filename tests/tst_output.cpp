@@ -5,6 +5,8 @@
 #include "TRxSpinEdit.h"
 
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QFontMetrics>
 #include <QPrinter>
 #include <QTest>
@@ -157,6 +159,29 @@ private Q_SLOTS:
         QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
         QCOMPARE(TDialogScript::Log().back().caption, QStringLiteral("Seitenansicht"));
         QCOMPARE(TDialogScript::Log().back().text.toInt(), diagram ? printed : 0);
+    }
+
+    // Regression: the preview drew a box that crosses a page's edge beyond
+    // the printable area of the page after it, into its margin and past
+    // the paper. Each page shows only what lies within it.
+    void pagesShowOnlyTheirOwnPart()
+    {
+        AddBox(*form, u"Über die Seitenkante hinaus", 160, 20).fillcolor = 0x00FF00;
+        const QString path = env->Path("kante.pdf");
+        form->printer->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        QCOMPARE(PrintToPdf("kante.pdf"), 2);
+        // The page after the edge, at 50 dpi: its left margin is white; the
+        // box starts at the printable area's edge, 20 mm in.
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {"-png", "-r", "50", "-f", "2", "-l", "2", "-singlefile", path,
+                                                  env->Path("kante")});
+        QVERIFY(render.waitForFinished());
+        const QImage page(env->Path("kante.png"));
+        QVERIFY(!page.isNull());
+        const int row = int(42.0 / 25.4 * 50);
+        for (int x = 0; x < int(19.0 / 25.4 * 50); ++x)
+            QVERIFY2(qGray(page.pixel(x, row)) == 255, qPrintable(QString::number(x)));
+        QCOMPARE(QColor(page.pixel(int(22.0 / 25.4 * 50), row)), QColor(0, 255, 0));
     }
 
     void printJobIsNamedAfterTheProject()
