@@ -20,6 +20,10 @@ QFont QtFontFor(const TFont &source, int dpi, int points)
     font.setStrikeOut(source.Style & fsStrikeOut);
     if (source.Pitch == 2)
         font.setFixedPitch(true);
+    // Letter by letter, without typographic ligatures: a PDF or metafile
+    // then holds "fi" as two letters that every viewer finds and copies
+    // as typed (and measuring agrees with every target).
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -83,7 +83,8 @@ void TSvgCanvas::LineTo(int x, int y)
     MoveTo(x, y);
 }
 
-// Placed by its base line, which every reader puts in the same place.
+// Placed by its base line, which every reader puts in the same place;
+// letter by letter as it was measured, without ligatures or kerning.
 void TSvgCanvas::TextOut(int x, int y, std::u16string_view text)
 {
     if (text.empty())
@@ -94,7 +95,8 @@ void TSvgCanvas::TextOut(int x, int y, std::u16string_view text)
     if (sourceFont.Style & fsStrikeOut)
         decoration << QStringLiteral("line-through");
     body += QStringLiteral("<text x=\"%1\" y=\"%2\" font-family=\"%3\" font-size=\"%4\" font-weight=\"%5\" "
-                           "font-style=\"%6\" text-decoration=\"%7\" fill=\"%8\" xml:space=\"preserve\">%9</text>\n")
+                           "font-style=\"%6\" text-decoration=\"%7\" fill=\"%8\" xml:space=\"preserve\" "
+                           "style=\"font-variant-ligatures:none;font-kerning:none\">%9</text>\n")
                 // All at once: a name or text holding "%1" stays as it is.
                 .arg(QString::number(x), QString::number(y + FontAscent()),
                      FontFamilies(), QString::number(font.pixelSize()),

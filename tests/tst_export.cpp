@@ -87,6 +87,17 @@ private Q_SLOTS:
         form.reset();
     }
 
+    // Regression: "Umzugsfirma" came out of the PDF as "Umzugsﬁrma", with
+    // the ligature that no search for the word finds.
+    void pdfTextIsSearchable()
+    {
+        AddBox(*form, u"Umzugsfirma Effizienz fließt", 10, 70);
+        const QString path = env->Path("suche.pdf");
+        QVERIFY(!TPictureExport(*form).Pdf(path));
+        const TRun text = Run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QVERIFY2(text.out.contains("Umzugsfirma Effizienz fließt"), qPrintable(text.out));
+    }
+
     void pdfHasTheTextsAndTheFrameSize()
     {
         const QString path = env->Path("bild.pdf");
