@@ -28,14 +28,17 @@ void DescribeCommandLine(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption(kExport);
     parser.addOption(kDpi);
-    parser.addPositionalArgument(QStringLiteral("datei.odx"), QStringLiteral("Das Projekt, das geöffnet wird."),
-                                 QStringLiteral("[datei.odx]"));
+    parser.addPositionalArgument(QStringLiteral("datei.odx"),
+                                 QStringLiteral("Das Projekt, das geöffnet wird. Ein Name, der mit - beginnt, "
+                                                "folgt nach -- (ordanix -- -plan.odx)."),
+                                 QStringLiteral("[--] [datei.odx]"));
 }
 
 // Whether one of `options` is on the command line, alone or as "option=value".
+// After "--" come only file names.
 bool HasArgument(int argc, char *argv[], std::initializer_list<const char *> options)
 {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         for (const char *option : options) {
             const std::size_t length = std::strlen(option);
             if (std::strncmp(argv[i], option, length) == 0 && (argv[i][length] == 0 || argv[i][length] == '='))

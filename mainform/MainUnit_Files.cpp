@@ -19,8 +19,11 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
         } else if (result.status == TOdxLoadStatus::NotOpened) {
             *error = QStringLiteral("Die Datei kann nicht geöffnet werden.");
         } else {
-            // An empty error: the record array ran out of memory.
-            *error = result.error.empty() ? QStringLiteral("Nicht genug Speicher.") : QString::fromStdString(result.error);
+            // An empty error: the record array ran out of memory. The
+            // reader's own messages are for the error box; a command line
+            // speaks German throughout.
+            *error = result.error.empty() ? QStringLiteral("Nicht genug Speicher.")
+                                          : QStringLiteral("Die Datei ist keine Ordanix-Projektdatei oder ist beschädigt.");
         }
         PaintBox1Paint();
         return false;

@@ -1,13 +1,16 @@
 // Picture exports (PDF, SVG, PNG) read back by independent readers, the
 // export menu's file handling, and the command line's export.
 #include "TestWindow.h"
+#include "TNumberDialog.h"
 
 #include "TExportMenu.h"
 #include "TPictureExport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QInputDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -27,9 +30,11 @@ struct TRun
 };
 
 // The program's settings and data go below `home`, never the user's.
-TRun Run(const QString &program, const QStringList &arguments, const QString &home)
+TRun Run(const QString &program, const QStringList &arguments, const QString &home,
+         const QString &workingDirectory = QString())
 {
     QProcess process;
+    process.setWorkingDirectory(workingDirectory);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
@@ -96,6 +101,21 @@ private Q_SLOTS:
         QVERIFY(!TPictureExport(*form).Pdf(path));
         const TRun text = Run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
         QVERIFY2(text.out.contains("Umzugsfirma Effizienz fließt"), qPrintable(text.out));
+    }
+
+    // Regression: the resolution dialog was only as wide as its field, and
+    // its title read "Als PNG-...portieren".
+    void resolutionDialogShowsItsWholeTitle()
+    {
+        const QString title = QStringLiteral("Als PNG-Bild exportieren");
+        const auto dialog = CreateNumberDialog(form.get(), title, QStringLiteral("Auflösung in Punkten pro Zoll (dpi):"),
+                                               300, 72, 1200);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        // The title, the window's icon and three buttons of a usual title bar.
+        QVERIFY(dialog->width() >= QFontMetrics(bold).horizontalAdvance(title) + 4 * 30);
     }
 
     void pdfHasTheTextsAndTheFrameSize()
@@ -222,16 +242,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("in");
         QTest::addColumn<QStringList>("more");
         QTest::addColumn<bool>("succeeds");
-        QTest::newRow("pdf") << "cli.pdf" << "plan.odx" << QStringList() << true;
-        QTest::newRow("svg") << "cli.svg" << "plan.odx" << QStringList() << true;
-        QTest::newRow("png at 100 dpi") << "cli.png" << "plan.odx" << QStringList{"--dpi", "100"} << true;
-        QTest::newRow("emf") << "cli.emf" << "plan.odx" << QStringList() << true;
-        QTest::newRow("txt") << "cli.txt" << "plan.odx" << QStringList() << true;
-        QTest::newRow("missing project") << "none.pdf" << "fehlt.odx" << QStringList() << false;
-        QTest::newRow("damaged project") << "cut.pdf" << "kaputt.odx" << QStringList() << false;
-        QTest::newRow("unknown format") << "cli.doc" << "plan.odx" << QStringList() << false;
-        QTest::newRow("unwritable target") << "kein/ordner/cli.pdf" << "plan.odx" << QStringList() << false;
-        QTest::newRow("resolution out of range") << "fine.png" << "plan.odx" << QStringList{"--dpi", "5"} << false;
+        QTest::addColumn<QString>("message"); // part of the one line on standard error
+        const QString damaged = QStringLiteral("Die Datei ist keine Ordanix-Projektdatei oder ist beschädigt.");
+        QTest::newRow("pdf") << "cli.pdf" << "plan.odx" << QStringList() << true << "";
+        QTest::newRow("svg") << "cli.svg" << "plan.odx" << QStringList() << true << "";
+        QTest::newRow("png at 100 dpi") << "cli.png" << "plan.odx" << QStringList{"--dpi", "100"} << true << "";
+        QTest::newRow("emf") << "cli.emf" << "plan.odx" << QStringList() << true << "";
+        QTest::newRow("txt") << "cli.txt" << "plan.odx" << QStringList() << true << "";
+        QTest::newRow("name starting with a dash") << "strich.pdf" << "-x.odx" << QStringList() << true << "";
+        QTest::newRow("missing project") << "none.pdf" << "fehlt.odx" << QStringList() << false << "";
+        QTest::newRow("damaged project") << "cut.pdf" << "kaputt.odx" << QStringList() << false << damaged;
+        QTest::newRow("a text file") << "text.pdf" << "notizen.txt" << QStringList() << false << damaged;
+        QTest::newRow("unknown format") << "cli.doc" << "plan.odx" << QStringList() << false << "";
+        QTest::newRow("unwritable target") << "kein/ordner/cli.pdf" << "plan.odx" << QStringList() << false << "";
+        QTest::newRow("resolution out of range") << "fine.png" << "plan.odx" << QStringList{"--dpi", "5"} << false
+                                                 << "";
     }
 
     void commandLine()
@@ -240,12 +265,17 @@ private Q_SLOTS:
         QFETCH(QString, in);
         QFETCH(QStringList, more);
         QFETCH(bool, succeeds);
+        QFETCH(QString, message);
         const std::string project = DocumentBytes(*form);
         WriteBytes(env->Path("plan.odx"), project);
+        WriteBytes(env->Path("-x.odx"), project);
         WriteBytes(env->Path("kaputt.odx"), project.substr(0, project.size() / 2));
+        WriteBytes(env->Path("notizen.txt"), "Einkaufen\nUmzug planen\n");
         const QTemporaryDir home;
-        const TRun run = Run(QStringLiteral(ORDANIX_BINARY),
-                             QStringList{"--export", env->Path(out), env->Path(in)} + more, home.path());
+        // Relative names, as typed: one that starts with a dash follows "--".
+        const QStringList named = in.startsWith('-') ? QStringList{"--", in} : QStringList{in};
+        const TRun run = Run(QStringLiteral(ORDANIX_BINARY), QStringList{"--export", env->Path(out)} + more + named,
+                             home.path(), env->Path(QString()));
         QCOMPARE(run.exitCode == 0, succeeds);
         // A conversion is no editing: nothing remembered, nothing to recover.
         QVERIFY(!QFile(home.filePath("config/Norvane/Ordanix.conf")).exists()
@@ -255,6 +285,7 @@ private Q_SLOTS:
         if (!succeeds) {
             const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts).filter(QStringLiteral("ordanix: "));
             QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.front().endsWith(message), qPrintable(lines.front()));
         }
         if (out == "cli.png")
             QCOMPARE(QImage(env->Path(out)).size(), form->ExportFrame(100).size());
@@ -268,6 +299,7 @@ private Q_SLOTS:
         const TRun help = Run(QStringLiteral(ORDANIX_BINARY), {"--help"});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.contains("--export"));
+        QVERIFY(help.out.contains("ordanix -- -plan.odx"));
     }
 };
 
