@@ -3,6 +3,7 @@
 #include "GermanUi.h"
 #include "QtText.h"
 #include "TCheckCaption.h"
+#include "TEdgeScroller.h"
 #include "TExportMenu.h"
 #include "TPrintPreview.h"
 #include "TRecentFiles.h"
@@ -121,6 +122,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     TextBearbeitenForm = new TTextBearbeitenForm(this);
     FormCreate();
     new TRecovery(*this);
+    new TEdgeScroller(*this);
     if (!FormStorage1.RestoreFormPlacement())
         PlaceAtFirstStart();
 }

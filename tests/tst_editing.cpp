@@ -1,4 +1,5 @@
 #include "TestWindow.h"
+#include "TEdgeScroller.h"
 
 #include "TKeyPanel.h"
 #include "TKeyState.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -473,6 +475,62 @@ private Q_SLOTS:
         QCOMPARE(Box(*form, 1).y, 52.7);
         QCOMPARE(Box(*form, 2).x, 100.0);
         QCOMPARE(form->undos.Count(), 1u);
+    }
+
+    // Dragging boxes to the view's edge scrolls the view that way while the
+    // pointer stays there, as the scroll bars would; the drop lands where
+    // the pointer is on the sheet.
+    void dragToTheEdgeScrollsTheView_data()
+    {
+        QTest::addColumn<QPoint>("beyond"); // where the pointer stays, from the view's bottom-right corner
+        QTest::newRow("right edge") << QPoint(-3, -150);
+        QTest::newRow("past the bottom") << QPoint(-200, 40);
+        QTest::newRow("left edge") << QPoint(-1000, -150);
+    }
+
+    void dragToTheEdgeScrollsTheView()
+    {
+        QFETCH(QPoint, beyond);
+        form->ZoomEd->SetValue(150);
+        Place(u"a", 60, 20).selected = 1;
+        const double zoom = form->Zoom();
+        const QPoint press(TMainForm::MMtoPixel(62, zoom, form->ScrollX(), 96),
+                           TMainForm::MMtoPixel(21, zoom, form->ScrollY(), 96));
+        const QPointF pressMm(TMainForm::PixeltoMM(press.x(), zoom, form->ScrollX(), 96),
+                              TMainForm::PixeltoMM(press.y(), zoom, form->ScrollY(), 96));
+        const QPoint at(std::max(3, form->PaintBox1->width() + beyond.x()), form->PaintBox1->height() + beyond.y());
+        const int startX = form->HorzScrollbar->value(), startY = form->VertScrollbar->value();
+        Mouse(*form, QEvent::MouseButtonPress, press.x(), press.y());
+        Mouse(*form, QEvent::MouseMove, at.x(), at.y());
+        QTRY_VERIFY(std::abs(form->HorzScrollbar->value() - startX) + std::abs(form->VertScrollbar->value() - startY)
+                    >= 10000);
+        Mouse(*form, QEvent::MouseButtonRelease, at.x(), at.y());
+        const int scrolledX = form->HorzScrollbar->value(), scrolledY = form->VertScrollbar->value();
+        QTest::qWait(3 * TEdgeScroller::kIntervalMs);
+        QCOMPARE(form->HorzScrollbar->value(), scrolledX);
+        QCOMPARE(form->VertScrollbar->value(), scrolledY);
+        // The box moved by what lies between press and release on the sheet,
+        // to within a pixel.
+        const double onePixel = 25.4 / 96 / zoom;
+        const double toX = TMainForm::PixeltoMM(at.x(), zoom, form->ScrollX(), 96);
+        const double toY = TMainForm::PixeltoMM(at.y(), zoom, form->ScrollY(), 96);
+        QVERIFY2(std::abs(Box(*form, 0).x - (60 + toX - pressMm.x())) <= onePixel, qPrintable(QString::number(Box(*form, 0).x)));
+        QVERIFY2(std::abs(Box(*form, 0).y - (20 + toY - pressMm.y())) <= onePixel, qPrintable(QString::number(Box(*form, 0).y)));
+    }
+
+    // The rubber band keeps its first corner on the sheet while the view
+    // scrolls below it.
+    void bandToTheEdgeScrollsTheView()
+    {
+        Place(u"oben", 20, 20);
+        Place(u"unten", 20, 400);
+        Place(u"daneben", 150, 400);
+        Mouse(*form, QEvent::MouseButtonPress, Px(10), Px(10));
+        const QPoint at(Px(60), form->PaintBox1->height() + 60);
+        Mouse(*form, QEvent::MouseMove, at.x(), at.y());
+        QTRY_VERIFY_WITH_TIMEOUT(TMainForm::PixeltoMM(at.y(), 1, form->ScrollY(), 96) > 420, 20000);
+        Mouse(*form, QEvent::MouseButtonRelease, at.x(), at.y());
+        QCOMPARE(Selection(*form), QStringLiteral("110"));
     }
 
     void connectAndDisconnect_data()
