@@ -49,6 +49,8 @@ const QString kEmfFilter = QStringLiteral("EMF Dateien (*.emf)");
 constexpr int kClientWidth = 746;
 constexpr int kClientHeight = 526;
 constexpr int kSidePanelWidth = 185;
+constexpr int kToolBarHeight = 41;
+constexpr int kStatusBarHeight = 19;
 constexpr int kScrollMin = -1000000;
 constexpr int kScrollMax = 1000000;
 constexpr int kScrollStart = -1000;
@@ -70,6 +72,16 @@ QScrollBar *CreateScrollBar(Qt::Orientation orientation, QWidget *parent)
     bar->setPageStep(10000);
     return bar;
 }
+
+// The side panel's fields. Its wrapped captions would ask the scroll area
+// around it for their preferred height, and it would scroll already at the
+// usual window size; it scrolls only where the fields get less than their
+// least height, at which they have always been laid out.
+class TFieldsPanel : public QWidget
+{
+public:
+    int heightForWidth(int) const override { return minimumSizeHint().height(); }
+};
 
 } // namespace
 
@@ -145,8 +157,12 @@ void TMainForm::FormCreate()
 
 void TMainForm::PlaceAtFirstStart()
 {
-    // The client area (below the menu bar) is what measures 746 x 526.
-    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // The client area (below the menu bar) is what measures 746 x 526, and
+    // taller where the side panel's fields need more (other fonts): they
+    // show whole wherever the screen has room and scroll only on a small one.
+    const int fields = findChild<QScrollArea *>()->widget()->minimumSizeHint().height();
+    const int besideSheet = kClientHeight - kToolBarHeight - kStatusBarHeight;
+    resize(kClientWidth, kClientHeight + std::max(0, fields - besideSheet) + menuBar()->sizeHint().height());
     if (const QScreen *screen = this->screen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -256,7 +272,7 @@ void TMainForm::CreateToolBar()
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->toggleViewAction()->setVisible(false);
-    bar->setFixedHeight(41);
+    bar->setFixedHeight(kToolBarHeight);
     bar->setIconSize(QSize(18, 18));
     setContextMenuPolicy(Qt::NoContextMenu);
 
@@ -356,7 +372,7 @@ QWidget *TMainForm::CreateSidePanel()
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidgetResizable(true);
-    auto *panel = new QWidget;
+    auto *panel = new TFieldsPanel;
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(2);
@@ -404,7 +420,7 @@ void TMainForm::CreateStatusBar()
     StatusBar1->setMinimumWidth(1);
     StatusBar1->setToolTip(StatusBar1->text());
     statusBar()->addWidget(StatusBar1, 1);
-    statusBar()->setFixedHeight(19);
+    statusBar()->setFixedHeight(kStatusBarHeight);
     statusBar()->setSizeGripEnabled(true);
 }
 

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -357,6 +358,8 @@ private Q_SLOTS:
         QCOMPARE(form->centralWidget()->width() + 0, form->width());
         QCOMPARE(form->width(), 746);
         QCOMPARE(form->height() - form->menuBar()->height(), 526);
+        // The side panel's fields show whole; they scroll only on small screens.
+        QVERIFY(!form->findChild<QScrollArea *>()->verticalScrollBar()->isVisible());
         const QRect screen = form->screen()->availableGeometry();
         QVERIFY2(qAbs(form->geometry().center().x() - screen.center().x()) <= 2,
                  qPrintable(QString("%1 %2").arg(form->geometry().center().x()).arg(screen.center().x())));
