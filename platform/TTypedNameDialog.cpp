@@ -25,14 +25,15 @@ QString TTypedNameDialog::ExistingFileFor(const QDir &folder, const QString &typ
 }
 
 // Qt's own dialog (not a system one, which has its own rules) checks the
-// typed name as it stands; a name that means one file is put in first.
+// typed name as it stands; a name that means one file is put in its place.
+// (selectFile() leaves a name field that has the focus alone.)
 void TTypedNameDialog::accept()
 {
     auto *nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     if (acceptMode() == AcceptOpen && nameField) {
         const QString found = ExistingFileFor(directory(), nameField->text(), defaultSuffix());
         if (!found.isEmpty())
-            selectFile(found);
+            nameField->setText(found);
     }
     QFileDialog::accept();
 }

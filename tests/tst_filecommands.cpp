@@ -120,7 +120,12 @@ private Q_SLOTS:
         dialog->setDirectory(QFileInfo(path).absolutePath());
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
-        name->setText(typed);
+        // Typed as a user types it: the name field has the focus.
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        name->setFocus();
+        QVERIFY(name->hasFocus());
+        QTest::keyClicks(name, typed);
         static_cast<QDialog *>(dialog.get())->accept(); // protected in QFileDialog
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(dialog->selectedFiles(), QStringList{QFileInfo(path).absoluteFilePath()});
