@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 #include <cstring>
 
@@ -126,6 +128,12 @@ private Q_SLOTS:
         name->setFocus();
         QVERIFY(name->hasFocus());
         QTest::keyClicks(name, typed);
+        // A name the dialog cannot take brings up its "not found" box: closed
+        // here, so the test fails instead of waiting.
+        QTimer::singleShot(2000, dialog.get(), [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
         static_cast<QDialog *>(dialog.get())->accept(); // protected in QFileDialog
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(dialog->selectedFiles(), QStringList{QFileInfo(path).absoluteFilePath()});
