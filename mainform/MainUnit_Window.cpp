@@ -76,11 +76,19 @@ QScrollBar *CreateScrollBar(Qt::Orientation orientation, QWidget *parent)
 // The side panel's fields. Its wrapped captions would ask the scroll area
 // around it for their preferred height, and it would scroll already at the
 // usual window size; it scrolls only where the fields get less than their
-// least height, at which they have always been laid out.
+// least height, down to which they have always been laid out.
 class TFieldsPanel : public QWidget
 {
 public:
-    int heightForWidth(int) const override { return minimumSizeHint().height(); }
+    int heightForWidth(int width) const override
+    {
+        const int least = minimumSizeHint().height();
+        const QWidget *viewport = parentWidget();
+        if (viewport && viewport->height() >= least)
+            return least;
+        // Scrolling anyway: the captions get the lines they wrap to.
+        return std::max(least, QWidget::heightForWidth(width));
+    }
 };
 
 } // namespace
@@ -530,6 +538,7 @@ void TMainForm::FormShow()
     if (infirst)
         return;
     infirst = true;
+    TFormStorage::FitOnScreenWhenFramed(*this);
     // Work left by a crash is offered first; a restored document is then
     // changed, and opening the named project asks to save it.
     Q_EMIT Starting();

@@ -1,11 +1,20 @@
 #include "TFormStorage.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <memory>
 
 namespace {
+
+// How often and how long to wait for the window manager's frame.
+constexpr int kFramePollMs = 50;
+constexpr int kFramePolls = 40;
 
 // The screen under most of the rectangle, or the primary one when none is.
 const QScreen *ScreenUnder(const QRect &frame)
@@ -72,4 +81,27 @@ void TFormStorage::FitOnScreen(QWidget &window)
     placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() - placed.height() + 1));
     window.resize(size);
     window.move(placed.topLeft());
+}
+
+// Before the first showing a window has no frame, so the size chosen for it
+// may leave the title bar's height hanging off the screen's bottom (seen at
+// a scale of 2 on a 1280 x 1024 screen: the status bar below the screen).
+// The frame arrives from the window manager a little after the window is
+// shown; then the window is fitted again. Without a window manager no frame
+// comes, and nothing needs doing.
+void TFormStorage::FitOnScreenWhenFramed(QWidget &window)
+{
+    QPointer<QWidget> watched(&window);
+    auto polls = std::make_shared<int>(0);
+    auto *timer = new QTimer(&window);
+    timer->setInterval(kFramePollMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [watched, timer, polls] {
+        const QWindow *handle = watched ? watched->windowHandle() : nullptr;
+        const bool framed = handle && !handle->frameMargins().isNull();
+        if (framed && watched)
+            FitOnScreen(*watched);
+        if (framed || ++*polls >= kFramePolls)
+            timer->deleteLater();
+    });
+    timer->start();
 }

@@ -19,6 +19,9 @@ public:
     // Shrinks and moves a window that does not fit any screen onto the one
     // under most of it; the first start's size may not fit a small screen either.
     static void FitOnScreen(QWidget &window);
+    // The same once the window manager has framed the shown window: only
+    // then is the title bar's height known. Call on the first showing.
+    static void FitOnScreenWhenFramed(QWidget &window);
 
 private:
 
