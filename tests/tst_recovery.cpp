@@ -147,6 +147,27 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(FolderPath(QFileInfo(copy).completeBaseName() + ".lock")));
     }
 
+    // Regression: undo and redo left the document unchanged, so an undone
+    // change after a save had no recovery copy. Back at the saved state
+    // the copy goes again.
+    void copyFollowsAnUndo()
+    {
+        auto form = Start({});
+        form->afilename = env->Path("rueckgaengig.odx");
+        form->CreateUndo();
+        Change(*form);
+        QVERIFY(form->SaveFile());
+        const QString copy = Recovery(*form).CopyPath();
+        QVERIFY(!QFile::exists(copy));
+        form->UndoBtnClick();
+        QVERIFY(form->changed);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), 5000);
+        QVERIFY(ReadBytes(copy) == DocumentBytes(*form));
+        form->ReDoBtnClick();
+        QVERIFY(!form->changed);
+        QVERIFY(!QFile::exists(copy));
+    }
+
     void intervalZeroWritesNoCopy()
     {
         QSettings().setValue(QStringLiteral("Recovery/IntervalSeconds"), 0);
