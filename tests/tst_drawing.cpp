@@ -48,6 +48,20 @@ class TstDrawing : public QObject
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<TMainForm> form;
 
+    // The sheet painted twice (the second time with measured boxes) while a
+    // rubber band runs from (x1, y1) to (x2, y2).
+    void PaintWithBand(int x1, int y1, int x2, int y2)
+    {
+        form->inselect = true;
+        form->selectx = x1;
+        form->selecty = y1;
+        form->selectx2 = x2;
+        form->selecty2 = y2;
+        form->PaintBox1Paint();
+        form->PaintBox1Paint();
+        form->inselect = false;
+    }
+
 private Q_SLOTS:
     // Thick lines end round beyond their end point; a one-pixel line ends
     // at its end point.
@@ -279,16 +293,9 @@ private Q_SLOTS:
     void rubberBandAboveTheBoxes()
     {
         AddBox(*form, u"Box", 10, 10).fillcolor = 0x00FF00;
-        form->inselect = true;
-        form->selectx = 200;
-        form->selecty = 200;
-        form->selectx2 = 20;
-        form->selecty2 = 20;
-        form->PaintBox1Paint();
-        form->PaintBox1Paint();
+        PaintWithBand(200, 200, 20, 20);
         const int boxY = TMainForm::MMtoPixel(10, 1, -10, 96) + 3;
         QVERIFY(QColor(form->bit.pixel(20, boxY)) != QColor(0, 255, 0));
-        form->inselect = false;
     }
 
     // Box A right of box B on one line, arrowhead at B.
@@ -584,13 +591,7 @@ private Q_SLOTS:
     {
         AddBox(*form, u"sichtbar", 10, 10).linecolor = 0x0000FF;
         AddBox(*form, u"weit weg", 5000, 5000).linecolor = 0xFF0000;
-        form->inselect = true;
-        form->selectx = 20;
-        form->selecty = 200;
-        form->selectx2 = 300;
-        form->selecty2 = 220;
-        form->PaintBox1Paint();
-        form->inselect = false;
+        PaintWithBand(20, 200, 300, 220);
         const QImage image = form->bit.convertToFormat(QImage::Format_RGB32);
         QCOMPARE(QColor(image.pixel(20, 210)), QColor(0, 0, 255));
     }
