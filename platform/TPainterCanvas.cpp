@@ -103,9 +103,10 @@ int TPainterCanvas::ToDevice(int logical) const
     return int(std::lround(logical * Ratio()));
 }
 
+// Qt takes pens up to kWidestPen wide; a wider one fills the view anyway.
 int TPainterCanvas::DevicePen() const
 {
-    return std::max(1, int(std::lround(std::min(penWidth, kWidestPen) * Ratio())));
+    return std::clamp(int(std::lround(std::min(penWidth, kWidestPen) * Ratio())), 1, kWidestPen);
 }
 
 // The pixels an outline of pixels x1..x2-1 covers with the pen, in
@@ -228,10 +229,33 @@ void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth,
     }
     UsePenAndBrush();
     painter.setRenderHint(QPainter::Antialiasing, smoothing != TSmoothing::None);
+    if (OnDeviceGrid()) {
+        RoundRectOnDeviceGrid(x1, y1, x2, y2, rx, ry);
+        return;
+    }
     if (rx <= 0 || ry <= 0)
         painter.drawRect(rect);
     else
         painter.drawRoundedRect(rect, rx, ry);
+}
+
+// A box too small for ready-made corners: its path runs along the middle
+// of edges that are whole device pixels wide.
+void TPainterCanvas::RoundRectOnDeviceGrid(int x1, int y1, int x2, int y2, qreal rx, qreal ry)
+{
+    const qreal ratio = Ratio();
+    const int w = DevicePen();
+    QPen pen = painter.pen();
+    pen.setWidth(w);
+    pen.setCosmetic(false);
+    painter.setPen(pen);
+    applied.reset();
+    const QRectF middle = QRectF(DevicePixels(PenCovers(x1, y1, x2, y2))).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0);
+    const DeviceSpace device(painter, ratio);
+    if (rx <= 0 || ry <= 0)
+        painter.drawRect(middle);
+    else
+        painter.drawRoundedRect(middle, rx * ratio, ry * ratio);
 }
 
 void TPainterCanvas::LineTo(int x, int y)

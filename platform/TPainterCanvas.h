@@ -47,6 +47,7 @@ private:
     bool FillsWholly(int x1, int y1, int x2, int y2);
     void RectangleOnDeviceGrid(int x1, int y1, int x2, int y2);
     void StraightLineOnDevice(int x, int y);
+    void RoundRectOnDeviceGrid(int x1, int y1, int x2, int y2, qreal rx, qreal ry);
 
     QPainter &painter;
     QRect bounds;
