@@ -33,6 +33,17 @@ QString ReadName(const QString &id)
     return QString::fromUtf8(file.readAll());
 }
 
+// Unsaved work is the user's alone: the folder and every file in it are
+// kept from other users, whatever the umask or an older run left.
+constexpr QFileDevice::Permissions kPrivateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool WritePrivately(const QString &path, std::string_view bytes, QString &reason)
+{
+    return WriteFileSafely(path, bytes, reason) && QFile::setPermissions(path, kPrivateFile);
+}
+
 // A lock owned by a running process is never taken for stale, however old.
 std::unique_ptr<QLockFile> LockFor(const QString &id)
 {
@@ -96,11 +107,12 @@ bool TRecovery::HoldLock()
 {
     if (lock)
         return true;
-    if (!QDir().mkpath(Folder()))
+    if (!QDir().mkpath(Folder()) || !QFile::setPermissions(Folder(), kPrivateFolder))
         return false;
     auto candidate = LockFor(id);
     if (!candidate->tryLock(0))
         return false;
+    QFile::setPermissions(PathOf(id, QStringLiteral(".lock")), kPrivateFile);
     lock = std::move(candidate);
     return true;
 }
@@ -111,8 +123,8 @@ void TRecovery::WriteCopy()
     if (!HoldLock())
         return;
     QString reason;
-    if (!WriteFileSafely(PathOf(id, QStringLiteral(".name")), form.afilename.toUtf8().toStdString(), reason)
-        || !WriteFileSafely(CopyPath(), SerializeOdx(form.ideen, form.links, form.CurrentSettings()), reason))
+    if (!WritePrivately(PathOf(id, QStringLiteral(".name")), form.afilename.toUtf8().toStdString(), reason)
+        || !WritePrivately(CopyPath(), SerializeOdx(form.ideen, form.links, form.CurrentSettings()), reason))
         qWarning("Ordanix: recovery copy not written: %s", qPrintable(reason));
 }
 

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -166,6 +167,40 @@ private Q_SLOTS:
         form->ReDoBtnClick();
         QVERIFY(!form->changed);
         QVERIFY(!QFile::exists(copy));
+    }
+
+    // Regression: the folder was made 0755 and the copies 0644, so any user
+    // could read unsaved work and the project's path. Now the folder is the
+    // user's alone, also where an older run made it open to others.
+    void copiesArePrivate_data()
+    {
+        QTest::addColumn<bool>("folderExisted");
+        QTest::newRow("new folder") << false;
+        QTest::newRow("folder left open by an older run") << true;
+    }
+
+    void copiesArePrivate()
+    {
+        QFETCH(bool, folderExisted);
+        const mode_t previous = ::umask(022);
+        if (folderExisted) {
+            QVERIFY(QDir().mkpath(TRecovery::Folder()));
+            QVERIFY(QFile::setPermissions(TRecovery::Folder(), QFileDevice::Permissions(0x7755))); // rwxr-xr-x
+        }
+        auto form = Start({});
+        form->afilename = env->Path("geheim.odx");
+        Change(*form);
+        Recovery(*form).WriteCopy();
+        ::umask(previous);
+        // Nothing for the group or others; the folder still the owner's to use.
+        const QFileDevice::Permissions others(0x0077);
+        const QFileInfo folder(TRecovery::Folder());
+        QCOMPARE(folder.permissions() & others, QFileDevice::Permissions());
+        QVERIFY(folder.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QFileInfoList files = QDir(TRecovery::Folder()).entryInfoList(QDir::Files);
+        QCOMPARE(files.size(), 3); // the copy, its project's name, the lock
+        for (const QFileInfo &file : files)
+            QVERIFY2((file.permissions() & others) == QFileDevice::Permissions(), qPrintable(file.fileName()));
     }
 
     void intervalZeroWritesNoCopy()
