@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 namespace {
 
@@ -272,24 +273,35 @@ TOdxLoadResult LoadOdxFile(const std::string &path, TDynaArray &ideen, TDynaArra
     if (!file)
         return {TOdxLoadStatus::NotOpened, {}};
 
-    std::string bytes;
     errno = 0;
     file.seekg(0, std::ios::end);
     const std::streamoff length = file.tellg();
     file.seekg(0, std::ios::beg);
-    if (length > 0) {
-        bytes.resize(std::size_t(length));
-        file.read(bytes.data(), length);
-        // A file that shrank while being read is simply short.
-        bytes.resize(std::size_t(file.gcount()));
-    }
-    if (file.bad() || (file.fail() && !file.eof()))
-        return {TOdxLoadStatus::Failed, std::strerror(errno ? errno : EIO)};
+    if (length > 0 && std::uintmax_t(length) > kMaxOdxFileBytes)
+        return {TOdxLoadStatus::TooLarge, kNotAProject};
 
-    TOdxLoadResult result;
-    result.status = ParseOdx(bytes, ideen, links, settings, result.error) ? TOdxLoadStatus::Loaded
-                                                                          : TOdxLoadStatus::Failed;
-    return result;
+    // A failed allocation leaves the arrays empty and the caller's document
+    // as it was.
+    try {
+        std::string bytes;
+        if (length > 0) {
+            bytes.resize(std::size_t(length));
+            file.read(bytes.data(), length);
+            // A file that shrank while being read is simply short.
+            bytes.resize(std::size_t(file.gcount()));
+        }
+        if (file.bad() || (file.fail() && !file.eof()))
+            return {TOdxLoadStatus::Failed, std::strerror(errno ? errno : EIO)};
+
+        TOdxLoadResult result;
+        result.status = ParseOdx(bytes, ideen, links, settings, result.error) ? TOdxLoadStatus::Loaded
+                                                                              : TOdxLoadStatus::Failed;
+        return result;
+    } catch (const std::bad_alloc &) {
+        ReleaseAllIdeen(ideen);
+        links.Clear();
+        return {TOdxLoadStatus::OutOfMemory, {}};
+    }
 }
 
 std::string SerializeOdx(const TDynaArray &ideen, const TDynaArray &links,

@@ -2,6 +2,7 @@
 
 #include "TFont.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,10 +27,20 @@ struct TOdxSettings
 // The message for a file that ends in the middle of a field.
 inline constexpr const char *kReadBeyondEndOfFile = "Read beyond end of file";
 
+// The message for a file that cannot be a project at all.
+inline constexpr const char *kNotAProject = "Die Datei ist keine Ordanix-Projektdatei oder ist beschädigt.";
+
+// No project comes near this size (a million boxes take some 100 MB); a
+// larger file is refused before anything is read, so a file larger than
+// memory cannot end the program.
+inline constexpr std::uintmax_t kMaxOdxFileBytes = std::uintmax_t(1) << 30;
+
 enum class TOdxLoadStatus {
     Loaded,
-    NotOpened, // no such file, or not readable: the caller stays silent
-    Failed,    // read error or short file; `error` says which
+    NotOpened,   // no such file, or not readable: the caller stays silent
+    Failed,      // read error or short file; `error` says which
+    TooLarge,    // larger than any project can be; `error` is kNotAProject
+    OutOfMemory, // memory ran out while reading; the document is untouched
 };
 
 struct TOdxLoadResult

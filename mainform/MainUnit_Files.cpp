@@ -4,6 +4,30 @@
 #include "TSafeFile.h"
 
 
+namespace {
+
+// What the user reads of a failed load: in the window the reader's own
+// message, on the command line German throughout. Empty where nothing is
+// said: a file that is not there when the window opens it, or memory the
+// record array has already reported.
+QString LoadFailureText(const TOdxLoadResult &result, bool commandLine)
+{
+    switch (result.status) {
+    case TOdxLoadStatus::NotOpened:
+        return commandLine ? QStringLiteral("Die Datei kann nicht geöffnet werden.") : QString();
+    case TOdxLoadStatus::OutOfMemory:
+        return QStringLiteral("Nicht genug Speicher.");
+    case TOdxLoadStatus::TooLarge:
+        return QString::fromUtf8(kNotAProject);
+    default:
+        if (result.error.empty())
+            return commandLine ? QStringLiteral("Nicht genug Speicher.") : QString();
+        return commandLine ? QString::fromUtf8(kNotAProject) : QString::fromStdString(result.error);
+    }
+}
+
+} // namespace
+
 // Reads into fresh arrays and swaps them in only when the whole file was
 // read, so a damaged file never costs the user the document they had.
 bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
@@ -13,18 +37,11 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     TOdxSettings settings = CurrentSettings();
     const TOdxLoadResult result = LoadOdxFile(sfn.toStdString(), loadedIdeen, loadedLinks, settings);
     if (result.status != TOdxLoadStatus::Loaded) {
-        if (!error) {
-            if (result.status == TOdxLoadStatus::Failed && !result.error.empty())
-                ShowErrorBox(this, QString::fromStdString(result.error));
-        } else if (result.status == TOdxLoadStatus::NotOpened) {
-            *error = QStringLiteral("Die Datei kann nicht geöffnet werden.");
-        } else {
-            // An empty error: the record array ran out of memory. The
-            // reader's own messages are for the error box; a command line
-            // speaks German throughout.
-            *error = result.error.empty() ? QStringLiteral("Nicht genug Speicher.")
-                                          : QStringLiteral("Die Datei ist keine Ordanix-Projektdatei oder ist beschädigt.");
-        }
+        const QString text = LoadFailureText(result, error != nullptr);
+        if (error)
+            *error = text;
+        else if (!text.isEmpty())
+            ShowErrorBox(this, text);
         PaintBox1Paint();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "QtText.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTest>
 
@@ -110,4 +111,10 @@ std::unique_ptr<TMainForm> NewTestWindow(bool show)
             qWarning("test window not exposed");
     }
     return form;
+}
+
+bool WriteSparseFile(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(bytes);
 }

@@ -40,3 +40,6 @@ std::unique_ptr<TMainForm> NewTestWindow(bool show = true);
 std::string DocumentBytes(const TMainForm &form);
 void WriteBytes(const QString &path, const std::string &bytes);
 std::string ReadBytes(const QString &path);
+// A sparse file of `bytes` that takes no room on the disk; false where the
+// file system cannot make one.
+bool WriteSparseFile(const QString &path, qint64 bytes);

@@ -253,6 +253,7 @@ private Q_SLOTS:
         QTest::newRow("missing project") << "none.pdf" << "fehlt.odx" << QStringList() << false << "";
         QTest::newRow("damaged project") << "cut.pdf" << "kaputt.odx" << QStringList() << false << damaged;
         QTest::newRow("a text file") << "text.pdf" << "notizen.txt" << QStringList() << false << damaged;
+        QTest::newRow("larger than any project") << "gross.pdf" << "gross.odx" << QStringList() << false << damaged;
         QTest::newRow("unknown format") << "cli.doc" << "plan.odx" << QStringList() << false << "";
         QTest::newRow("unwritable target") << "kein/ordner/cli.pdf" << "plan.odx" << QStringList() << false << "";
         QTest::newRow("resolution out of range") << "fine.png" << "plan.odx" << QStringList{"--dpi", "5"} << false
@@ -271,6 +272,8 @@ private Q_SLOTS:
         WriteBytes(env->Path("-x.odx"), project);
         WriteBytes(env->Path("kaputt.odx"), project.substr(0, project.size() / 2));
         WriteBytes(env->Path("notizen.txt"), "Einkaufen\nUmzug planen\n");
+        if (in == "gross.odx" && !WriteSparseFile(env->Path(in), qint64(100) << 30))
+            QSKIP("no sparse files here");
         const QTemporaryDir home;
         // Relative names, as typed: one that starts with a dash follows "--".
         const QStringList named = in.startsWith('-') ? QStringList{"--", in} : QStringList{in};

@@ -228,6 +228,26 @@ private Q_SLOTS:
         }
     }
 
+    // Regression: a file larger than memory ended the program with
+    // std::bad_alloc; it is refused as no project before anything is read.
+    void fileLargerThanAnyProjectKeepsPreviousDocument()
+    {
+        QVERIFY(form->OpenFileWithName(WriteSample("whole.odx")));
+        MakeChangedDocument();
+        const Snapshot before = Take();
+        const QString big = env->Path("gross.odx");
+        if (!WriteSparseFile(big, qint64(100) << 30))
+            QSKIP("no sparse files here");
+        TDialogScript::Clear();
+        TDialogScript::Push(mrOk);
+        QVERIFY(!form->OpenFileWithName(big));
+        QFile::remove(big);
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(TDialogScript::Log()[0].text,
+                 QStringLiteral("Die Datei ist keine Ordanix-Projektdatei oder ist beschädigt."));
+        ExpectUnchanged(before);
+    }
+
     void newOnUnchangedAsksNothing()
     {
         AddBox(*form, u"a");

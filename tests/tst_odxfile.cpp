@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -301,6 +302,24 @@ private Q_SLOTS:
                  TOdxLoadStatus::NotOpened);
         QCOMPARE(LoadOdxFile(dir.path().toStdString(), none.ideen, none.links, none.settings).status,
                  TOdxLoadStatus::NotOpened);
+    }
+
+    // Regression: the reader sized a buffer to the whole file, and a file
+    // larger than memory ended the program. Nothing is read of it now.
+    void fileLargerThanAnyProjectIsRefusedUnread()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("gross.odx").toStdString();
+        std::error_code ec;
+        std::ofstream(path, std::ios::binary).put('\0');
+        std::filesystem::resize_file(path, std::uintmax_t(100) << 30, ec);
+        if (ec)
+            QSKIP("no sparse files here");
+        Document doc;
+        const TOdxLoadResult result = LoadOdxFile(path, doc.ideen, doc.links, doc.settings);
+        QCOMPARE(result.status, TOdxLoadStatus::TooLarge);
+        QCOMPARE(result.error, std::string(kNotAProject));
+        QCOMPARE(doc.ideen.Count(), 0u);
     }
 };
 
