@@ -107,10 +107,11 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // An export needs no display: without one it draws on Qt's offscreen platform.
+    // An export needs no display and draws on Qt's offscreen platform, also
+    // where DISPLAY names a server that is gone (a stale ssh, cron or sudo
+    // session); only a platform asked for by name is used instead.
     const bool exporting = HasArgument(argc, argv, {"--export"});
-    if (exporting && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);

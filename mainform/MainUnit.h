@@ -87,6 +87,8 @@ public:
     // The save-first question of New, Open and closing; false stops the command.
     bool AskSaveFirst(const QString &question);
     bool SaveTheFile();
+    // Why an export may not go to `path`: it is the open project itself.
+    std::optional<QString> OutputOverProject(const QString &path) const;
     bool OpenFile();
     bool SaveFile();
     void Neu1Click();
@@ -270,6 +272,7 @@ private:
     void StartNewHistory();
     bool OpenAndRemember(const QString &path);
     bool WriteOrReport(const QString &path, std::string_view bytes, const QString &caption);
+    bool ExportOrReport(const QString &path, std::string_view bytes, const QString &caption);
 
     // Drawing (MainUnit_View.cpp): one target's view, and the steps of DrawIt.
     struct TDrawView

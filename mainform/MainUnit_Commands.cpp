@@ -377,7 +377,7 @@ void TMainForm::AlsTextdateiexportieren1Click()
 
 bool TMainForm::ExportText(const QString &path)
 {
-    return WriteOrReport(path, TextBytes(), QStringLiteral("Als Textdatei exportieren"));
+    return ExportOrReport(path, TextBytes(), QStringLiteral("Als Textdatei exportieren"));
 }
 
 std::string TMainForm::TextBytes() const

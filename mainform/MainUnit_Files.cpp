@@ -3,6 +3,8 @@
 #include "TMessageBox.h"
 #include "TSafeFile.h"
 
+#include <QFileInfo>
+
 
 namespace {
 
@@ -88,6 +90,25 @@ bool TMainForm::WriteOrReport(const QString &path, std::string_view bytes, const
     if (failure)
         MessageBox(this, *failure, caption, TMessageIcon::Stop);
     return !failure;
+}
+
+// An export written over its own project would destroy it ("ordanix
+// --export plan.txt plan.txt" did).
+std::optional<QString> TMainForm::OutputOverProject(const QString &path) const
+{
+    if (!IsSameFile(path, afilename))
+        return std::nullopt;
+    return QStringLiteral("Die Datei \"%1\" ist das Projekt selbst; eine Ausgabe darf es nicht ersetzen.")
+        .arg(QFileInfo(path).fileName());
+}
+
+bool TMainForm::ExportOrReport(const QString &path, std::string_view bytes, const QString &caption)
+{
+    if (const auto refusal = OutputOverProject(path)) {
+        MessageBox(this, *refusal, caption, TMessageIcon::Stop);
+        return false;
+    }
+    return WriteOrReport(path, bytes, caption);
 }
 
 bool TMainForm::AskSaveFirst(const QString &question)

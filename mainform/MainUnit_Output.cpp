@@ -198,7 +198,7 @@ void TMainForm::AlsEMFDateiexportieren1Click()
 
 bool TMainForm::ExportEmf(const QString &path)
 {
-    return WriteOrReport(path, EmfBytes(), QStringLiteral("Als EMF Datei exportieren"));
+    return ExportOrReport(path, EmfBytes(), QStringLiteral("Als EMF Datei exportieren"));
 }
 
 // The diagram at true scale, framed by its ink plus a small margin.

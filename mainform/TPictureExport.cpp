@@ -45,6 +45,8 @@ TPictureExport::TPictureExport(TMainForm &form)
 
 std::optional<QString> TPictureExport::Write(const QString &path, const QByteArray &bytes)
 {
+    if (auto refusal = form.OutputOverProject(path))
+        return refusal;
     return WriteFileOrExplain(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 

@@ -1,5 +1,7 @@
 #include "TSafeFile.h"
 
+#include <filesystem>
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -56,4 +58,14 @@ std::optional<QString> WriteFileOrExplain(const QString &path, std::string_view 
     if (WriteFileSafely(path, bytes, reason))
         return std::nullopt;
     return QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2").arg(QFileInfo(path).fileName(), reason);
+}
+
+bool IsSameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
+                                                  std::filesystem::path(b.toStdU16String()), ec);
+    return !ec && same;
 }

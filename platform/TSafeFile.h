@@ -15,6 +15,10 @@ bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error
 // success, else "Die Datei "name" konnte nicht gespeichert werden: reason".
 std::optional<QString> WriteFileOrExplain(const QString &path, std::string_view bytes);
 
+// Whether both names reach the same file (the same name, a link, a hard
+// link); false when either is not there.
+bool IsSameFile(const QString &a, const QString &b);
+
 // Tests: the next writes fail after `bytes` bytes with `reason`, as a full
 // disk or a killed process would leave them; nullopt writes normally again.
 void SetWriteFailureForTest(std::optional<qint64> bytes, const QString &reason = {});

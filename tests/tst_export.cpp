@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <unistd.h>
+
 namespace {
 
 // Runs a reader or the program; its standard output, or nothing when it failed to start.
@@ -31,11 +33,11 @@ struct TRun
 
 // The program's settings and data go below `home`, never the user's.
 TRun Run(const QString &program, const QStringList &arguments, const QString &home,
-         const QString &workingDirectory = QString())
+         const QString &workingDirectory = QString(),
+         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     process.setProcessEnvironment(environment);
@@ -292,6 +294,64 @@ private Q_SLOTS:
         }
         if (out == "cli.png")
             QCOMPARE(QImage(env->Path(out)).size(), form->ExportFrame(100).size());
+    }
+
+    // Regression: "ordanix --export plan.txt plan.txt" wrote the text over
+    // the project. An export never replaces its own input.
+    void commandLineKeepsItsInput_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("how"); // how the output reaches the input
+        QTest::newRow("the same name") << "selbst.txt" << "same";
+        QTest::newRow("a link to it") << "verweis.svg" << "link";
+        QTest::newRow("a hard link to it") << "zweitname.pdf" << "hard";
+    }
+
+    void commandLineKeepsItsInput()
+    {
+        QFETCH(QString, out);
+        QFETCH(QString, how);
+        const std::string project = DocumentBytes(*form);
+        const QString in = how == "same" ? env->Path(out) : env->Path("eingabe.odx");
+        QFile::remove(in);
+        QFile::remove(env->Path(out));
+        WriteBytes(in, project);
+        if (how == "link")
+            QVERIFY(QFile::link(in, env->Path(out)));
+        else if (how == "hard")
+            QCOMPARE(::link(qPrintable(in), qPrintable(env->Path(out))), 0);
+        const TRun run = Run(QStringLiteral(ORDANIX_BINARY), {"--export", env->Path(out), in}, env->Path("home"));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("ist das Projekt selbst"), qPrintable(run.err));
+        QVERIFY(ReadBytes(in) == project);
+    }
+
+    // The export menu refuses the open project as its target too.
+    void exportDialogKeepsTheProject()
+    {
+        const QString project = env->Path("offen.svg");
+        WriteBytes(project, DocumentBytes(*form));
+        QVERIFY(form->OpenFileWithName(project));
+        TDialogScript::Push(project);
+        TDialogScript::Push(mrOk);
+        Menu()->AlsSVGexportieren1->trigger();
+        QVERIFY(TDialogScript::Log().back().text.contains("ist das Projekt selbst"));
+        QVERIFY(ReadBytes(project) == DocumentBytes(*form));
+    }
+
+    // Regression: with DISPLAY naming no running server (a stale ssh or
+    // cron session) an export ended with "could not connect to display".
+    void commandLineNeedsNoDisplay()
+    {
+        WriteBytes(env->Path("plan.odx"), DocumentBytes(*form));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+        const TRun run = Run(QStringLiteral(ORDANIX_BINARY), {"--export", env->Path("ohne.png"), env->Path("plan.odx")},
+                             env->Path("home"), QString(), environment);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!QImage(env->Path("ohne.png")).isNull());
     }
 
     void commandLineHelpAndVersion()
