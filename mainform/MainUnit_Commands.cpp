@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "AboutBoxUnit.h"
+#include "DisplayText.h"
 #include "QtText.h"
 #include "TMemo.h"
 #include "TMessageBox.h"
@@ -384,7 +385,9 @@ std::string TMainForm::TextBytes() const
 {
     std::string bytes;
     for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
-        bytes += ToUtf8(IdeeText(*static_cast<const TIdee *>(ideen.At(i))));
+        // One line per box: a control character in a text (an imported
+        // CR) would break it, an unpaired surrogate is no UTF-8.
+        bytes += ToUtf8(WithoutForbiddenCharacters(IdeeText(*static_cast<const TIdee *>(ideen.At(i)))));
         bytes += '\n';
     }
     return bytes;

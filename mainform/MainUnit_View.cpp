@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "ConnectorGeometry.h"
+#include "DisplayText.h"
 #include "TKeyState.h"
 #include "TNullCanvas.h"
 #include "TPaintBox.h"
@@ -186,7 +187,8 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
         x += amovex;
         y += amovey;
     }
-    const std::u16string_view text = IdeeText(idee);
+    std::u16string storage;
+    const std::u16string_view text = DisplayText(IdeeText(idee), storage);
     const int tw = extent.width();
     const int th = extent.height();
     const int m1 = px(margin + border);
@@ -212,7 +214,8 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
 QSize TMainForm::MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee)
 {
     canvas.SetFont(*idee.font, view.dpi, BoxPointSize(idee.font->Size(), view.zoom));
-    const QSize extent = canvas.TextExtent(IdeeText(idee));
+    std::u16string storage;
+    const QSize extent = canvas.TextExtent(DisplayText(IdeeText(idee), storage));
     const double frame = 2 * settings.Linienstark + 2 * settings.Rand;
     idee.width = PixeltoMM(extent.width(), view.zoom, 0, view.dpi) + frame;
     idee.height = PixeltoMM(extent.height(), view.zoom, 0, view.dpi) + frame;

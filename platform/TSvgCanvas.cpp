@@ -1,5 +1,6 @@
 #include "TSvgCanvas.h"
 
+#include "DisplayText.h"
 #include "QtText.h"
 #include "TColorDialog.h"
 
@@ -14,14 +15,11 @@ QString Colour(TColor color)
     return ToQColor(color).name(QColor::HexRgb);
 }
 
-// XML 1.0 has no place for control characters; an imported line may hold some.
+// XML 1.0 has no place for controls, unpaired surrogates, U+FFFE and
+// U+FFFF; an imported line may hold some. A tab has been made spaces already.
 QString XmlText(std::u16string_view text)
 {
-    QString plain = FromU16(text);
-    for (QChar &c : plain)
-        if (c.unicode() < 0x20 && c != u'\t')
-            c = QChar(0xFFFD);
-    return plain.toHtmlEscaped();
+    return FromU16(WithoutForbiddenCharacters(text)).toHtmlEscaped();
 }
 
 QString Number(double value)

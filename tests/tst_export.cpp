@@ -120,6 +120,71 @@ private Q_SLOTS:
         QVERIFY(dialog->width() >= QFontMetrics(bold).horizontalAdvance(title) + 4 * 30);
     }
 
+    // Regression: a box of tab-indented text fitted on the screen, but the
+    // PNG and PDF drew its text past the border ("Unterpunkt einge") and the
+    // SVG kept a raw tab. Every target measures and draws tabs alike.
+    void tabbedTextStaysInItsBox_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("sheet") << "sheet";
+        QTest::newRow("png") << "png";
+        QTest::newRow("pdf") << "pdf";
+    }
+
+    void tabbedTextStaysInItsBox()
+    {
+        QFETCH(QString, target);
+        AddBox(*form, u"\tUnterpunkt\teingerückt\tSpalte", 10, 80);
+        const std::uint32_t last = form->ideen.Count() - 1;
+        QImage image;
+        int dpi = 96;
+        QRect frame(form->ScrollX(), form->ScrollY(), 0, 0); // the sheet's offsets
+        if (target == "sheet") {
+            form->resize(900, 700);
+            form->PaintBox1Paint();
+            image = form->bit.convertToFormat(QImage::Format_RGB32);
+        } else if (target == "png") {
+            dpi = 100;
+            QVERIFY(!TPictureExport(*form).Png(env->Path("tab.png"), dpi));
+            frame = form->ExportFrame(dpi);
+            image = QImage(env->Path("tab.png")).convertToFormat(QImage::Format_RGB32);
+        } else {
+            QVERIFY(!TPictureExport(*form).Pdf(env->Path("tab.pdf")));
+            const TRun render = Run(QStringLiteral("pdftoppm"), {"-png", "-r", "100", "-singlefile", env->Path("tab.pdf"),
+                                                                 env->Path("tab-pdf")});
+            QCOMPARE(render.exitCode, 0);
+            image = QImage(env->Path("tab-pdf.png")).convertToFormat(QImage::Format_RGB32);
+            // The PDF's page is the frame at its own resolution; read at 100 dpi.
+            const QRect at600 = form->ExportFrame(600);
+            frame = QRect(at600.left() / 6, at600.top() / 6, 0, 0);
+            dpi = 100;
+        }
+        QVERIFY(!image.isNull());
+        const TIdee &box = Box(*form, last);
+        const QRect r = TMainForm::BoxPixels(box, 1, frame.left(), frame.top(), dpi);
+        // Beyond the right border, in the box's rows: nothing drawn.
+        int ink = 0;
+        for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+            for (int x = r.right() + 3; x < std::min(image.width(), r.right() + 200); ++x)
+                ink += qGray(image.pixel(x, y)) < 200;
+        QCOMPARE(ink, 0);
+        // And the text is there, inside.
+        int inside = 0;
+        for (int y = r.top() + 2; y < r.bottom() - 1; ++y)
+            for (int x = r.left() + 2; x < r.right() - 1; ++x)
+                inside += qGray(image.pixel(x, y)) < 128;
+        QVERIFY(inside > 20);
+    }
+
+    void svgHasNoRawTab()
+    {
+        AddBox(*form, u"\tUnterpunkt", 10, 80);
+        QVERIFY(!TPictureExport(*form).Svg(env->Path("tab.svg")));
+        const QByteArray svg = QByteArray::fromStdString(ReadBytes(env->Path("tab.svg")));
+        QVERIFY(!svg.contains('\t'));
+        QVERIFY(svg.contains(">        Unterpunkt</text>"));
+    }
+
     void pdfHasTheTextsAndTheFrameSize()
     {
         const QString path = env->Path("bild.pdf");

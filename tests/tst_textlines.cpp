@@ -1,3 +1,4 @@
+#include "DisplayText.h"
 #include "TextLines.h"
 
 #include <QTest>
@@ -43,6 +44,43 @@ private Q_SLOTS:
         const std::string utf8 = ToUtf8(text.toStdU16String());
         QCOMPARE(QByteArray::fromStdString(utf8), text.toUtf8());
         QCOMPARE(QByteArray::fromStdString(ToUtf8(u"\xD800")), QByteArray("\xEF\xBF\xBD"));
+    }
+
+    // A box's text as every target measures and draws it: tabs to the next
+    // stop of eight characters, what no file can carry as U+FFFD.
+    void displayText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("plain") << "Idee" << "Idee";
+        QTest::newRow("leading tab") << "\tUnterpunkt" << "        Unterpunkt";
+        QTest::newRow("tab after text") << "Spalte\tzwei" << "Spalte  zwei";
+        QTest::newRow("tab at a stop") << "12345678\tx" << "12345678        x";
+        QTest::newRow("two tabs") << "\t\tTiefer" << QString(16, ' ') + "Tiefer";
+        QTest::newRow("a pair is one character") << pair + "\tx" << pair + QString(7, ' ') + "x";
+        QTest::newRow("control") << QString("a") + QChar(0x0B) + "b" << QString("a") + QChar(0xFFFD) + "b";
+        QTest::newRow("U+FFFE and U+FFFF") << QString(QChar(0xFFFE)) + QChar(0xFFFF) << QString(2, QChar(0xFFFD));
+        QTest::newRow("lone high surrogate") << QString("x") + QChar(0xD83D) << QString("x") + QChar(0xFFFD);
+        QTest::newRow("lone low surrogate") << QString(QChar(0xDE00)) + "x" << QString(QChar(0xFFFD)) + "x";
+    }
+
+    void displayText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const std::u16string input = text.toStdU16String();
+        std::u16string storage;
+        const std::u16string_view result = DisplayText(input, storage);
+        QCOMPARE(QString::fromStdU16String(std::u16string(result)), shown);
+    }
+
+    // The text export keeps tabs but nothing that would break its line.
+    void withoutForbiddenCharacters()
+    {
+        const QString text = QString("a\tb\nc") + QChar(0xD800);
+        const QString expected = QString("a\tb") + QChar(0xFFFD) + "c" + QChar(0xFFFD);
+        QCOMPARE(QString::fromStdU16String(WithoutForbiddenCharacters(text.toStdU16String())), expected);
     }
 };
 
