@@ -185,6 +185,28 @@ private Q_SLOTS:
         QVERIFY(svg.contains(">        Unterpunkt</text>"));
     }
 
+    // Regression: U+FFFE, U+FFFF and unpaired surrogates made the SVG
+    // invalid XML ("Char 0xFFFE out of allowed range").
+    void svgIsWellFormedWhateverTheText()
+    {
+        const std::u16string text{u'a', char16_t(0xFFFE), u'b', char16_t(0xFFFF), char16_t(0xD800), u'c',
+                                  char16_t(0xDC00), char16_t(0x0B)};
+        AddBox(*form, text, 10, 80);
+        QVERIFY(!TPictureExport(*form).Svg(env->Path("zeichen.svg")));
+        QXmlStreamReader xml(QByteArray::fromStdString(ReadBytes(env->Path("zeichen.svg"))));
+        QString texts;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+                texts += xml.readElementText();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        const QChar r(0xFFFD);
+        QVERIFY(texts.contains(QString("a") + r + "b" + r + r + "c" + r + r));
+        // The text export writes them alike, one line per box.
+        QVERIFY(!TPictureExport(*form).Text(env->Path("zeichen.txt")));
+        const QString exported = QString::fromUtf8(QByteArray::fromStdString(ReadBytes(env->Path("zeichen.txt"))));
+        QVERIFY(exported.endsWith(QString("a") + r + "b" + r + r + "c" + r + r + "\n"));
+    }
+
     void pdfHasTheTextsAndTheFrameSize()
     {
         const QString path = env->Path("bild.pdf");
