@@ -1,19 +1,44 @@
 #include "TSafeFile.h"
 
-#include <filesystem>
-
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
 std::optional<qint64> failAfter;
 QString failReason;
 
+// A short write says nothing of its reason; writing the rest fails with it
+// (a full disk, a file-size limit), which the user is then told.
+bool WriteAll(QSaveFile &file, std::string_view bytes, QString &error)
+{
+    const qint64 size = qint64(bytes.size());
+    for (qint64 done = 0; done < size;) {
+        errno = 0;
+        const qint64 written = file.write(bytes.data() + done, size - done);
+        if (written <= 0) {
+            error = WriteFailureReason(errno, file.errorString());
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
 } // namespace
+
+QString WriteFailureReason(int code, const QString &fallback)
+{
+    if (code == ENOSPC || code == EDQUOT)
+        return QStringLiteral("Auf dem Datenträger ist nicht genügend Speicherplatz frei.");
+    if (code != 0)
+        return QString::fromLocal8Bit(std::strerror(code));
+    return fallback;
+}
 
 void SetWriteFailureForTest(std::optional<qint64> bytes, const QString &reason)
 {
@@ -30,7 +55,12 @@ bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // A folder that takes no new file (read-only, a project 0666 in a 0555
+    // folder) is no reason to refuse a file that may itself be written: it
+    // is then written in place, the one case without the safe replacement.
+    file.setDirectWriteFallback(true);
+    // Unbuffered, so that a failing write says so at once, with its reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error = file.errorString();
         return false;
     }
@@ -40,13 +70,13 @@ bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error
         file.cancelWriting();
         return false;
     }
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        error = file.errorString();
+    if (!WriteAll(file, bytes, error)) {
         file.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!file.commit()) {
-        error = file.errorString();
+        error = WriteFailureReason(errno, file.errorString());
         return false;
     }
     return true;

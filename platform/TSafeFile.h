@@ -11,6 +11,10 @@
 // On failure `error` holds the system's reason.
 bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error);
 
+// The reason a write failed with the system's error `code`, as the user
+// reads it; `fallback` where the system gave none.
+QString WriteFailureReason(int code, const QString &fallback);
+
 // WriteFileSafely with the failure told as the user reads it: nullopt on
 // success, else "Die Datei "name" konnte nicht gespeichert werden: reason".
 std::optional<QString> WriteFileOrExplain(const QString &path, std::string_view bytes);

@@ -2,8 +2,10 @@
 
 #include "TRecentFiles.h"
 #include "TRxSpinEdit.h"
+#include "TSafeFile.h"
 #include "TTypedNameDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -13,9 +15,13 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
-#include <QApplication>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -366,6 +372,74 @@ private Q_SLOTS:
         QVERIFY(shown.text.size() > QString("Die Datei \"" + name + "\" konnte nicht gespeichert werden: ").size());
         ExpectUnchanged(before);
         QVERIFY(ReadBytes(env->Path("file.odx")) == "old contents");
+    }
+
+    // Regression: a save that ran out of room said "Unbekannter Fehler".
+    // The write's own reason is told now (here a file-size limit, which
+    // stops a write as a full disk does), and the old file is kept.
+    void shortWriteTellsItsReason()
+    {
+        const QString path = env->Path("voll.odx");
+        WriteBytes(path, "old contents");
+        form->afilename = path;
+        for (int i = 0; i < 200; ++i)
+            AddBox(*form, u"Ein Kasten mit etwas Text, damit die Datei wächst", 10, 5 + i);
+        MakeChangedDocument();
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{8192, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+        TDialogScript::Push(mrOk);
+        const bool saved = form->SaveFile();
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(!saved);
+        const QString text = TDialogScript::Log().at(0).text;
+        QVERIFY2(text.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(text));
+        QVERIFY(ReadBytes(path) == "old contents");
+    }
+
+    void writeFailureReasons_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        const QString full = QStringLiteral("Auf dem Datenträger ist nicht genügend Speicherplatz frei.");
+        QTest::newRow("full disk") << int(ENOSPC) << full;
+        QTest::newRow("quota") << int(EDQUOT) << full;
+        QTest::newRow("file too large") << int(EFBIG) << QString::fromLocal8Bit(std::strerror(EFBIG));
+        QTest::newRow("no code") << 0 << "wie Qt es sagt";
+    }
+
+    void writeFailureReasons()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        QCOMPARE(WriteFailureReason(code, QStringLiteral("wie Qt es sagt")), reason);
+    }
+
+    // A project that may be written in a folder that takes no new file is
+    // written in place; nothing else is.
+    void readOnlyFolderStillSavesAWritableProject()
+    {
+        if (geteuid() == 0)
+            QSKIP("the superuser writes into any folder");
+        const QString folder = env->Path("nurlesen");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/plan.odx";
+        WriteBytes(path, "old contents");
+        QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x5555));
+        form->afilename = path;
+        MakeChangedDocument();
+        const bool saved = form->SaveFile();
+        TDialogScript::Push(mrOk);
+        form->afilename = folder + "/neu.odx";
+        const bool created = form->SaveFile();
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+        QVERIFY(saved);
+        QVERIFY(ReadBytes(path) == DocumentBytes(*form));
+        QVERIFY(!created);
     }
 
     void newIsNotDoneWhenTheSaveFails()
