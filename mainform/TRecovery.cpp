@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 QString PathOf(const QString &id, const QString &suffix)
@@ -25,12 +27,18 @@ void RemoveFiles(const QString &id)
     QFile::remove(PathOf(id, QStringLiteral(".name")));
 }
 
+// The project a copy belongs to. Only a plain absolute path to a project
+// file counts: "Ja" saves over whatever it names, so anything else (a
+// relative path, a line break, another kind of file) leaves the copy unnamed.
 QString ReadName(const QString &id)
 {
     QFile file(PathOf(id, QStringLiteral(".name")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll());
+    const QString name = QString::fromUtf8(file.read(64 * 1024));
+    const bool plain = QDir::isAbsolutePath(name) && name.endsWith(QStringLiteral(".odx"), Qt::CaseInsensitive)
+        && std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; });
+    return plain ? QDir::cleanPath(name) : QString();
 }
 
 // Unsaved work is the user's alone: the folder and every file in it are
@@ -152,7 +160,8 @@ void TRecovery::OfferOrphan(const QString &orphanId)
     if (!orphanLock->tryLock(0))
         return; // its instance still runs
     const QString originalName = ReadName(orphanId);
-    const QString shown = originalName.isEmpty() ? QStringLiteral("unbenannt.odx") : QFileInfo(originalName).fileName();
+    // The whole path: "Ja" will save there.
+    const QString shown = originalName.isEmpty() ? QStringLiteral("unbenannt.odx") : QDir::toNativeSeparators(originalName);
     const TModalResult answer = MessageBox(
         &form,
         QStringLiteral("Ordanix wurde nicht ordnungsgemäß beendet. Sollen die nicht gespeicherten Änderungen an "

@@ -251,17 +251,28 @@ private Q_SLOTS:
 
     // A live instance's copy is left alone; once it is killed, the next
     // start offers it, and Ja gives its document under its name, changed.
+    // The question names the whole path, since Ja will save there; a name
+    // that is no plain absolute path of a project leaves the copy unnamed
+    // (regression: "/some/where/passwd" showed as „passwd“ and was saved over).
     void crashedInstanceIsOfferedAtTheNextStart_data()
     {
         QTest::addColumn<QString>("original");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("named project") << "/home/anna/Ideen/projekt.odx" << "projekt.odx";
-        QTest::newRow("never saved") << "" << "unbenannt.odx";
+        QTest::addColumn<QString>("named"); // the restored document's file
+        QTest::addColumn<QString>("asked"); // as the question names it
+        QTest::addColumn<QString>("shown"); // in the caption
+        const QString project = "/home/anna/Ideen/projekt.odx";
+        QTest::newRow("named project") << project << project << project << "projekt.odx";
+        QTest::newRow("never saved") << "" << "" << "unbenannt.odx" << "unbenannt.odx";
+        QTest::newRow("not a project file") << "/some/where/passwd" << "" << "unbenannt.odx" << "unbenannt.odx";
+        QTest::newRow("relative path") << "Ideen/projekt.odx" << "" << "unbenannt.odx" << "unbenannt.odx";
+        QTest::newRow("line break") << project + "\n/x.odx" << "" << "unbenannt.odx" << "unbenannt.odx";
     }
 
     void crashedInstanceIsOfferedAtTheNextStart()
     {
         QFETCH(QString, original);
+        QFETCH(QString, named);
+        QFETCH(QString, asked);
         QFETCH(QString, shown);
         const std::string bytes = SampleBytes();
         OtherInstance other(QStringLiteral("other"), bytes, original);
@@ -273,9 +284,9 @@ private Q_SLOTS:
         other.Kill();
         auto form = Start({mrYes});
         QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
-        QCOMPARE(TDialogScript::Log().at(0).text, kQuestion.arg(shown));
+        QCOMPARE(TDialogScript::Log().at(0).text, kQuestion.arg(asked));
         QVERIFY(DocumentBytes(*form) == bytes);
-        QCOMPARE(form->afilename, original);
+        QCOMPARE(form->afilename, named);
         QVERIFY(form->changed);
         QVERIFY(form->windowTitle().endsWith(" - [" + shown + "*]"));
         // The work is now this instance's copy, the orphan is gone.
@@ -307,7 +318,7 @@ private Q_SLOTS:
         other.Kill();
         auto form = Start({mrYes, mrNo}, {project});
         QCOMPARE(TDialogScript::Log().size(), std::size_t(2));
-        QCOMPARE(TDialogScript::Log().at(0).text, kQuestion.arg("verloren.odx"));
+        QCOMPARE(TDialogScript::Log().at(0).text, kQuestion.arg(env->Path("verloren.odx")));
         QCOMPARE(TDialogScript::Log().at(1).text, kSaveFirstOpen);
         QCOMPARE(form->afilename, project);
         QVERIFY(!form->changed);
