@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 
@@ -54,12 +55,30 @@ int Fail(const QString &file, const QString &reason)
     return 1;
 }
 
+// Why the export's output cannot be written as named: asked for twice, not
+// a plain file (a FIFO or a device would be replaced or block), or a name
+// the file system's encoding cannot hold (it would be written under another).
+QString OutputRefusal(const QCommandLineParser &parser)
+{
+    if (parser.values(kExport).size() > 1)
+        return QStringLiteral("--export darf nur einmal angegeben werden.");
+    const QString out = parser.value(kExport);
+    if (out.contains(QChar::ReplacementCharacter) || QFile::decodeName(QFile::encodeName(out)) != out)
+        return QStringLiteral("Der Name ist im Dateisystem nicht darstellbar.");
+    const QFileInfo target(out);
+    if (target.exists() && !target.isFile() && !target.isDir())
+        return QStringLiteral("Das Ziel ist keine gewöhnliche Datei.");
+    return {};
+}
+
 // `ordanix --export OUT IN.odx`: the project written in OUT's format, no
 // window shown. The main window is made (it holds the drawing) but stays
 // hidden; every failure goes to standard error instead of a message box.
 int ExportFromCommandLine(const QCommandLineParser &parser)
 {
     const QString out = parser.value(kExport);
+    if (const QString refusal = OutputRefusal(parser); !refusal.isEmpty())
+        return Fail(out, refusal);
     const QStringList inputs = parser.positionalArguments();
     if (inputs.size() != 1)
         return Fail(out, QStringLiteral("Genau ein Projekt (datei.odx) muss genannt sein."));

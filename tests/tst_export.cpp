@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -411,6 +412,40 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("ist das Projekt selbst"), qPrintable(run.err));
         QVERIFY(ReadBytes(in) == project);
+    }
+
+    // Regression: a second --export was silently ignored, a FIFO or device
+    // as output replaced or written to, an undecodable name written under
+    // another. Each is refused with one German line and exit 1.
+    void commandLineRefusesOddOutputs_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("export named twice") << "eins.pdf" << QStringList{"--export", "zwei.pdf"}
+                                            << "--export darf nur einmal angegeben werden.";
+        QTest::newRow("a FIFO") << "rohr.pdf" << QStringList() << "Das Ziel ist keine gewöhnliche Datei.";
+        QTest::newRow("a device behind a link") << "nichts.pdf" << QStringList() << "Das Ziel ist keine gewöhnliche Datei.";
+        QTest::newRow("an undecodable name") << QString("kaputt") + QChar(0xFFFD) + ".pdf" << QStringList()
+                                             << "Der Name ist im Dateisystem nicht darstellbar.";
+    }
+
+    void commandLineRefusesOddOutputs()
+    {
+        QFETCH(QString, out);
+        QFETCH(QStringList, more);
+        QFETCH(QString, message);
+        WriteBytes(env->Path("plan.odx"), DocumentBytes(*form));
+        QFile::remove(env->Path("rohr.pdf"));
+        QFile::remove(env->Path("nichts.pdf"));
+        QCOMPARE(::mkfifo(qPrintable(env->Path("rohr.pdf")), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), env->Path("nichts.pdf")));
+        const TRun run = Run(QStringLiteral(ORDANIX_BINARY), QStringList{"--export", env->Path(out)} + more
+                                                                 + QStringList{env->Path("plan.odx")},
+                             env->Path("home"));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.trimmed().endsWith(message), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(env->Path("zwei.pdf")));
     }
 
     // The export menu refuses the open project as its target too.
