@@ -14,5 +14,10 @@ std::vector<std::u16string> DecodeTextLines(std::string_view bytes);
 // Splits decoded text into lines by the same rules.
 std::vector<std::u16string> SplitTextLines(std::u16string_view text);
 
+// The most text a paste or an import takes, in UTF-16 units from the
+// clipboard and in bytes from a file: a million lines of outline fit many
+// times; more is refused before anything changes.
+inline constexpr std::size_t kMaxImportText = std::size_t(32) << 20;
+
 // UTF-8 of UTF-16 text (unpaired surrogates become U+FFFD).
 std::string ToUtf8(std::u16string_view text);

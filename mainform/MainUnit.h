@@ -330,6 +330,7 @@ private:
     const TSnapshot *SnapshotAt(std::int64_t index) const;
     void ClearSelection();
     void ShowFileError(const QString &message, const QFile &file);
+    void RefuseTooMuchText(const QString &what);
 
     TFontDialog *fontDialogForm = nullptr;
     QString suggestedPdf;

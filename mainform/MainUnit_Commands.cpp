@@ -333,6 +333,10 @@ void TMainForm::extdateiimportieren1Click()
         PaintBox1Paint();
         return;
     }
+    if (std::uint64_t(file.size()) > kMaxImportText) {
+        RefuseTooMuchText(QStringLiteral("Die Datei \"%1\" ist zu groß zum Importieren").arg(QFileInfo(file.fileName()).fileName()));
+        return;
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         ShowFileError(QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden: %2"), file);
@@ -349,8 +353,21 @@ void TMainForm::ShowFileError(const QString &message, const QFile &file)
                QApplication::applicationName(), TMessageIcon::Stop);
 }
 
+// More text than the program takes is refused whole, before anything
+// changes: never a part of it, never an empty box in its place.
+void TMainForm::RefuseTooMuchText(const QString &what)
+{
+    MessageBox(this, QStringLiteral("%1: höchstens %2 MB Text werden eingefügt.").arg(what).arg(kMaxImportText >> 20),
+               QApplication::applicationName(), TMessageIcon::Stop);
+    PaintBox1Paint();
+}
+
 void TMainForm::extausderZwischenablageeinfgen1Click()
 {
+    if (std::uint64_t(TMemo::ClipboardTextLength()) > kMaxImportText) {
+        RefuseTooMuchText(QStringLiteral("Der Text in der Zwischenablage ist zu groß"));
+        return;
+    }
     CreateUndo();
     Memo1->clear();
     Memo1->PasteFromClipboard();

@@ -16,6 +16,11 @@ TMemo::TMemo(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+qsizetype TMemo::ClipboardTextLength()
+{
+    return QGuiApplication::clipboard()->text().size();
+}
+
 void TMemo::PasteFromClipboard()
 {
     QString text = QGuiApplication::clipboard()->text();

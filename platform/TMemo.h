@@ -17,6 +17,8 @@ public:
 
     // The clipboard's text up to its first NUL; empty when it holds none.
     void PasteFromClipboard();
+    // How long the clipboard's text is, in UTF-16 units.
+    static qsizetype ClipboardTextLength();
     // The display lines: each text line (ending at CR LF, CR or LF; a final
     // line break adds no empty line) wrapped at the field's width.
     std::vector<std::u16string> Lines();

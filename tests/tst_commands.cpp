@@ -4,9 +4,11 @@
 #include "TMemo.h"
 #include "TRxSpinEdit.h"
 #include "TShell.h"
+#include "TextLines.h"
 
 #include <QClipboard>
 #include <QDate>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -196,6 +198,44 @@ private Q_SLOTS:
         QVERIFY(TDialogScript::Log().at(1).text.startsWith("Die Datei \"fehlt.txt\" konnte nicht geöffnet werden: "));
         QCOMPARE(form->ideen.Count(), 1u);
         QCOMPARE(Selection(*form), QStringLiteral("0"));
+    }
+
+    // Regression: a 100 MB line on the clipboard became one empty box and
+    // a file larger than memory ended the program. More text than the
+    // program takes is refused whole, before anything changes.
+    void tooMuchTextIsRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("clipboard") << "clipboard";
+        QTest::newRow("file") << "file";
+    }
+
+    void tooMuchTextIsRefusedWhole()
+    {
+        QFETCH(QString, from);
+        AddBox(*form, u"alt", 50, 50);
+        form->PaintBox1Paint(); // the box measured, as the user sees it
+        const std::string before = DocumentBytes(*form);
+        TDialogScript::Clear();
+        if (from == "clipboard") {
+            QGuiApplication::clipboard()->setText(QString(qsizetype(kMaxImportText) + 1, u'x'));
+            TDialogScript::Push(mrOk);
+            form->extausderZwischenablageeinfgen1Click();
+            QGuiApplication::clipboard()->clear();
+        } else {
+            const QString path = env->Path("gross.txt");
+            if (!WriteSparseFile(path, qint64(100) << 30))
+                QSKIP("no sparse files here");
+            TDialogScript::Push(path);
+            TDialogScript::Push(mrOk);
+            form->extdateiimportieren1Click();
+            QFile::remove(path);
+        }
+        QVERIFY2(TDialogScript::Log().back().text.endsWith("höchstens 32 MB Text werden eingefügt."),
+                 qPrintable(TDialogScript::Log().back().text));
+        QVERIFY(DocumentBytes(*form) == before);
+        QCOMPARE(form->undos.Count(), 0u);
+        QVERIFY(!form->changed);
     }
 
     void clipboardImport_data()
