@@ -4,6 +4,7 @@
 #include "TMessageBox.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
@@ -11,6 +12,9 @@
 namespace {
 
 const QString kKey = QStringLiteral("RecentFiles");
+// An entry's caption is shortened in its middle beyond this many pixels;
+// the tool tip holds the whole path.
+constexpr int kWidestEntry = 400;
 
 } // namespace
 
@@ -26,9 +30,12 @@ TRecentFiles::TRecentFiles(TMainForm &form, QMenu &datei)
     Rebuild();
 }
 
+// An empty entry (a hand-edited settings file) names nothing and is left out.
 QStringList TRecentFiles::Files()
 {
-    return QSettings().value(kKey).toStringList();
+    QStringList files = QSettings().value(kKey).toStringList();
+    files.removeAll(QString());
+    return files;
 }
 
 void TRecentFiles::Store(const QStringList &files)
@@ -45,19 +52,35 @@ void TRecentFiles::Remember(const QString &path)
     Store(files.mid(0, kMaxFiles));
 }
 
+// What the reader would not say: an entry that is gone is dropped from the
+// list; a folder or a FIFO is no project; a file that cannot be read says why.
 void TRecentFiles::OpenRecent(const QString &path)
 {
-    if (!QFileInfo(path).isFile()) {
-        MessageBox(&form,
-                   QStringLiteral("Die Datei \"%1\" gibt es nicht mehr; sie wird aus der Liste entfernt.")
-                       .arg(QFileInfo(path).fileName()),
-                   QStringLiteral("Öffnen"), TMessageIcon::Stop);
+    const QFileInfo file(path);
+    const QString name = file.fileName();
+    if (!file.exists()) {
+        Refuse(QStringLiteral("Die Datei \"%1\" gibt es nicht mehr; sie wird aus der Liste entfernt.").arg(name));
         QStringList files = Files();
         files.removeAll(path);
         Store(files);
         return;
     }
+    if (!file.isFile()) {
+        Refuse(QStringLiteral("Die Datei \"%1\" ist keine Ordanix-Projektdatei oder ist beschädigt.").arg(name));
+        return;
+    }
+    QFile readable(path);
+    if (!readable.open(QIODevice::ReadOnly)) {
+        Refuse(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(name, readable.errorString()));
+        return;
+    }
+    readable.close();
     form.OpenProject(path);
+}
+
+void TRecentFiles::Refuse(const QString &message)
+{
+    MessageBox(&form, message, QStringLiteral("Öffnen"), TMessageIcon::Stop);
 }
 
 void TRecentFiles::Rebuild()
@@ -66,8 +89,10 @@ void TRecentFiles::Rebuild()
     const QStringList files = Files();
     for (int i = 0; i < files.size() && i < kMaxFiles; ++i) {
         const QString &path = files.at(i);
-        QAction *entry = Zuletztgeoeffnet1->addAction(
-            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName().replace('&', QStringLiteral("&&"))));
+        const QString shown = Zuletztgeoeffnet1->fontMetrics().elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle,
+                                                                           kWidestEntry);
+        QAction *entry =
+            Zuletztgeoeffnet1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString(shown).replace('&', QStringLiteral("&&"))));
         entry->setToolTip(path);
         connect(entry, &QAction::triggered, this, [this, path] { OpenRecent(path); });
     }

@@ -29,6 +29,7 @@ public:
 
 private:
     static void Store(const QStringList &files);
+    void Refuse(const QString &message);
 
     TMainForm &form;
 };

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -592,6 +593,59 @@ private Q_SLOTS:
         QVERIFY(DocumentBytes(*form) == before);
         QCOMPARE(TRecentFiles::Files(), QStringList{kept});
         QCOMPARE(RecentEntries().size(), 1);
+    }
+
+    // Regression: a folder or FIFO in the list was reported as gone, an
+    // unreadable file opened nothing without a word.
+    void oddRecentEntryIsReported_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder") << "folder" << "Die Datei \"ordner.odx\" ist keine Ordanix-Projektdatei oder ist beschädigt.";
+        QTest::newRow("FIFO") << "fifo" << "Die Datei \"rohr.odx\" ist keine Ordanix-Projektdatei oder ist beschädigt.";
+        QTest::newRow("unreadable") << "unreadable" << "Die Datei \"gesperrt.odx\" kann nicht geöffnet werden: ";
+    }
+
+    void oddRecentEntryIsReported()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QString path;
+        if (kind == "folder") {
+            path = env->Path("ordner.odx");
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == "fifo") {
+            path = env->Path("rohr.odx");
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(qPrintable(path), 0600), 0);
+        } else {
+            if (geteuid() == 0)
+                QSKIP("the superuser reads any file");
+            path = WriteSample("gesperrt.odx");
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+        }
+        TRecentFiles::Remember(path);
+        TDialogScript::Push(mrOk);
+        RecentEntries();
+        Recent().Zuletztgeoeffnet1->actions().at(0)->trigger();
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QVERIFY2(TDialogScript::Log().at(0).text.startsWith(message), qPrintable(TDialogScript::Log().at(0).text));
+        QCOMPARE(TRecentFiles::Files(), QStringList{path});
+        QVERIFY(form->afilename.isEmpty());
+    }
+
+    // An empty entry is not listed; a long name is shortened in its middle
+    // with the whole path in the tool tip.
+    void recentEntriesShowSensibly()
+    {
+        const QString longName = QString(200, u'a') + "-ende.odx";
+        QSettings().setValue(QStringLiteral("RecentFiles"), QStringList{QString(), env->Path(longName)});
+        const QStringList entries = RecentEntries();
+        QCOMPARE(entries.size(), 1);
+        QVERIFY(entries.front().startsWith("&1 aaa"));
+        QVERIFY(entries.front().contains(QChar(0x2026)));
+        QVERIFY(entries.front().contains("-ende.odx|"));
+        QVERIFY(entries.front().endsWith("|" + env->Path(longName)));
     }
 
     void closeUnchangedAsksNothing()
