@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -111,15 +112,20 @@ void TRecovery::ChangedStateSet(bool changed)
         timer.start(seconds * 1000);
 }
 
-bool TRecovery::HoldLock()
+bool TRecovery::HoldLock(QString &reason)
 {
     if (lock)
         return true;
-    if (!QDir().mkpath(Folder()) || !QFile::setPermissions(Folder(), kPrivateFolder))
+    if (!QDir().mkpath(Folder()) || !QFile::setPermissions(Folder(), kPrivateFolder)) {
+        reason = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(Folder()));
         return false;
+    }
     auto candidate = LockFor(id);
-    if (!candidate->tryLock(0))
+    if (!candidate->tryLock(0)) {
+        reason = QStringLiteral("Die Sperrdatei im Ordner \"%1\" kann nicht angelegt werden.")
+                     .arg(QDir::toNativeSeparators(Folder()));
         return false;
+    }
     QFile::setPermissions(PathOf(id, QStringLiteral(".lock")), kPrivateFile);
     lock = std::move(candidate);
     return true;
@@ -128,12 +134,22 @@ bool TRecovery::HoldLock()
 // Written like a save (whole or not at all), never to the project file.
 void TRecovery::WriteCopy()
 {
-    if (!HoldLock())
-        return;
     QString reason;
-    if (!WritePrivately(PathOf(id, QStringLiteral(".name")), form.afilename.toUtf8().toStdString(), reason)
+    if (!HoldLock(reason)
+        || !WritePrivately(PathOf(id, QStringLiteral(".name")), form.afilename.toUtf8().toStdString(), reason)
         || !WritePrivately(CopyPath(), SerializeOdx(form.ideen, form.links, form.CurrentSettings()), reason))
-        qWarning("Ordanix: recovery copy not written: %s", qPrintable(reason));
+        TellCannotWrite(reason);
+}
+
+// The user relies on the copies: that they cannot be made is said, once a
+// run (the next try comes a minute later and would say it again).
+void TRecovery::TellCannotWrite(const QString &reason)
+{
+    qWarning("Ordanix: recovery copy not written: %s", qPrintable(reason));
+    if (std::exchange(toldCannotWrite, true))
+        return;
+    MessageBox(&form, QStringLiteral("Wiederherstellungskopien können nicht geschrieben werden: %1").arg(reason),
+               QStringLiteral("Wiederherstellen"), TMessageIcon::Stop);
 }
 
 void TRecovery::RemoveCopy()
@@ -172,24 +188,37 @@ void TRecovery::OfferOrphan(const QString &orphanId)
         RemoveFiles(orphanId);
     if (answer != mrYes)
         return;
-    // A damaged copy is reported by the reader and kept for the user.
-    if (Restore(PathOf(orphanId, QStringLiteral(".odx")), originalName)) {
+    QString error;
+    switch (Restore(PathOf(orphanId, QStringLiteral(".odx")), originalName, error)) {
+    case TRestored::Yes:
         WriteCopy();
         RemoveFiles(orphanId);
+        return;
+    case TRestored::Damaged:
+        // Told once, then gone: it would be offered at every start.
+        MessageBox(&form,
+                   QStringLiteral("Die Wiederherstellungskopie von \u201E%1\u201C kann nicht gelesen werden und wird "
+                                  "entfernt: %2")
+                       .arg(shown, error),
+                   QStringLiteral("Wiederherstellen"), TMessageIcon::Stop);
+        RemoveFiles(orphanId);
+        return;
+    case TRestored::Declined:
+        return;
     }
 }
 
 // The copy becomes the document under its project's name, changed. An
 // earlier restored document is offered for saving first.
-bool TRecovery::Restore(const QString &copy, const QString &originalName)
+TRecovery::TRestored TRecovery::Restore(const QString &copy, const QString &originalName, QString &error)
 {
     if (!form.AskSaveFirst(kSaveFirstOpen))
-        return false;
-    if (!form.OpenFileWithName(copy))
-        return false;
+        return TRestored::Declined;
+    if (!form.OpenFileWithName(copy, &error))
+        return TRestored::Damaged;
     form.afilename = originalName;
     form.SetChanged();
     // The copy holds unsaved work: no undo step brings back a saved state.
     form.savedMark.Forget();
-    return true;
+    return TRestored::Yes;
 }

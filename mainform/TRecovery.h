@@ -38,13 +38,17 @@ public:
 
 private:
     void ChangedStateSet(bool changed);
-    bool HoldLock();
+    bool HoldLock(QString &reason);
     void RemoveCopy();
     void OfferOrphan(const QString &orphanId);
-    bool Restore(const QString &copy, const QString &originalName);
+    enum class TRestored { Yes, Declined, Damaged };
+    TRestored Restore(const QString &copy, const QString &originalName, QString &error);
+    void TellCannotWrite(const QString &reason);
 
     TMainForm &form;
     QTimer timer;
     QString id;
     std::unique_ptr<QLockFile> lock;
+    // Copies that cannot be written are told of once a run, not every minute.
+    bool toldCannotWrite = false;
 };

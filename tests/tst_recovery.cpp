@@ -355,16 +355,38 @@ private Q_SLOTS:
         QCOMPARE(QDir(TRecovery::Folder()).entryList({"*.odx"}, QDir::Files).size(), 1);
     }
 
-    void damagedCopyIsReportedAndKept()
+    // Regression: a damaged copy was offered again at every start. It is
+    // named as the recovery copy of its project, and removed once told.
+    void damagedCopyIsReportedAndRemoved()
     {
-        OtherInstance other(QStringLiteral("other"), "kein Projekt", QString());
+        OtherInstance other(QStringLiteral("other"), "kein Projekt", env->Path("kaputt.odx"));
         other.Kill();
         auto form = Start({mrYes, mrOk});
         QCOMPARE(TDialogScript::Log().size(), std::size_t(2));
-        QCOMPARE(TDialogScript::Log().at(1).kind, QStringLiteral("message"));
+        QVERIFY2(TDialogScript::Log().at(1).text.startsWith(
+                     "Die Wiederherstellungskopie von \u201E" + env->Path("kaputt.odx") + "\u201C kann nicht gelesen"),
+                 qPrintable(TDialogScript::Log().at(1).text));
         QCOMPARE(form->ideen.Count(), 0u);
         QVERIFY(!form->changed);
-        QVERIFY(ReadBytes(FolderPath("other.odx")) == "kein Projekt");
+        QVERIFY(!QFile::exists(FolderPath("other.odx")));
+        form.reset();
+        auto next = Start({});
+        QVERIFY(TDialogScript::Log().empty());
+    }
+
+    // Regression: copies that could not be written were mentioned only on
+    // standard error. The user is told once a run.
+    void unwritableFolderIsToldOnce()
+    {
+        QDir().mkpath(QFileInfo(TRecovery::Folder()).path());
+        WriteBytes(TRecovery::Folder(), "a file where the folder should be");
+        auto form = Start({mrOk});
+        Change(*form);
+        Recovery(*form).WriteCopy();
+        Recovery(*form).WriteCopy();
+        QFile::remove(TRecovery::Folder());
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QVERIFY(TDialogScript::Log().at(0).text.startsWith("Wiederherstellungskopien können nicht geschrieben werden: "));
     }
 };
 
