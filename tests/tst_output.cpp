@@ -319,6 +319,23 @@ private Q_SLOTS:
         QCOMPARE(lines, 3); // the connector and the two strokes of its head
     }
 
+    // The metafile's text of a box with tabs is what was measured: spaces
+    // to the next stop of eight, never a raw tab an office program would
+    // draw at its own width.
+    void metafileTextHasTabsAsMeasured()
+    {
+        AddBox(*form, u"\tUnterpunkt\tx", 10, 20);
+        const QString path = env->Path("tab.emf");
+        QVERIFY(form->ExportEmf(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList texts;
+        for (const EmfRecord &r : Records(file.readAll()))
+            if (r.type == 84)
+                texts << TextOf(r);
+        QCOMPARE(texts, QStringList{QString(8, ' ') + "Unterpunkt" + QString(6, ' ') + "x"});
+    }
+
     void emptyDocumentGivesEmptyMetafile()
     {
         const QString path = env->Path("empty.emf");
