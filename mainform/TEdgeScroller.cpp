@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TEdgeScroller::TEdgeScroller(TMainForm &form)
     : QObject(&form)
@@ -61,10 +62,10 @@ void TEdgeScroller::Step()
         return;
     }
     // One paint for the step: the replayed move below draws the result.
-    form.paintHeld = true;
+    const bool held = std::exchange(form.paintHeld, true);
     const int shiftX = ScrollAxis(*form.HorzScrollbar, pushX, carryX);
     const int shiftY = ScrollAxis(*form.VertScrollbar, pushY, carryY);
-    form.paintHeld = false;
+    form.paintHeld = held;
     // The sheet moved by (shiftX, shiftY) on the screen; so did the point
     // where the drag began.
     if (form.inmove) {
@@ -85,7 +86,8 @@ int TEdgeScroller::ScrollAxis(QScrollBar &bar, int push, double &carry)
         return 0;
     const double zoom = form.Zoom();
     // The offset counts unzoomed pixels, a hundredth of the bar's value.
-    const int offsetStep = push > 0 ? std::max(1, int(std::lround(push / zoom))) : std::min(-1, int(std::lround(push / zoom)));
+    const int rounded = int(std::lround(push / zoom));
+    const int offsetStep = push > 0 ? std::max(1, rounded) : std::min(-1, rounded);
     const int before = bar.value();
     bar.setValue(std::clamp(before + 100 * offsetStep, bar.minimum(), bar.maximum()));
     const double moved = (bar.value() / 100 - before / 100) * zoom + carry;

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QTimer>
 
+class QScrollBar;
 class TMainForm;
 
 // While boxes or a rubber band are dragged to the edge of the sheet's view,
@@ -30,7 +31,7 @@ private:
     // How far and which way to scroll this step, in the view's pixels.
     static int Push(int position, int viewSide);
     void Step();
-    int ScrollAxis(class QScrollBar &bar, int push, double &carry);
+    int ScrollAxis(QScrollBar &bar, int push, double &carry);
 
     TMainForm &form;
     QTimer timer;
