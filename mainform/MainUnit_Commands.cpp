@@ -334,7 +334,8 @@ void TMainForm::extdateiimportieren1Click()
         return;
     }
     if (std::uint64_t(file.size()) > kMaxImportText) {
-        RefuseTooMuchText(QStringLiteral("Die Datei \"%1\" ist zu groß zum Importieren").arg(QFileInfo(file.fileName()).fileName()));
+        RefuseTooMuchText(
+            QStringLiteral("Die Datei \"%1\" ist zu groß zum Importieren").arg(QFileInfo(file.fileName()).fileName()));
         return;
     }
     const QByteArray bytes = file.readAll();

@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 
-
 namespace {
 
 // What the user reads of a failed load: in the window the reader's own

@@ -52,12 +52,6 @@ bool TBoxCorners::Draw(QPainter &painter, const QRect &outer, const TLook &look)
     if (blockX > kMaxBlock || blockY > kMaxBlock || 2 * blockX > outer.width() || 2 * blockY > outer.height())
         return false;
 
-    // Drawn on the device's own pixels: the painter's scale is undone.
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    const QTransform logical = painter.worldTransform();
-    if (ratio != 1)
-        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-
     const QColor pen = ToQColor(look.penColor);
     const QRect inner = outer.adjusted(w, w, -w, -w);
     const int midLeft = outer.left() + blockX, midRight = outer.right() + 1 - blockX;
@@ -83,7 +77,6 @@ bool TBoxCorners::Draw(QPainter &painter, const QRect &outer, const TLook &look)
     quarter(midRight, outer.top(), blockX, 0);
     quarter(outer.left(), midBottom, 0, blockY);
     quarter(midRight, midBottom, blockX, blockY);
-    painter.setWorldTransform(logical);
     return true;
 }
 

@@ -13,7 +13,8 @@ class QPainter;
 // pen width, colours, pixel ratio) and kept for the next paints.
 //
 // Everything is in the target's device pixels, so that at any scale all
-// four edges are equally wide and the corners meet them exactly.
+// four edges are equally wide and the corners meet them exactly: the
+// painter must draw in device pixels (its scale undone by the caller).
 class TBoxCorners
 {
 public:

@@ -125,20 +125,36 @@ QRect TPainterCanvas::DevicePixels(const QRect &logical) const
                  QPoint(ToDevice(logical.right() + 1) - 1, ToDevice(logical.bottom() + 1) - 1));
 }
 
-// Draws in device pixels until it goes.
+// Draws in device pixels until it goes. At a ratio of 1 they are the
+// logical pixels already, and a paint's many boxes and lines are spared
+// two transform changes each.
 class TPainterCanvas::DeviceSpace
 {
 public:
     DeviceSpace(QPainter &painter, qreal ratio)
-        : painter(painter)
+        : painter(ratio != 1 ? &painter : nullptr)
     {
-        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        if (this->painter)
+            painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     }
-    ~DeviceSpace() { painter.setWorldTransform(QTransform()); }
+    ~DeviceSpace()
+    {
+        if (painter)
+            painter->setWorldTransform(QTransform());
+    }
 
 private:
-    QPainter &painter;
+    QPainter *painter;
 };
+
+// The painter's pen made `w` device pixels wide, for drawing in device space.
+void TPainterCanvas::UseDevicePen(int w)
+{
+    QPen pen = painter.pen();
+    pen.setWidth(w);
+    painter.setPen(pen);
+    applied.reset();
+}
 
 // An outline with no room inside (a box of one character at 10 %, or a
 // selected box whose pen is as thick as the box): what the pen covers is
@@ -196,12 +212,8 @@ void TPainterCanvas::RectangleOnDeviceGrid(int x1, int y1, int x2, int y2)
         painter.fillRect(QRect(inner.right() + 1, inner.top(), w, inner.height()), pen);
         return;
     }
-    QPen pen = painter.pen();
-    pen.setWidth(w);
-    pen.setCosmetic(false);
-    painter.setPen(pen);
+    UseDevicePen(w);
     painter.setBrush(Qt::NoBrush);
-    applied.reset();
     painter.drawRect(QRectF(outer).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0));
 }
 
@@ -219,14 +231,8 @@ void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth,
     const QRectF rect = OutlineRect(x1, y1, x2, y2);
     const qreal rx = std::min<qreal>(ellipseWidth / 2.0, rect.width() / 2);
     const qreal ry = std::min<qreal>(ellipseHeight / 2.0, rect.height() / 2);
-    if (DrawsBoxFromCorners()) {
-        const qreal ratio = Ratio();
-        const TBoxCorners::TLook look{DevicePen(), std::max<qreal>(rx, 0) * ratio, std::max<qreal>(ry, 0) * ratio,
-                                      penColor, brushColor, brushStyle != TBrushStyle::Clear};
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        if (TBoxCorners::Draw(painter, DevicePixels(PenCovers(x1, y1, x2, y2)), look))
-            return;
-    }
+    if (DrawsBoxFromCorners() && DrawBoxFromCorners(x1, y1, x2, y2, rx, ry))
+        return;
     UsePenAndBrush();
     painter.setRenderHint(QPainter::Antialiasing, smoothing != TSmoothing::None);
     if (OnDeviceGrid()) {
@@ -239,17 +245,23 @@ void TPainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth,
         painter.drawRoundedRect(rect, rx, ry);
 }
 
+bool TPainterCanvas::DrawBoxFromCorners(int x1, int y1, int x2, int y2, qreal rx, qreal ry)
+{
+    const qreal ratio = Ratio();
+    const TBoxCorners::TLook look{DevicePen(), std::max<qreal>(rx, 0) * ratio, std::max<qreal>(ry, 0) * ratio,
+                                  penColor, brushColor, brushStyle != TBrushStyle::Clear};
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const DeviceSpace device(painter, ratio);
+    return TBoxCorners::Draw(painter, DevicePixels(PenCovers(x1, y1, x2, y2)), look);
+}
+
 // A box too small for ready-made corners: its path runs along the middle
 // of edges that are whole device pixels wide.
 void TPainterCanvas::RoundRectOnDeviceGrid(int x1, int y1, int x2, int y2, qreal rx, qreal ry)
 {
     const qreal ratio = Ratio();
     const int w = DevicePen();
-    QPen pen = painter.pen();
-    pen.setWidth(w);
-    pen.setCosmetic(false);
-    painter.setPen(pen);
-    applied.reset();
+    UseDevicePen(w);
     const QRectF middle = QRectF(DevicePixels(PenCovers(x1, y1, x2, y2))).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0);
     const DeviceSpace device(painter, ratio);
     if (rx <= 0 || ry <= 0)
@@ -278,10 +290,7 @@ void TPainterCanvas::StraightLineOnDevice(int x, int y)
     const int w = DevicePen();
     const auto across = [&](int logical) { return ToDevice(logical) - PenBefore(w) + w / 2.0; };
     const auto along = [&](int logical) { return (logical + 0.5) * ratio; };
-    QPen pen = painter.pen();
-    pen.setWidth(w);
-    painter.setPen(pen);
-    applied.reset();
+    UseDevicePen(w);
     const DeviceSpace device(painter, ratio);
     if (y == currentY)
         painter.drawLine(QPointF(along(currentX), across(y)), QPointF(along(x), across(y)));

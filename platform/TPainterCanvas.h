@@ -37,6 +37,8 @@ private:
 
     void UsePenAndBrush(bool forLine = false);
     bool DrawsBoxFromCorners() const;
+    bool DrawBoxFromCorners(int x1, int y1, int x2, int y2, qreal rx, qreal ry);
+    void UseDevicePen(int w);
     qreal Ratio() const;
     bool OnDeviceGrid() const;
     bool OnRaster() const;
