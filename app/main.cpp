@@ -1,11 +1,12 @@
 #include "GermanUi.h"
 #include "MainUnit.h"
+#include "TConsole.h"
 #include "TMessageBox.h"
 #include "TPictureExport.h"
+#include "TSafeFile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 
@@ -63,7 +64,7 @@ QString OutputRefusal(const QCommandLineParser &parser)
     if (parser.values(kExport).size() > 1)
         return QStringLiteral("--export darf nur einmal angegeben werden.");
     const QString out = parser.value(kExport);
-    if (out.contains(QChar::ReplacementCharacter) || QFile::decodeName(QFile::encodeName(out)) != out)
+    if (!FileSystemCanName(out))
         return QStringLiteral("Der Name ist im Dateisystem nicht darstellbar.");
     const QFileInfo target(out);
     if (target.exists() && !target.isFile() && !target.isDir())
@@ -116,6 +117,7 @@ void NameTheProgram()
 
 int main(int argc, char *argv[])
 {
+    UseStartingConsole();
     if (OnlyAsksForInformation(argc, argv)) {
         QCoreApplication core(argc, argv);
         NameTheProgram();

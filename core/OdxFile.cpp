@@ -1,6 +1,7 @@
 #include "OdxFile.h"
 
 #include "Idee.h"
+#include "Utf8Path.h"
 #include "norvane.h"
 
 #include <bit>
@@ -266,10 +267,11 @@ bool ParseOdx(std::string_view bytes, TDynaArray &ideen, TDynaArray &links,
 TOdxLoadResult LoadOdxFile(const std::string &path, TDynaArray &ideen, TDynaArray &links,
                            TOdxSettings &settings)
 {
+    const std::filesystem::path name = PathFromUtf8(path);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!std::filesystem::is_regular_file(name, ec))
         return {TOdxLoadStatus::NotOpened, {}};
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(name, std::ios::binary);
     if (!file)
         return {TOdxLoadStatus::NotOpened, {}};
 

@@ -56,6 +56,7 @@ struct TOdxLoadResult
 // running out of memory.
 bool ParseOdx(std::string_view bytes, TDynaArray &ideen, TDynaArray &links,
               TOdxSettings &settings, std::string &error);
+// `path` is UTF-8.
 TOdxLoadResult LoadOdxFile(const std::string &path, TDynaArray &ideen, TDynaArray &links,
                            TOdxSettings &settings);
 

@@ -63,17 +63,6 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
     return out;
 }
 
-std::u16string DecodeCp1252(std::string_view bytes)
-{
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = std::uint8_t(c);
-        out.push_back(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
-    }
-    return out;
-}
-
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian)
 {
     std::u16string out;
@@ -85,20 +74,35 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian)
     return out;
 }
 
-std::u16string Decode(std::string_view bytes)
+std::u16string Decode(std::string_view bytes, TLegacyDecoder legacy)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return DecodeUtf8(bytes.substr(3)).value_or(DecodeCp1252(bytes.substr(3)));
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        if (auto utf8 = DecodeUtf8(bytes.substr(3)))
+            return *utf8;
+        return legacy(bytes.substr(3));
+    }
     if (bytes.starts_with("\xFF\xFE"))
         return DecodeUtf16(bytes.substr(2), false);
     if (bytes.starts_with("\xFE\xFF"))
         return DecodeUtf16(bytes.substr(2), true);
     if (auto utf8 = DecodeUtf8(bytes))
         return *utf8;
-    return DecodeCp1252(bytes);
+    return legacy(bytes);
 }
 
 } // namespace
+
+std::u16string DecodeCp1252(std::string_view bytes)
+{
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = std::uint8_t(c);
+        out.push_back(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
 
 std::vector<std::u16string> SplitTextLines(std::u16string_view text)
 {
@@ -119,9 +123,9 @@ std::vector<std::u16string> SplitTextLines(std::u16string_view text)
     return lines;
 }
 
-std::vector<std::u16string> DecodeTextLines(std::string_view bytes)
+std::vector<std::u16string> DecodeTextLines(std::string_view bytes, TLegacyDecoder legacy)
 {
-    return SplitTextLines(Decode(bytes));
+    return SplitTextLines(Decode(bytes, legacy));
 }
 
 std::string ToUtf8(std::u16string_view text)

@@ -4,12 +4,18 @@
 #include <string_view>
 #include <vector>
 
+// Windows-1252, the ANSI code page of Western European Windows.
+std::u16string DecodeCp1252(std::string_view bytes);
+
+// Decodes text in the system's 8-bit code page.
+using TLegacyDecoder = std::u16string (*)(std::string_view bytes);
+
 // The lines of a text file as the text import reads them. A byte-order mark
 // selects UTF-8, UTF-16LE or UTF-16BE; without one the bytes are UTF-8 when
-// they are valid UTF-8 and Windows-1252 otherwise. Lines end at CR LF, a
-// lone CR or a lone LF; a NUL ends the text; a line break at the very end
-// adds no empty line.
-std::vector<std::u16string> DecodeTextLines(std::string_view bytes);
+// they are valid UTF-8 and in the `legacy` code page otherwise. Lines end at
+// CR LF, a lone CR or a lone LF; a NUL ends the text; a line break at the
+// very end adds no empty line.
+std::vector<std::u16string> DecodeTextLines(std::string_view bytes, TLegacyDecoder legacy = DecodeCp1252);
 
 // Splits decoded text into lines by the same rules.
 std::vector<std::u16string> SplitTextLines(std::u16string_view text);

@@ -47,7 +47,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setGeometry(16, 40, 306, 322);
-    ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/about/ordanix_about.jpg")));
+    ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/about/ordanix_about.png")));
 
     ProductName = PlaceLabel(Panel1, QStringLiteral("Norvane Ordanix 1.0"), QRect(8, 8, 406, 27));
     QFont title(QStringLiteral("Arial Narrow"));

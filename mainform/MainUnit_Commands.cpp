@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "AboutBoxUnit.h"
+#include "TAnsiCodePage.h"
 #include "DisplayText.h"
 #include "QtText.h"
 #include "TMemo.h"
@@ -344,7 +345,7 @@ void TMainForm::extdateiimportieren1Click()
         PaintBox1Paint();
         return;
     }
-    ImportStringList(DecodeTextLines(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    ImportStringList(DecodeTextLines(std::string_view(bytes.constData(), std::size_t(bytes.size())), DecodeSystemAnsi));
     PaintBox1Paint();
 }
 

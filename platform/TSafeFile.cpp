@@ -1,5 +1,6 @@
 #include "TSafeFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -33,7 +34,11 @@ bool WriteAll(QSaveFile &file, std::string_view bytes, QString &error)
 
 QString WriteFailureReason(int code, const QString &fallback)
 {
-    if (code == ENOSPC || code == EDQUOT)
+#ifdef EDQUOT
+    if (code == EDQUOT)
+        return WriteFailureReason(ENOSPC, fallback);
+#endif
+    if (code == ENOSPC)
         return QStringLiteral("Auf dem Datenträger ist nicht genügend Speicherplatz frei.");
     if (code != 0)
         return QString::fromLocal8Bit(std::strerror(code));
@@ -98,4 +103,15 @@ bool IsSameFile(const QString &a, const QString &b)
     const bool same = std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
                                                   std::filesystem::path(b.toStdU16String()), ec);
     return !ec && same;
+}
+
+bool FileSystemCanName(const QString &name)
+{
+    if (name.contains(QChar::ReplacementCharacter))
+        return false;
+#ifdef Q_OS_WIN
+    return true; // Windows names files in UTF-16 itself.
+#else
+    return QFile::decodeName(QFile::encodeName(name)) == name;
+#endif
 }

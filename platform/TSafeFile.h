@@ -23,6 +23,11 @@ std::optional<QString> WriteFileOrExplain(const QString &path, std::string_view 
 // link); false when either is not there.
 bool IsSameFile(const QString &a, const QString &b);
 
+// Whether a file can be made under exactly this name: false where the file
+// system's encoding cannot hold a character of it (it would be written under
+// another name) or the name holds U+FFFD from a name that could not be read.
+bool FileSystemCanName(const QString &name);
+
 // Tests: the next writes fail after `bytes` bytes with `reason`, as a full
 // disk or a killed process would leave them; nullopt writes normally again.
 void SetWriteFailureForTest(std::optional<qint64> bytes, const QString &reason = {});

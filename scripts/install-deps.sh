@@ -23,15 +23,18 @@ ordanix_install_deps() {
     [ ${#missing[@]} -eq 0 ] && return 0
 
     echo "Installing: ${missing[*]}"
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        if command -v sudo >/dev/null 2>&1; then
-            sudo=(sudo)
-        else
-            echo "Missing packages (${missing[*]}) and no sudo to install them." >&2
-            return 1
-        fi
+    ordanix_as_root apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive ordanix_as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Runs a command as root: directly when we are root, else through sudo.
+ordanix_as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "Needs root (or sudo) for: $*" >&2
+        return 1
     fi
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

@@ -2,22 +2,38 @@
 
 #include "GermanUi.h"
 #include "QtText.h"
+#include "Utf8Path.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <fstream>
 #include <sstream>
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 TestEnvironment::TestEnvironment()
 {
     QApplication::setOrganizationName(QStringLiteral("NorvaneTest"));
     QApplication::setApplicationName(QStringLiteral("OrdanixTest"));
+#ifdef Q_OS_WIN
+    // The registry outlives the test; a file in the test's folder does not.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+    // Recovery copies go to Qt's test folder, emptied for each test.
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
+#else
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
     // Recovery copies go to this test's own data folder.
     qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+#endif
     InstallGermanUi(*qApp);
     TDialogScript::Enable(true);
 }
@@ -63,12 +79,12 @@ std::string DocumentBytes(const TMainForm &form)
 
 void WriteBytes(const QString &path, const std::string &bytes)
 {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+    std::ofstream(PathFromUtf8(path.toStdString()), std::ios::binary) << bytes;
 }
 
 std::string ReadBytes(const QString &path)
 {
-    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ifstream in(PathFromUtf8(path.toStdString()), std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
@@ -117,4 +133,13 @@ bool WriteSparseFile(const QString &path, qint64 bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.resize(bytes);
+}
+
+bool RunsAsSuperuser()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return geteuid() == 0;
+#endif
 }

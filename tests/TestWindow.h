@@ -40,6 +40,9 @@ std::unique_ptr<TMainForm> NewTestWindow(bool show = true);
 std::string DocumentBytes(const TMainForm &form);
 void WriteBytes(const QString &path, const std::string &bytes);
 std::string ReadBytes(const QString &path);
+// Whether the tests run with the superuser's rights, which pass every file
+// permission (never on Windows, where the tests do not check that).
+bool RunsAsSuperuser();
 // A sparse file of `bytes` that takes no room on the disk; false where the
 // file system cannot make one.
 bool WriteSparseFile(const QString &path, qint64 bytes);

@@ -19,8 +19,10 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -404,10 +406,15 @@ private Q_SLOTS:
         QFile::remove(in);
         QFile::remove(env->Path(out));
         WriteBytes(in, project);
+#ifdef Q_OS_WIN
+        if (how != "same")
+            QSKIP("links are made differently on Windows");
+#else
         if (how == "link")
             QVERIFY(QFile::link(in, env->Path(out)));
         else if (how == "hard")
             QCOMPARE(::link(qPrintable(in), qPrintable(env->Path(out))), 0);
+#endif
         const TRun run = Run(QStringLiteral(ORDANIX_BINARY), {"--export", env->Path(out), in}, env->Path("home"));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("ist das Projekt selbst"), qPrintable(run.err));
@@ -438,8 +445,13 @@ private Q_SLOTS:
         WriteBytes(env->Path("plan.odx"), DocumentBytes(*form));
         QFile::remove(env->Path("rohr.pdf"));
         QFile::remove(env->Path("nichts.pdf"));
+#ifdef Q_OS_WIN
+        if (out == "rohr.pdf" || out == "nichts.pdf")
+            QSKIP("Windows has no FIFOs and no device files in its file system");
+#else
         QCOMPARE(::mkfifo(qPrintable(env->Path("rohr.pdf")), 0600), 0);
         QVERIFY(QFile::link(QStringLiteral("/dev/null"), env->Path("nichts.pdf")));
+#endif
         const TRun run = Run(QStringLiteral(ORDANIX_BINARY), QStringList{"--export", env->Path(out)} + more
                                                                  + QStringList{env->Path("plan.odx")},
                              env->Path("home"));

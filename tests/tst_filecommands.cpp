@@ -21,8 +21,11 @@
 #include <cstring>
 
 #include <sys/resource.h>
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -386,6 +389,9 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i)
             AddBox(*form, u"Ein Kasten mit etwas Text, damit die Datei wächst", 10, 5 + i);
         MakeChangedDocument();
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no file-size limit for a process");
+#else
         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
@@ -399,6 +405,7 @@ private Q_SLOTS:
         const QString text = TDialogScript::Log().at(0).text;
         QVERIFY2(text.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(text));
         QVERIFY(ReadBytes(path) == "old contents");
+#endif
     }
 
     void writeFailureReasons_data()
@@ -407,7 +414,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         const QString full = QStringLiteral("Auf dem Datenträger ist nicht genügend Speicherplatz frei.");
         QTest::newRow("full disk") << int(ENOSPC) << full;
+#ifdef EDQUOT
         QTest::newRow("quota") << int(EDQUOT) << full;
+#endif
         QTest::newRow("file too large") << int(EFBIG) << QString::fromLocal8Bit(std::strerror(EFBIG));
         QTest::newRow("no code") << 0 << "wie Qt es sagt";
     }
@@ -423,8 +432,11 @@ private Q_SLOTS:
     // written in place; nothing else is.
     void readOnlyFolderStillSavesAWritableProject()
     {
-        if (geteuid() == 0)
+        if (RunsAsSuperuser())
             QSKIP("the superuser writes into any folder");
+#ifdef Q_OS_WIN
+        QSKIP("a folder's read-only mark does not keep files out on Windows");
+#endif
         const QString folder = env->Path("nurlesen");
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + "/plan.odx";
@@ -617,10 +629,17 @@ private Q_SLOTS:
         } else if (kind == "fifo") {
             path = env->Path("rohr.odx");
             QFile::remove(path);
+#ifdef Q_OS_WIN
+            QSKIP("Windows has no FIFOs in its file system");
+#else
             QCOMPARE(::mkfifo(qPrintable(path), 0600), 0);
+#endif
         } else {
-            if (geteuid() == 0)
+            if (RunsAsSuperuser())
                 QSKIP("the superuser reads any file");
+#ifdef Q_OS_WIN
+            QSKIP("Windows keeps files readable without their write permission");
+#endif
             path = WriteSample("gesperrt.odx");
             QFile::setPermissions(path, QFileDevice::WriteOwner);
         }

@@ -19,8 +19,10 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/prctl.h>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -182,6 +184,9 @@ private Q_SLOTS:
     void copiesArePrivate()
     {
         QFETCH(bool, folderExisted);
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps the local application data private by its access rights");
+#else
         const mode_t previous = ::umask(022);
         if (folderExisted) {
             QVERIFY(QDir().mkpath(TRecovery::Folder()));
@@ -201,6 +206,7 @@ private Q_SLOTS:
         QCOMPARE(files.size(), 3); // the copy, its project's name, the lock
         for (const QFileInfo &file : files)
             QVERIFY2((file.permissions() & others) == QFileDevice::Permissions(), qPrintable(file.fileName()));
+#endif
     }
 
     void intervalZeroWritesNoCopy()

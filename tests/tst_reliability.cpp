@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include <unistd.h>
 
 namespace {
 
@@ -30,7 +29,7 @@ struct TmpfsMount
     TmpfsMount(const QString &folder, const QString &options)
         : folder(folder)
     {
-        mounted = geteuid() == 0
+        mounted = RunsAsSuperuser()
             && QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", options, "tmpfs", folder}) == 0;
     }
     ~TmpfsMount()
@@ -140,13 +139,16 @@ private Q_SLOTS:
         SampleDocument();
         const QString folder = env->Path("readonly");
         QDir().mkpath(folder);
-        if (geteuid() == 0) {
+        if (RunsAsSuperuser()) {
             const TmpfsMount mount(folder, QStringLiteral("ro,size=64k"));
             if (!mount.mounted)
                 QSKIP("cannot mount a read-only file system here");
             ExpectSaveError(folder + "/plan.odx");
             return;
         }
+#ifdef Q_OS_WIN
+        QSKIP("a folder's read-only mark does not keep files out on Windows");
+#endif
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         ExpectSaveError(folder + "/plan.odx");
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -1,0 +1,5 @@
+#include "TConsole.h"
+
+void UseStartingConsole()
+{
+}
