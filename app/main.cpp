@@ -11,6 +11,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -52,8 +53,29 @@ bool HasArgument(int argc, char *argv[], std::initializer_list<const char *> opt
 // One line on standard error naming the file and the reason; nonzero exit.
 int Fail(const QString &file, const QString &reason)
 {
-    std::fprintf(stderr, "ordanix: %s: %s\n", qPrintable(file), qPrintable(reason));
+    std::fprintf(stderr, "ordanix: %s: %s\n", file.toUtf8().constData(), reason.toUtf8().constData());
     return 1;
+}
+
+// As QCommandLineParser::process, but always on standard output and error:
+// Qt shows them in a message box on Windows when the program has no console
+// window of its own, even where a console or a pipe reads its output.
+void ProcessCommandLine(QCommandLineParser &parser, const QCoreApplication &app)
+{
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(app.applicationName()), qUtf8Printable(parser.errorText()));
+        std::exit(1);
+    }
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(app); // with Qt's own options; prints and exits
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qUtf8Printable(app.applicationName()), qUtf8Printable(app.applicationVersion()));
+        std::exit(0);
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qUtf8Printable(parser.helpText()), stdout);
+        std::exit(0);
+    }
 }
 
 // Why the export's output cannot be written as named: asked for twice, not
@@ -124,23 +146,21 @@ int main(int argc, char *argv[])
         InstallGermanUi(core);
         QCommandLineParser parser;
         DescribeCommandLine(parser);
-        parser.process(core); // prints and exits
+        ProcessCommandLine(parser, core); // prints and exits
         return 0;
     }
 
-    // An export needs no display and draws on Qt's offscreen platform, also
-    // where DISPLAY names a server that is gone (a stale ssh, cron or sudo
-    // session); only a platform asked for by name is used instead.
+    // An export needs no display.
     const bool exporting = HasArgument(argc, argv, {"--export"});
-    if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (exporting)
+        UseWindowlessPlatform();
 
     QApplication app(argc, argv);
     NameTheProgram();
     InstallGermanUi(app);
     QCommandLineParser parser;
     DescribeCommandLine(parser);
-    parser.process(app);
+    ProcessCommandLine(parser, app);
     if (exporting)
         return ExportFromCommandLine(parser);
     // Ties the windows to the desktop entry, for the task bar's icon.

@@ -5,3 +5,10 @@
 // to the console it was started from, when its standard handles lead nowhere.
 // Elsewhere standard output is already the terminal's.
 void UseStartingConsole();
+
+// Before the application object: the platform a command-line export draws
+// on without showing a window. On Linux Qt's offscreen platform, also where
+// DISPLAY names a server that is gone (a stale ssh, cron or sudo session);
+// on Windows the system's own, which needs no visible window and has the
+// system's fonts. A platform asked for by name is used instead.
+void UseWindowlessPlatform();

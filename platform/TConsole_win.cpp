@@ -27,3 +27,7 @@ void UseStartingConsole()
     // Our messages are UTF-8 (the manifest makes it the code page).
     SetConsoleOutputCP(CP_UTF8);
 }
+
+void UseWindowlessPlatform()
+{
+}

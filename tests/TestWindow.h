@@ -4,6 +4,7 @@
 #include "TDialogScript.h"
 
 #include <QAction>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -43,6 +44,14 @@ std::string ReadBytes(const QString &path);
 // Whether the tests run with the superuser's rights, which pass every file
 // permission (never on Windows, where the tests do not check that).
 bool RunsAsSuperuser();
+// Skips a test that reads a PDF back with one of poppler's tools where the
+// tool is not installed (under Wine, for one, Linux programs cannot be started).
+#define SKIP_WITHOUT_TOOL(name)                                                                                         \
+    do {                                                                                                               \
+        if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())                                           \
+            QSKIP(name " is not installed");                                                                           \
+    } while (false)
+
 // A sparse file of `bytes` that takes no room on the disk; false where the
 // file system cannot make one.
 bool WriteSparseFile(const QString &path, qint64 bytes);

@@ -51,6 +51,9 @@ TRun Run(const QString &program, const QStringList &arguments, const QString &ho
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
+    // Windows ends the lines of a program's output with CR LF.
+    run.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    run.err.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return run;
 }
 
@@ -101,6 +104,7 @@ private Q_SLOTS:
     // the ligature that no search for the word finds.
     void pdfTextIsSearchable()
     {
+        SKIP_WITHOUT_TOOL("pdftotext");
         AddBox(*form, u"Umzugsfirma Effizienz fließt", 10, 70);
         const QString path = env->Path("suche.pdf");
         QVERIFY(!TPictureExport(*form).Pdf(path));
@@ -152,6 +156,7 @@ private Q_SLOTS:
             frame = form->ExportFrame(dpi);
             image = QImage(env->Path("tab.png")).convertToFormat(QImage::Format_RGB32);
         } else {
+            SKIP_WITHOUT_TOOL("pdftoppm");
             QVERIFY(!TPictureExport(*form).Pdf(env->Path("tab.pdf")));
             const TRun render = Run(QStringLiteral("pdftoppm"), {"-png", "-r", "100", "-singlefile", env->Path("tab.pdf"),
                                                                  env->Path("tab-pdf")});
@@ -212,6 +217,7 @@ private Q_SLOTS:
 
     void pdfHasTheTextsAndTheFrameSize()
     {
+        SKIP_WITHOUT_TOOL("pdftotext");
         const QString path = env->Path("bild.pdf");
         QVERIFY(!TPictureExport(*form).Pdf(path));
         const TRun text = Run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});

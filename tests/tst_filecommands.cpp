@@ -20,7 +20,6 @@
 #include <csignal>
 #include <cstring>
 
-#include <sys/resource.h>
 #ifndef Q_OS_WIN
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -171,6 +170,11 @@ private Q_SLOTS:
         QFETCH(QString, found);
         QTemporaryDir dir;
         QDir(dir.path()).mkdir(QStringLiteral("ordner"));
+        // Where the file system ignores case (Windows), a name in another case
+        // is the file itself and the dialog's own lookup finds it.
+        const bool caseMatters = !QFileInfo::exists(dir.filePath(QStringLiteral("ORDNER")));
+        if (!caseMatters && QStringList{"two in other cases", "other case", "in a subfolder"}.contains(QTest::currentDataTag()))
+            QSKIP("the file system ignores case");
         for (const QString &file : files)
             WriteBytes(dir.filePath(file), "x");
         const QString result = TTypedNameDialog::ExistingFileFor(QDir(dir.path()), typed, QStringLiteral("odx"));

@@ -166,6 +166,7 @@ private Q_SLOTS:
     // the paper. Each page shows only what lies within it.
     void pagesShowOnlyTheirOwnPart()
     {
+        SKIP_WITHOUT_TOOL("pdftoppm");
         AddBox(*form, u"Über die Seitenkante hinaus", 160, 20).fillcolor = 0x00FF00;
         const QString path = env->Path("kante.pdf");
         form->printer->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);

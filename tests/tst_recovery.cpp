@@ -15,10 +15,14 @@
 #include <QSettings>
 #include <QTest>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#ifdef Q_OS_LINUX
 #include <sys/prctl.h>
+#endif
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,7 +68,9 @@ private:
 // killed (or dies with the test, should the test itself stop on a failure).
 int HoldLock(int argc, char *argv[])
 {
+#ifdef Q_OS_LINUX
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
     QCoreApplication app(argc, argv);
     QLockFile lock(QString::fromLocal8Bit(argv[2]));
     if (!lock.tryLock(0))
@@ -72,7 +78,7 @@ int HoldLock(int argc, char *argv[])
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     for (;;)
-        pause();
+        std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 QString FolderPath(const QString &name)
@@ -183,10 +189,10 @@ private Q_SLOTS:
 
     void copiesArePrivate()
     {
-        QFETCH(bool, folderExisted);
 #ifdef Q_OS_WIN
         QSKIP("Windows keeps the local application data private by its access rights");
 #else
+        QFETCH(bool, folderExisted);
         const mode_t previous = ::umask(022);
         if (folderExisted) {
             QVERIFY(QDir().mkpath(TRecovery::Folder()));
@@ -290,7 +296,7 @@ private Q_SLOTS:
         other.Kill();
         auto form = Start({mrYes});
         QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
-        QCOMPARE(TDialogScript::Log().at(0).text, kQuestion.arg(asked));
+        QCOMPARE(TDialogScript::Log().at(0).text, kQuestion.arg(QDir::toNativeSeparators(asked)));
         QVERIFY(DocumentBytes(*form) == bytes);
         QCOMPARE(form->afilename, named);
         QVERIFY(form->changed);
@@ -324,7 +330,7 @@ private Q_SLOTS:
         other.Kill();
         auto form = Start({mrYes, mrNo}, {project});
         QCOMPARE(TDialogScript::Log().size(), std::size_t(2));
-        QCOMPARE(TDialogScript::Log().at(0).text, kQuestion.arg(env->Path("verloren.odx")));
+        QCOMPARE(TDialogScript::Log().at(0).text, kQuestion.arg(QDir::toNativeSeparators(env->Path("verloren.odx"))));
         QCOMPARE(TDialogScript::Log().at(1).text, kSaveFirstOpen);
         QCOMPARE(form->afilename, project);
         QVERIFY(!form->changed);
@@ -370,7 +376,7 @@ private Q_SLOTS:
         auto form = Start({mrYes, mrOk});
         QCOMPARE(TDialogScript::Log().size(), std::size_t(2));
         QVERIFY2(TDialogScript::Log().at(1).text.startsWith(
-                     "Die Wiederherstellungskopie von \u201E" + env->Path("kaputt.odx") + "\u201C kann nicht gelesen"),
+                     "Die Wiederherstellungskopie von \u201E" + QDir::toNativeSeparators(env->Path("kaputt.odx")) + "\u201C kann nicht gelesen"),
                  qPrintable(TDialogScript::Log().at(1).text));
         QCOMPARE(form->ideen.Count(), 0u);
         QVERIFY(!form->changed);

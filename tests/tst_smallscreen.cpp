@@ -6,6 +6,8 @@
 #include "TFormStorage.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -55,7 +57,9 @@ private Q_SLOTS:
     }
 
     // A placement kept on a larger screen comes back shrunk onto this one,
-    // and the side panel scrolls to reach its last field.
+    // and the side panel scrolls to reach its last field where its fields
+    // need more room than the window has (they do in the fonts of Linux;
+    // Windows' Tahoma is smaller).
     void keptLargerPlacementFitsTheScreen()
     {
         {
@@ -67,8 +71,9 @@ private Q_SLOTS:
         ExpectOnScreen(*form);
         auto *panel = form->findChild<QScrollArea *>();
         QVERIFY(panel);
-        QVERIFY(panel->verticalScrollBar()->isVisible());
-        QVERIFY(panel->verticalScrollBar()->maximum() > 0);
+        const bool needsRoom = panel->widget()->minimumSizeHint().height() > panel->viewport()->height();
+        QCOMPARE(panel->verticalScrollBar()->isVisible(), needsRoom);
+        QCOMPARE(panel->verticalScrollBar()->maximum() > 0, needsRoom);
     }
 };
 
@@ -84,7 +89,10 @@ int main(int argc, char *argv[])
                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}],
                    "windowFrameMargins": false})");
     config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    // Named relative to the working folder: a drive letter's colon would end
+    // the platform's argument.
+    QDir::setCurrent(dir.path());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
     TstSmallScreen test;

@@ -29,11 +29,30 @@ wineserver -w
 failed=0
 fail() { echo "FAILED: $*" >&2; failed=1; }
 
+# Wine hands no QT_* variable of Linux to its programs; theirs are set in
+# the prefix's registry.
+windows_environment() {
+    if [ -n "$2" ]; then
+        wine reg add 'HKCU\Environment' /v "$1" /d "$2" /f >/dev/null 2>&1
+    else
+        wine reg delete 'HKCU\Environment' /v "$1" /f >/dev/null 2>&1 || true
+    fi
+    wineserver -w
+}
+
 echo "== 1. the test suites under Wine (offscreen)"
-# Not here: tst_export's command-line cases start ordanix.exe, which works;
-# nothing of the suites needs X11.
-(cd build-windows && WINEPATH="$(winepath -w "$qt/bin")" QT_QPA_PLATFORM=offscreen \
-    ctest --output-on-failure --timeout 900) || fail "test suites"
+# The tests find Qt's and MinGW's DLLs through WINEPATH; Qt Test writes to
+# standard output instead of the debugger's channel; the offscreen platform
+# takes its fonts (Tahoma among them) from Wine's.
+windows_environment QT_QPA_PLATFORM offscreen
+windows_environment QT_FORCE_STDERR_LOGGING 1
+windows_environment QT_QPA_FONTDIR "$(winepath -w /usr/share/wine/fonts)"
+WINEPATH="$(winepath -w "$qt/bin");$(winepath -w /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
+WINEPATH+=";$(winepath -w /usr/x86_64-w64-mingw32/lib)"
+(cd build-windows && WINEPATH="$WINEPATH" ctest --output-on-failure --timeout 900) || fail "test suites"
+for variable in QT_QPA_PLATFORM QT_FORCE_STDERR_LOGGING QT_QPA_FONTDIR; do
+    windows_environment "$variable" ""
+done
 
 echo "== 2. the command line"
 mkdir -p "$work/cli" && cd "$work/cli"
