@@ -43,6 +43,8 @@ ordanix_lay_out_windows_package() {
     for plugin in "$stage/ordanix.exe" "$stage"/*/*.dll; do
         ordanix_copy_dlls "$plugin" "$stage" "$qt/bin" "${ORDANIX_MINGW_RUNTIME_DIRS[@]}"
     done
+    # Debug symbols are no use to the user (the C++ runtime alone is 20 MB of them).
+    find "$stage" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
     cp /usr/share/qt6/translations/qtbase_de.qm "$stage/translations/"
     # Qt finds its plugins and translations beside the program, not where it was built.
     printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' > "$stage/qt.conf"

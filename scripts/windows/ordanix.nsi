@@ -3,7 +3,7 @@
 ; Installs for the current user (no administrator needed) or for all users,
 ; adds the start-menu entry and the .odx file type, and an uninstaller that
 ; takes all of that away again but leaves projects and settings alone.
-Unicode true
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Ordanix"
@@ -115,6 +115,7 @@ Section "Uninstall"
     Delete "$INSTDIR\*.dll"
     Delete "$INSTDIR\ordanix.exe"
     Delete "$INSTDIR\ordanix.ico"
+    Delete "$INSTDIR\qt.conf"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     RMDir "$INSTDIR\.."

@@ -26,6 +26,9 @@ cleanup() {
 trap cleanup EXIT
 wineboot -i >/dev/null 2>&1
 wineserver -w
+# Windows has Tahoma (the boxes' font) in its font folder; Debian's Wine
+# keeps its own Tahoma aside, so it goes where Windows keeps it.
+cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 failed=0
 fail() { echo "FAILED: $*" >&2; failed=1; }
 
@@ -92,6 +95,59 @@ fi
 wine reg query 'HKCU\Software\Norvane\Ordanix' /s > "$work/registry.txt" 2>&1 || true
 grep -q "Placement" "$work/registry.txt" ||
     fail "no window placement under HKCU\\Software\\Norvane\\Ordanix: $(tr -d '\r' < "$work/registry.txt")"
+
+echo "== 4. the installer, the file type and the uninstaller"
+registry_value() { # key [value]: the value's data, empty when missing
+    wine reg query "$1" ${2:+/v "$2"} ${2:-/ve} 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_[A-Z_]*[[:space:]]*//p' | head -n 1
+}
+# Installs silently in one mode, checks what the installer made, and
+# leaves the path of the installed program in $exe.
+install_and_check() { # mode: CurrentUser or AllUsers; registry root of its classes
+    local mode=$1 root_key=$2 command
+    wine "$root/build-windows/ordanix-1.0-setup.exe" /S "/$mode"
+    wineserver -w
+    classes="$root_key\\Software\\Classes"
+    [ "$(registry_value "$classes\\.odx")" = "Ordanix.Projekt" ] || fail "$mode: .odx is not Ordanix.Projekt"
+    [ "$(registry_value "$classes\\Ordanix.Projekt")" = "Ordanix Projekt" ] || fail "$mode: the file type is not named Ordanix Projekt"
+    [ -n "$(registry_value "$classes\\Ordanix.Projekt\\DefaultIcon")" ] || fail "$mode: the file type has no icon"
+    command=$(registry_value "$classes\\Ordanix.Projekt\\shell\\open\\command")
+    exe=$(winepath -u "$(echo "$command" | sed 's/^"\([^"]*\)".*/\1/')")
+    [ -x "$exe" ] || fail "$mode: the file type's program is not installed: $command"
+    echo "$mode: installed into $(winepath -w "$(dirname "$exe")")"
+}
+uninstall_and_check() { # mode
+    local mode=$1
+    wine "$(dirname "$exe")/uninstall.exe" /S
+    sleep 3; wineserver -w
+    [ -z "$(registry_value "$classes\\.odx")" ] || fail "$mode: the uninstaller left .odx"
+    [ -z "$(registry_value "$classes\\Ordanix.Projekt")" ] || fail "$mode: the uninstaller left the file type"
+    [ ! -e "$exe" ] || fail "$mode: the uninstaller left the program"
+    [ -n "$(registry_value 'HKCU\Software\Norvane\Ordanix\MainForm' Placement)" ] || fail "$mode: the uninstaller took the settings"
+    echo "$mode: uninstalled; settings kept"
+}
+
+install_and_check CurrentUser HKCU
+start_menu="$(winepath -u "$(wine cmd /c echo %APPDATA% | tr -d '\r')")/Microsoft/Windows/Start Menu/Programs"
+[ -e "$start_menu/Ordanix.lnk" ] || fail "no start-menu entry"
+uninstall_and_check CurrentUser
+[ ! -e "$start_menu/Ordanix.lnk" ] || fail "the uninstaller left the start-menu entry"
+
+# Wine's HKEY_CLASSES_ROOT holds only the machine's file types (Windows adds
+# the user's), so a double-click is tried on an installation for all users:
+# a project with spaces and umlauts in its name, its path in quotes.
+install_and_check AllUsers HKLM
+project="$work/Meine Pläne/Umzug März.odx"
+mkdir -p "$(dirname "$project")"
+"$probe" sample "$project"
+wine start /unix "$project" >/dev/null 2>&1 &
+if timeout 120 bash -c 'until xdotool search --onlyvisible --name "^Norvane Ordanix 1.0 - \[Umzug März.odx\]$" >/dev/null; do sleep 1; done'; then
+    echo "AllUsers: a double-click opened \"Umzug März.odx\""
+else
+    fail "a double-clicked project did not open"
+fi
+wineserver -k; sleep 1
+uninstall_and_check AllUsers
+[ -e "$project" ] || fail "the uninstaller took a project"
 
 [ $failed -eq 0 ] && echo "wine-tests: all passed"
 exit $failed
