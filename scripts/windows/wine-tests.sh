@@ -97,8 +97,10 @@ grep -q "Placement" "$work/registry.txt" ||
     fail "no window placement under HKCU\\Software\\Norvane\\Ordanix: $(tr -d '\r' < "$work/registry.txt")"
 
 echo "== 4. the installer, the file type and the uninstaller"
-registry_value() { # key [value]: the value's data, empty when missing
-    wine reg query "$1" ${2:+/v "$2"} ${2:-/ve} 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_[A-Z_]*[[:space:]]*//p' | head -n 1
+registry_value() { # key [value]: the value's data (the key's default value without one), empty when missing
+    local which=(/ve)
+    [ -n "${2:-}" ] && which=(/v "$2")
+    wine reg query "$1" "${which[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_[A-Z_]*[[:space:]]*//p' | head -n 1
 }
 # Installs silently in one mode, checks what the installer made, and
 # leaves the path of the installed program in $exe.
