@@ -38,6 +38,31 @@ private Q_SLOTS:
         QCOMPARE(got, lines);
     }
 
+    // Only bytes that are not UTF-8 go to the system's code page (Windows
+    // passes its own; here a stand-in marks what it was given).
+    void legacyCodePageTakesWhatIsNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("not UTF-8") << QByteArray("Gr\xF6\xDF" "e\nzwei") << QStringList{"[10 bytes]"};
+        QTest::newRow("not UTF-8 after a mark") << QByteArray("\xEF\xBB\xBF\xF6") << QStringList{"[1 bytes]"};
+        QTest::newRow("UTF-8") << QByteArray("Gr\xC3\xB6\xC3\x9F" "e") << QStringList{"Größe"};
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "a\0", 4) << QStringList{"a"};
+    }
+
+    void legacyCodePageTakesWhatIsNotUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        const TLegacyDecoder standIn = [](std::string_view given) {
+            return QStringLiteral("[%1 bytes]").arg(given.size()).toStdU16String();
+        };
+        QStringList got;
+        for (const std::u16string &line : DecodeTextLines(std::string_view(bytes.constData(), std::size_t(bytes.size())), standIn))
+            got << QString::fromStdU16String(line);
+        QCOMPARE(got, lines);
+    }
+
     void utf8RoundTrip()
     {
         const QString text = QString::fromUtf8("Ä€\xF0\x9F\x98\x80x");
