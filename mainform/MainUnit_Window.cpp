@@ -539,6 +539,8 @@ void TMainForm::FormShow()
         return;
     infirst = true;
     TFormStorage::FitOnScreenWhenFramed(*this);
+    // The keyboard starts on the sheet, so that Ctrl+A and Delete act there.
+    Panel3->setFocus(Qt::OtherFocusReason);
     // Work left by a crash is offered first; a restored document is then
     // changed, and opening the named project asks to save it.
     Q_EMIT Starting();

@@ -1,6 +1,7 @@
 #include "TViewMenu.h"
 
 #include "MainUnit.h"
+#include "TKeyPanel.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
 
@@ -44,6 +45,10 @@ TViewMenu::TViewMenu(TMainForm &form, QMenu &ansicht, QMenu &bearbeiten)
     connect(Vergroessern1, &QAction::triggered, this, [this] { this->form.ZoomEd->SetValue(this->form.ZoomEd->Value() + 10); });
     connect(Verkleinern1, &QAction::triggered, this, [this] { this->form.ZoomEd->SetValue(this->form.ZoomEd->Value() - 10); });
     connect(Allesauswaehlen1, &QAction::triggered, this, &TViewMenu::Allesauswaehlen1Click);
+    // After any of them the keyboard acts on the sheet (Delete after Ctrl+A),
+    // wherever it was before.
+    for (QAction *command : {GanzesDiagrammzeigen1, Vergroessern1, Verkleinern1, Allesauswaehlen1})
+        connect(command, &QAction::triggered, this, [this] { this->form.Panel3->setFocus(Qt::ShortcutFocusReason); });
 }
 
 void TViewMenu::GanzesDiagrammzeigen1Click()

@@ -337,6 +337,40 @@ private Q_SLOTS:
         QCOMPARE(triggered.count(), 1);
     }
 
+    // Regression: Delete after Ctrl+A did nothing in a window just opened
+    // (the keyboard was in the toolbar) or after a view command given from
+    // a field. The sheet has the keyboard from the start and after them.
+    void sheetHasTheKeyboardForDelete_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        const int none = 0;
+        QTest::newRow("window just opened") << "" << none;
+        QTest::newRow("Alles auswählen from a field") << "Rand" << int(Qt::Key_A);
+        QTest::newRow("Ganzes Diagramm zeigen from a field") << "Zoom" << int(Qt::Key_0);
+        QTest::newRow("Vergrößern from a field") << "Winkel" << int(Qt::Key_Plus);
+        QTest::newRow("Verkleinern from a field") << "Abstand" << int(Qt::Key_Minus);
+    }
+
+    void sheetHasTheKeyboardForDelete()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        AddBox(*form, u"eins", 10, 10);
+        AddBox(*form, u"zwei", 40, 10);
+        form->PaintBox1Paint();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        if (!field.isEmpty()) {
+            FocusField(Field(field));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+        }
+        QCOMPARE(QApplication::focusWidget(), form->Panel3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(form->ideen.Count(), 0u);
+    }
+
     void undoWithAFocusedFieldUndoesTheDocument()
     {
         form->CreateNewIdee(10, 10);
