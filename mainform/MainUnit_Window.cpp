@@ -4,6 +4,7 @@
 #include "QtText.h"
 #include "TCheckCaption.h"
 #include "TEdgeScroller.h"
+#include "TKeyboardMover.h"
 #include "TExportMenu.h"
 #include "TPrintPreview.h"
 #include "TRecentFiles.h"
@@ -143,6 +144,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     FormCreate();
     new TRecovery(*this);
     new TEdgeScroller(*this);
+    new TKeyboardMover(*this);
     if (!FormStorage1.RestoreFormPlacement())
         PlaceAtFirstStart();
 }

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 namespace {
@@ -369,6 +370,69 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         QCOMPARE(form->ideen.Count(), 0u);
+    }
+
+    // The arrow keys move the selected boxes: 1 mm, 10 mm with Shift, one
+    // undo step each; the others stay where they are.
+    void arrowKeysMoveTheSelection_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        const int none = Qt::NoModifier, shift = Qt::ShiftModifier;
+        QTest::newRow("left") << int(Qt::Key_Left) << none << -1.0 << 0.0;
+        QTest::newRow("right") << int(Qt::Key_Right) << none << 1.0 << 0.0;
+        QTest::newRow("up") << int(Qt::Key_Up) << none << 0.0 << -1.0;
+        QTest::newRow("down") << int(Qt::Key_Down) << none << 0.0 << 1.0;
+        QTest::newRow("Shift+right") << int(Qt::Key_Right) << shift << 10.0 << 0.0;
+        QTest::newRow("Shift+up") << int(Qt::Key_Up) << shift << 0.0 << -10.0;
+        QTest::newRow("keypad left") << int(Qt::Key_Left) << int(Qt::KeypadModifier) << -1.0 << 0.0;
+        QTest::newRow("Ctrl+right is not a move") << int(Qt::Key_Right) << int(Qt::ControlModifier) << 0.0 << 0.0;
+        QTest::newRow("Alt+down is not a move") << int(Qt::Key_Down) << int(Qt::AltModifier) << 0.0 << 0.0;
+    }
+
+    void arrowKeysMoveTheSelection()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        AddBox(*form, u"bleibt", 10, 10);
+        AddBox(*form, u"wandert", 40, 20).selected = 1;
+        form->PaintBox1Paint();
+        QTest::keyClick(form->Panel3, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Box(*form, 0).x, 10.0);
+        QCOMPARE(Box(*form, 0).y, 10.0);
+        QCOMPARE(Box(*form, 1).x, 40.0 + dx);
+        QCOMPARE(Box(*form, 1).y, 20.0 + dy);
+        const bool moved = dx != 0 || dy != 0;
+        QCOMPARE(form->changed, moved);
+        QCOMPARE(form->UndoBtn->isEnabled(), moved);
+        if (!moved)
+            return;
+        form->UndoBtnClick();
+        QCOMPARE(Box(*form, 1).x, 40.0);
+        QCOMPARE(Box(*form, 1).y, 20.0);
+    }
+
+    // Two presses are two undo steps; with nothing selected a press changes nothing.
+    void eachArrowPressIsOneUndoStep()
+    {
+        AddBox(*form, u"allein", 10, 10);
+        form->PaintBox1Paint();
+        QTest::keyClick(form->Panel3, Qt::Key_Right);
+        QVERIFY(!form->changed);
+        Box(*form, 0).selected = 1;
+        QTest::keyClick(form->Panel3, Qt::Key_Right);
+        QTest::keyClick(form->Panel3, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(Box(*form, 0).x, 11.0);
+        QCOMPARE(Box(*form, 0).y, 20.0);
+        form->UndoBtnClick();
+        QCOMPARE(Box(*form, 0).x, 11.0);
+        QCOMPARE(Box(*form, 0).y, 10.0);
+        form->UndoBtnClick();
+        QCOMPARE(Box(*form, 0).x, 10.0);
     }
 
     void undoWithAFocusedFieldUndoesTheDocument()
