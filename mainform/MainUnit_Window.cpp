@@ -311,6 +311,8 @@ void TMainForm::CreateToolBar()
     bar->addWidget(zoomLabel);
     ZoomEd = new TRxSpinEdit(10, 1000, 10, 100, 0, bar);
     ZoomEd->setFixedWidth(70);
+    // A screen reader names the field by its label, as the side panel's.
+    zoomLabel->setBuddy(ZoomEd);
     bar->addWidget(ZoomEd);
     connect(ZoomEd, &TRxSpinEdit::Change, this, &TMainForm::ZoomEdChange);
 }

@@ -5,6 +5,7 @@
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -349,6 +350,30 @@ private Q_SLOTS:
         QCOMPARE(form->ZoomEd->Value(), 250.0);
         QVERIFY(form->afilename.isEmpty());
         QVERIFY(!form->changed);
+    }
+
+    // A screen reader names each field by the label the panel shows for it.
+    void fieldsCarryTheirLabelsForScreenReaders_data()
+    {
+        QTest::addColumn<QString>("label");
+        for (const char *label : {"Zoom in %:", "Pfeilspitzenlänge in mm:", "Pfeilstärke in mm:",
+                                  "Linienstärke Umrandung in mm:", "Winkel Pfeilspitzen:",
+                                  "Abstand beim Anordnen in mm:", "Rand um Text in mm:", "Rundung der Rahmen in mm:"})
+            QTest::newRow(label) << QString::fromUtf8(label);
+    }
+
+    void fieldsCarryTheirLabelsForScreenReaders()
+    {
+        QFETCH(QString, label);
+        QLabel *caption = nullptr;
+        for (QLabel *candidate : form->findChildren<QLabel *>())
+            if (candidate->text() == label)
+                caption = candidate;
+        QVERIFY(caption);
+        QVERIFY(caption->buddy());
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(caption->buddy());
+        QVERIFY(field);
+        QCOMPARE(field->text(QAccessible::Name), label);
     }
 
     void firstStartIsCentredWithClientArea()
