@@ -103,7 +103,6 @@ std::u16string DecodeCp1252(std::string_view bytes)
     return out;
 }
 
-
 std::vector<std::u16string> SplitTextLines(std::u16string_view text)
 {
     if (const auto nul = text.find(u'\0'); nul != std::u16string_view::npos)

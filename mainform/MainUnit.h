@@ -91,6 +91,8 @@ public:
     std::optional<QString> OutputOverProject(const QString &path) const;
     bool OpenFile();
     bool SaveFile();
+    // The selected boxes' indices, in index order.
+    std::vector<int> SelectedIndexes() const;
     void Neu1Click();
     void ffnen1Click();
     void Speichern1Click();
@@ -316,7 +318,6 @@ private:
     bool Connected(int a, int b) const;
     static int ArrowsFromKeys();
     bool AddLink(int nr1, int nr2, int arrows, bool temp);
-    std::vector<int> SelectedIndexes() const;
     void DragSelection(int x, int y);
     void DeleteLinksBetween(int a, int b);
     void DropSelection(int x, int y);

@@ -1,9 +1,9 @@
 #include "MainUnit.h"
 
 #include "AboutBoxUnit.h"
-#include "TAnsiCodePage.h"
 #include "DisplayText.h"
 #include "QtText.h"
+#include "TAnsiCodePage.h"
 #include "TMemo.h"
 #include "TMessageBox.h"
 #include "TRxSpinEdit.h"

@@ -38,18 +38,14 @@ bool TKeyboardMover::eventFilter(QObject *, QEvent *event)
 // True: the key was an arrow for the sheet, whether or not a box moved.
 bool TKeyboardMover::MoveSelection(double dx, double dy)
 {
-    bool any = false;
-    for (std::uint32_t i = 0; i < form.ideen.Count() && !any; ++i)
-        any = static_cast<const TIdee *>(form.ideen.At(i))->selected;
-    if (!any)
+    const std::vector<int> selected = form.SelectedIndexes();
+    if (selected.empty())
         return true;
     form.CreateUndo();
-    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
-        auto &idee = *static_cast<TIdee *>(form.ideen.At(i));
-        if (idee.selected) {
-            idee.x += dx;
-            idee.y += dy;
-        }
+    for (const int i : selected) {
+        auto &idee = *static_cast<TIdee *>(form.ideen.At(std::uint32_t(i)));
+        idee.x += dx;
+        idee.y += dy;
     }
     form.SetChanged();
     form.PaintBox1Paint();

@@ -37,8 +37,9 @@ def png_facts(name):
     return width, height, round(per_metre * 0.0254)
 
 
-if pdf_words("linux.pdf") != pdf_words("windows.pdf"):
-    problems.append(f"PDF words: {pdf_words('linux.pdf')} vs {pdf_words('windows.pdf')}")
+linux_words, windows_words = pdf_words("linux.pdf"), pdf_words("windows.pdf")
+if linux_words != windows_words:
+    problems.append(f"PDF words: {linux_words} vs {windows_words}")
 linux_svg, windows_svg = svg_outline("linux.svg"), svg_outline("windows.svg")
 if linux_svg != windows_svg:
     problems.append(f"SVG elements or texts: {linux_svg} vs {windows_svg}")
@@ -48,7 +49,7 @@ if windows_png[2] != 150 or linux_png[2] != 150:
 if any(abs(a - b) > 0.1 * a for a, b in zip(linux_png[:2], windows_png[:2])):
     problems.append(f"PNG size: {linux_png[:2]} vs {windows_png[:2]}")
 
-print(f"PDF: {sum(pdf_words('windows.pdf').values())} words alike; SVG: {len(windows_svg[0])} elements alike; "
+print(f"PDF: {sum(windows_words.values())} words alike; SVG: {len(windows_svg[0])} elements alike; "
       f"PNG: {linux_png[0]}x{linux_png[1]} (Linux) and {windows_png[0]}x{windows_png[1]} (Windows) at {windows_png[2]} dpi")
 for problem in problems:
     print("DIFFERENT:", problem)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lays out the Windows package: the folder that runs where it is unpacked,
 # zipped, and the installer made from the same folder.
-# Sourced by package-windows.sh.
+# Sourced by package-windows.sh (and by wine-tests.sh for the runtime folders).
 
 ORDANIX_MINGW_RUNTIME_DIRS=(/usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
 

@@ -26,10 +26,10 @@ def xdotool(*args):
 
 def screenshot():
     """The screen as (width, height, rows of grey values)."""
-    ppm = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "pgm:-"],
+    pgm = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "pgm:-"],
                          check=True, capture_output=True).stdout
     # A binary PGM: "P5\n<w> <h>\n255\n" then the bytes.
-    parts = ppm.split(maxsplit=4)
+    parts = pgm.split(maxsplit=4)
     width, height = int(parts[1]), int(parts[2])
     data = parts[4]
     return width, height, data

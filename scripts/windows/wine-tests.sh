@@ -12,6 +12,7 @@ set -euo pipefail
 qt=$1
 root=$(pwd)
 here="$root/scripts/windows"
+source "$here/layout.sh" # ORDANIX_MINGW_RUNTIME_DIRS
 stage="$root/build-windows/package/Ordanix"
 probe="$root/build-release/tests/odxprobe"
 linux="$root/build-release/app/ordanix"
@@ -50,8 +51,8 @@ echo "== 1. the test suites under Wine (offscreen)"
 windows_environment QT_QPA_PLATFORM offscreen
 windows_environment QT_FORCE_STDERR_LOGGING 1
 windows_environment QT_QPA_FONTDIR "$(winepath -w /usr/share/wine/fonts)"
-WINEPATH="$(winepath -w "$qt/bin");$(winepath -w /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
-WINEPATH+=";$(winepath -w /usr/x86_64-w64-mingw32/lib)"
+WINEPATH=$(winepath -w "$qt/bin")
+for dir in "${ORDANIX_MINGW_RUNTIME_DIRS[@]}"; do WINEPATH+=";$(winepath -w "$dir")"; done
 (cd build-windows && WINEPATH="$WINEPATH" ctest --output-on-failure --timeout 900) || fail "test suites"
 for variable in QT_QPA_PLATFORM QT_FORCE_STDERR_LOGGING QT_QPA_FONTDIR; do
     windows_environment "$variable" ""
