@@ -15,7 +15,7 @@ inline TMainForm *LargeDocument(int boxes, double top, bool linked)
         auto *idee = static_cast<TIdee *>(form->ideen.Add());
         InitIdee(*idee, form->FontDialog1);
         const std::string text = "Idee " + std::to_string(i);
-        AssignIdeeText(idee->text, std::u16string(text.begin(), text.end()));
+        AssignIdeeText(*idee, std::u16string(text.begin(), text.end()));
         idee->x = (i % 100) * 40.0;
         idee->y = top + (i / 100) * 12.0;
         idee->fillcolor = clWhite;

@@ -53,7 +53,7 @@ void BM_OpenLargeProject(benchmark::State &state)
             auto *idee = static_cast<TIdee *>(writer.ideen.Add());
             InitIdee(*idee, writer.FontDialog1);
             const std::string text = "Idee " + std::to_string(i);
-            AssignIdeeText(idee->text, std::u16string(text.begin(), text.end()));
+            AssignIdeeText(*idee, std::u16string(text.begin(), text.end()));
             idee->x = (i % 100) * 40.0;
             idee->y = (i / 100) * 12.0;
             auto *link = static_cast<TLink *>(writer.links.Add());

@@ -33,7 +33,7 @@ void FillLarge(Document &doc)
         auto *idee = static_cast<TIdee *>(doc.ideen.Add());
         InitIdee(*idee, font);
         const std::string text = "Idee Nummer " + std::to_string(i);
-        AssignIdeeText(idee->text, std::u16string(text.begin(), text.end()));
+        AssignIdeeText(*idee, std::u16string(text.begin(), text.end()));
         idee->x = (i % 100) * 30.0;
         idee->y = (i / 100) * 10.0;
         idee->width = 25;

@@ -35,7 +35,7 @@ void Fill(TMainForm &form, int boxes, int columns, double dx, double dy)
         auto *idee = static_cast<TIdee *>(form.ideen.Add());
         InitIdee(*idee, form.FontDialog1);
         const std::string text = "Idee " + std::to_string(i);
-        AssignIdeeText(idee->text, std::u16string(text.begin(), text.end()));
+        AssignIdeeText(*idee, std::u16string(text.begin(), text.end()));
         idee->x = (i % columns) * dx;
         idee->y = (i / columns) * dy;
         idee->fillcolor = clWhite;

@@ -2,15 +2,41 @@
 
 #include "norvane.h"
 
+#include <atomic>
 #include <cstring>
 
-void AssignIdeeText(char16_t *&field, std::u16string_view text)
+namespace {
+
+std::uint64_t NewRevision()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+const char16_t *NewText(std::u16string_view text)
 {
     auto *buffer = new char16_t[text.size() + 1]();
     if (!text.empty())
         std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
-    delete[] field;
-    field = buffer;
+    return buffer;
+}
+
+} // namespace
+
+void AssignIdeeText(TIdee &idee, std::u16string_view text)
+{
+    const char16_t *buffer = NewText(text);
+    delete[] idee.text;
+    idee.text = buffer;
+    idee.revision = NewRevision();
+}
+
+void AssignIdeeFont(TIdee &idee, const TFont &font)
+{
+    const TFont *copy = new TFont(font);
+    delete idee.font;
+    idee.font = copy;
+    idee.revision = NewRevision();
 }
 
 std::u16string_view IdeeText(const TIdee &idee)
@@ -26,9 +52,7 @@ void CopyIdee(TIdee &target, const TIdee &source)
 void CopyIdee(TIdee &target, const TIdee &source, std::u16string_view text, const TFont &font)
 {
     std::memcpy(&target, &source, sizeof(TIdee));
-    target.text = nullptr;
-    target.font = nullptr;
-    AssignIdeeText(target.text, text);
+    target.text = NewText(text);
     target.font = new TFont(font);
 }
 
@@ -42,8 +66,8 @@ void ReleaseIdee(TIdee &idee)
 
 void InitIdee(TIdee &idee, const TFont &font)
 {
-    AssignIdeeText(idee.text, u"");
-    idee.font = new TFont(font);
+    AssignIdeeText(idee, u"");
+    AssignIdeeFont(idee, font);
 }
 
 bool AppendIdeeCopies(TDynaArray &target, TDynaArray &source)

@@ -11,18 +11,21 @@ class TDynaArray;
 
 // One idea box. Plain data: the record array moves it byte-wise, so the text
 // buffer and the font are raw owned pointers, handled only by the helpers
-// below.
+// below. Neither is ever changed in place: the helpers replace them and give
+// the box a new `revision`, so equal revisions mean equal text and font,
+// which lets the history and the paint tell an unchanged box at a glance.
 struct TIdee
 {
     double x;      // mm, left edge
     double y;      // mm, top edge (y points down)
     double width;  // mm, as last drawn
     double height; // mm, as last drawn
-    char16_t *text; // owned, zero-terminated, never null once the box exists
+    const char16_t *text; // owned, zero-terminated, never null once the box exists
     TColor linecolor;
     TColor fillcolor;
-    TFont *font; // owned, never null once the box exists
+    const TFont *font; // owned, never null once the box exists
     std::uint8_t selected;
+    std::uint64_t revision; // of text and font: new with each new text or font
 };
 
 // One connection between two boxes, by index into the box array.
@@ -48,8 +51,10 @@ static_assert(std::is_trivially_copyable_v<TIdee>);
 static_assert(std::is_trivially_copyable_v<TLink>);
 static_assert(std::is_trivially_copyable_v<TUndo>);
 
-// Gives a text field a new buffer holding `text`, releasing the old one.
-void AssignIdeeText(char16_t *&field, std::u16string_view text);
+// Gives the box a new buffer holding `text`, releasing the old one.
+void AssignIdeeText(TIdee &idee, std::u16string_view text);
+// Gives the box a new font object equal to `font`, releasing the old one.
+void AssignIdeeFont(TIdee &idee, const TFont &font);
 // The text up to its first zero code unit.
 std::u16string_view IdeeText(const TIdee &idee);
 
@@ -57,7 +62,8 @@ std::u16string_view IdeeText(const TIdee &idee);
 // CopyIdee turns `target` (a byte copy or a zeroed record) into a deep copy of
 // `source`: own text buffer, own font object. ReleaseIdee frees both.
 void CopyIdee(TIdee &target, const TIdee &source);
-// The same for a record whose text and font are kept elsewhere (the history).
+// The same for a record whose text and font are kept elsewhere (the
+// history); `source`'s revision must be the one that text and font had.
 void CopyIdee(TIdee &target, const TIdee &source, std::u16string_view text, const TFont &font);
 void ReleaseIdee(TIdee &idee);
 // Gives a fresh (zeroed) box an empty text and a copy of `font`.

@@ -132,8 +132,8 @@ TStep ReadIdee(TOdxReader &in, TDynaArray &ideen)
     if (!idee)
         return TStep::NoMemory;
     *idee = fields;
-    AssignIdeeText(idee->text, text);
-    idee->font = new TFont(std::move(font));
+    AssignIdeeText(*idee, text);
+    AssignIdeeFont(*idee, font);
     return TStep::Ok;
 }
 

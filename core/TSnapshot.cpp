@@ -2,7 +2,6 @@
 
 #include "norvane.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -12,111 +11,107 @@ const TIdee &BoxAt(const TDynaArray &ideen, std::uint32_t i)
     return *static_cast<const TIdee *>(ideen.At(i));
 }
 
-bool SameText(const char16_t *text, const std::u16string &stored)
+bool SameLink(const TDynaArray &links, std::uint32_t i, const TLink &stored)
 {
-    if (!text)
-        return stored.empty();
-    for (std::size_t i = 0; i < stored.size(); ++i)
-        if (text[i] != stored[i] || text[i] == 0)
-            return false;
-    return text[stored.size()] == 0;
+    return std::memcmp(links.At(i), &stored, sizeof(TLink)) == 0;
 }
 
 } // namespace
 
-// Coordinates are compared by their bits, so that a stored NaN equals itself.
-bool TSnapshot::SameBox(const TIdee &box, const TStoredBox &stored)
+// Coordinates are compared by their bits, so that a stored NaN equals
+// itself; text and font by the revision, without reading them.
+bool TSnapshot::SameBox(const TIdee &box, const TIdee &stored)
 {
-    const TIdee &r = stored.record;
-    return std::memcmp(&box.x, &r.x, 4 * sizeof(double)) == 0 && box.linecolor == r.linecolor
-        && box.fillcolor == r.fillcolor && box.selected == r.selected && SameText(box.text, *stored.text)
-        && (box.font ? *box.font == *stored.font : *stored.font == TFont());
+    return std::memcmp(&box.x, &stored.x, 4 * sizeof(double)) == 0 && box.linecolor == stored.linecolor
+        && box.fillcolor == stored.fillcolor && box.selected == stored.selected && box.revision == stored.revision;
 }
 
-bool TSnapshot::SameBlock(const TDynaArray &ideen, std::uint32_t first, const TBoxBlock &block)
+TSnapshot::TStoredBox TSnapshot::Store(const TIdee &box, const TStoredBox *before)
 {
-    if (first + block.size() > ideen.Count() || (block.size() < kBlock && first + block.size() != ideen.Count()))
-        return false;
-    for (std::uint32_t i = 0; i < block.size(); ++i)
-        if (!SameBox(BoxAt(ideen, first + i), block[i]))
-            return false;
-    return true;
-}
-
-bool TSnapshot::SameBlock(const TDynaArray &links, std::uint32_t first, const TLinkBlock &block)
-{
-    const std::uint32_t count = std::min(kBlock, links.Count() - first);
-    return count == block.size() && std::memcmp(links.At(first), block.data(), count * sizeof(TLink)) == 0;
-}
-
-std::shared_ptr<const TSnapshot::TBoxBlock> TSnapshot::StoreBoxes(const TDynaArray &ideen, std::uint32_t first,
-                                                                  const TBoxBlock *neighbour) const
-{
-    auto block = std::make_shared<TBoxBlock>();
-    const std::uint32_t count = std::min(kBlock, ideen.Count() - first);
-    block->reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const TIdee &box = BoxAt(ideen, first + i);
-        TStoredBox stored;
-        stored.record = box;
-        stored.record.text = nullptr;
-        stored.record.font = nullptr;
-        const TStoredBox *before = neighbour && i < neighbour->size() ? &(*neighbour)[i] : nullptr;
-        const std::u16string_view text = IdeeText(box);
-        if (before && SameText(box.text, *before->text))
-            stored.text = before->text;
-        else
-            stored.text = std::make_shared<const std::u16string>(text);
-        const TFont font = box.font ? *box.font : TFont();
-        if (before && *before->font == font)
-            stored.font = before->font;
-        else if (!block->empty() && *block->back().font == font)
-            stored.font = block->back().font;
-        else
-            stored.font = std::make_shared<const TFont>(font);
-        block->push_back(std::move(stored));
-    }
-    return block;
+    TStoredBox stored{box, nullptr};
+    stored.record.text = nullptr;
+    stored.record.font = nullptr;
+    if (before && before->record.revision == box.revision)
+        stored.content = before->content;
+    else
+        stored.content = std::make_shared<const TContent>(
+            TContent{std::u16string(IdeeText(box)), box.font ? *box.font : TFont()});
+    return stored;
 }
 
 TSnapshot::TSnapshot(const TDynaArray &ideen, const TDynaArray &links, const TSnapshot *neighbour,
-                     std::uint32_t knownSame)
-    : boxCount(ideen.Count())
-    , linkCount(links.Count())
+                     std::uint32_t knownSame, std::uint32_t knownSameLinks)
+    : boxes(
+          ideen.Count(), neighbour ? &neighbour->boxes : nullptr, knownSame,
+          [&](std::uint32_t i, const TStoredBox &stored) { return SameBox(BoxAt(ideen, i), stored.record); },
+          [&](std::uint32_t i, const TStoredBox *before) { return Store(BoxAt(ideen, i), before); })
+    , links(
+          links.Count(), neighbour ? &neighbour->links : nullptr, knownSameLinks,
+          [&](std::uint32_t i, const TLink &stored) { return SameLink(links, i, stored); },
+          [&](std::uint32_t i, const TLink *) { return *static_cast<const TLink *>(links.At(i)); })
 {
-    for (std::uint32_t first = 0, b = 0; first < boxCount; first += kBlock, ++b) {
-        const TBoxBlock *before = neighbour && b < neighbour->boxBlocks.size() ? neighbour->boxBlocks[b].get() : nullptr;
-        const bool known = before && before->size() == kBlock && first + kBlock <= knownSame;
-        if (known || (before && SameBlock(ideen, first, *before)))
-            boxBlocks.push_back(neighbour->boxBlocks[b]);
-        else
-            boxBlocks.push_back(StoreBoxes(ideen, first, before));
-    }
-    for (std::uint32_t first = 0, b = 0; first < linkCount; first += kBlock, ++b) {
-        if (neighbour && b < neighbour->linkBlocks.size() && SameBlock(links, first, *neighbour->linkBlocks[b])) {
-            linkBlocks.push_back(neighbour->linkBlocks[b]);
-            continue;
-        }
-        const auto *start = static_cast<const TLink *>(links.At(first));
-        linkBlocks.push_back(std::make_shared<const TLinkBlock>(start, start + std::min(kBlock, linkCount - first)));
-    }
+}
+
+// A fresh (zeroed) or released record becomes an own copy of the stored box.
+void TSnapshot::Restore(TIdee &box, const TStoredBox &stored)
+{
+    CopyIdee(box, stored.record, stored.content->text, stored.content->font);
 }
 
 bool TSnapshot::RestoreInto(TDynaArray &ideen, TDynaArray &links) const
 {
-    for (const auto &block : linkBlocks)
-        for (const TLink &link : *block) {
-            auto *copy = links.Add();
-            if (!copy)
-                return false;
+    bool grown = true;
+    this->links.ForEach([&](std::uint32_t, const TLink &link) {
+        auto *copy = grown ? links.Add() : nullptr;
+        grown = copy != nullptr;
+        if (copy)
             std::memcpy(copy, &link, sizeof(TLink));
+    });
+    boxes.ForEach([&](std::uint32_t, const TStoredBox &stored) {
+        auto *copy = grown ? static_cast<TIdee *>(ideen.Add()) : nullptr;
+        grown = copy != nullptr;
+        if (copy)
+            Restore(*copy, stored);
+    });
+    return grown;
+}
+
+bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links) const
+{
+    while (links.Count() > this->links.Count())
+        links.Delete(std::int32_t(links.Count()) - 1);
+    bool grown = true;
+    this->links.ForEach([&](std::uint32_t i, const TLink &link) {
+        void *target = i < links.Count() ? links.At(i) : grown ? links.Add() : nullptr;
+        grown = target != nullptr;
+        if (target && !SameLink(links, i, link))
+            std::memcpy(target, &link, sizeof(TLink));
+    });
+    while (ideen.Count() > boxes.Count()) {
+        ReleaseIdee(*static_cast<TIdee *>(ideen.At(ideen.Count() - 1)));
+        ideen.Delete(std::int32_t(ideen.Count()) - 1);
+    }
+    boxes.ForEach([&](std::uint32_t i, const TStoredBox &stored) {
+        if (i >= ideen.Count()) {
+            auto *copy = grown ? static_cast<TIdee *>(ideen.Add()) : nullptr;
+            grown = copy != nullptr;
+            if (copy)
+                Restore(*copy, stored);
+            return;
         }
-    for (const auto &block : boxBlocks)
-        for (const TStoredBox &stored : *block) {
-            auto *copy = static_cast<TIdee *>(ideen.Add());
-            if (!copy)
-                return false;
-            CopyIdee(*copy, stored.record, *stored.text, *stored.font);
+        TIdee &box = *static_cast<TIdee *>(ideen.At(i));
+        if (SameBox(box, stored.record))
+            return;
+        if (box.revision != stored.record.revision) {
+            ReleaseIdee(box);
+            Restore(box, stored);
+            return;
         }
-    return true;
+        const char16_t *const text = box.text;
+        const TFont *const font = box.font;
+        box = stored.record;
+        box.text = text;
+        box.font = font;
+    });
+    return grown;
 }

@@ -1,25 +1,23 @@
 #pragma once
 
 #include "Idee.h"
+#include "TRecordTree.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class TDynaArray;
 
 // One undo snapshot as the history keeps it: the document's boxes and
-// connections in blocks of kBlock records. A snapshot shares what did not
-// change with the snapshot it was made after:
+// connections, each in a TRecordTree built against the snapshot it was
+// made after, so that it holds only the leaves that changed and the paths
+// to them:
 //
-//   snapshot = box count, link count,
-//              box blocks  [b0] [b1] [b2'] ...   each a pointer to a block,
-//              link blocks [l0] [l1] ...         shared when equal to the
-//                                                neighbour's block there;
-//   box block = up to 64 x (record with its fields, shared text, shared font),
-//              texts and fonts equal to the neighbour's at the same index
-//              shared with it, equal fonts within the block shared too.
+//   snapshot = boxes [tree of (record, shared text and font)],
+//              links [tree of connection records];
+//   a box's text and font are shared with the neighbour's box at the same
+//   index while its revision is the same.
 //
 // Nothing in a snapshot changes after it is made, so sharing is safe; the
 // last snapshot that holds a piece frees it. The document never sees these
@@ -27,41 +25,42 @@ class TDynaArray;
 class TSnapshot
 {
 public:
-    static constexpr std::uint32_t kBlock = 64;
-
     // The document as it is; `neighbour` (may be null) is the snapshot to
-    // share with. The first `knownSame` boxes are known to equal the
-    // neighbour's (a caller that appends boxes one by one knows it), so
-    // their full blocks are shared without comparing.
+    // share with. The first `knownSame` boxes and `knownSameLinks`
+    // connections are known to equal the neighbour's (a caller that appends
+    // boxes one by one knows it), so whole subtrees of them are shared
+    // without comparing.
     TSnapshot(const TDynaArray &ideen, const TDynaArray &links, const TSnapshot *neighbour,
-              std::uint32_t knownSame = 0);
+              std::uint32_t knownSame = 0, std::uint32_t knownSameLinks = 0);
 
     // Appends own copies of the stored connections and boxes to the
     // document's arrays, in order. False when an array could not grow (the
     // record array has reported it); what was appended stays.
     bool RestoreInto(TDynaArray &ideen, TDynaArray &links) const;
+    // Makes the document's arrays equal to the snapshot, replacing only the
+    // boxes and connections that differ: a box whose revision is still the
+    // stored one keeps its text buffer and font object. False as above.
+    bool RestoreOver(TDynaArray &ideen, TDynaArray &links) const;
 
-    std::uint32_t BoxCount() const { return boxCount; }
-    std::uint32_t LinkCount() const { return linkCount; }
+    std::uint32_t BoxCount() const { return boxes.Count(); }
+    std::uint32_t LinkCount() const { return links.Count(); }
 
 private:
+    struct TContent
+    {
+        std::u16string text;
+        TFont font;
+    };
     struct TStoredBox
     {
         TIdee record; // text and font left null
-        std::shared_ptr<const std::u16string> text;
-        std::shared_ptr<const TFont> font;
+        std::shared_ptr<const TContent> content;
     };
-    using TBoxBlock = std::vector<TStoredBox>;
-    using TLinkBlock = std::vector<TLink>;
 
-    static bool SameBox(const TIdee &box, const TStoredBox &stored);
-    static bool SameBlock(const TDynaArray &ideen, std::uint32_t first, const TBoxBlock &block);
-    static bool SameBlock(const TDynaArray &links, std::uint32_t first, const TLinkBlock &block);
-    std::shared_ptr<const TBoxBlock> StoreBoxes(const TDynaArray &ideen, std::uint32_t first,
-                                                const TBoxBlock *neighbour) const;
+    static bool SameBox(const TIdee &box, const TIdee &stored);
+    static TStoredBox Store(const TIdee &box, const TStoredBox *before);
+    static void Restore(TIdee &box, const TStoredBox &stored);
 
-    std::uint32_t boxCount = 0;
-    std::uint32_t linkCount = 0;
-    std::vector<std::shared_ptr<const TBoxBlock>> boxBlocks;
-    std::vector<std::shared_ptr<const TLinkBlock>> linkBlocks;
+    TRecordTree<TStoredBox> boxes;
+    TRecordTree<TLink> links;
 };

@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@
 // The save-first questions of New (also asked on closing) and of Open.
 inline const QString kSaveFirstNew =
     QStringLiteral("Die Datei ist noch nicht gespeichert. Wollen Sie jetzt speichern?");
+// An import or paste of more lines shows its progress and can be stopped.
+inline constexpr std::size_t kLinesWithoutProgress = 2000;
 inline const QString kSaveFirstOpen =
     QStringLiteral("Die Datei wurde noch nicht gespeichert. Wollen Sie jetzt speichern?");
 
@@ -42,6 +45,7 @@ class TFontDialog;
 class TKeyPanel;
 class TMemo;
 class TAboutBox;
+class TBoxExtents;
 class QFile;
 class TTextBearbeitenForm;
 class TPaintBox;
@@ -73,6 +77,8 @@ public:
     QString BesideProject(const QString &extension) const;
     void NewAll();
     void ClearAll();
+    // Leaves in-place editing, if a box is being edited.
+    void EndEditing();
     void Beenden1Click();
     // The seven numeric settings, the connector colour and the paper switch.
     TOdxSettings CurrentSettings() const;
@@ -99,13 +105,27 @@ public:
     void Speichernunter1Click();
 
     // View and drawing (MainUnit_View.cpp)
-    static int MMtoPixel(double mm, double zoom, int scrollx, int gdpi);
+    // Plain double arithmetic throughout, so that a position that is a whole
+    // pixel in exact arithmetic stays whole (25.4 mm at 96 dpi is pixel 96).
+    // Far-off or broken coordinates pin to kFarPixel: far beyond any
+    // target, yet a box's corner plus its text and margins stays an int.
+    static int MMtoPixel(double mm, double zoom, int scrollx, int gdpi)
+    {
+        constexpr int kFarPixel = 1 << 28;
+        const double pixel = std::trunc((mm / 25.4 * gdpi - scrollx) * zoom);
+        if (!(pixel > -kFarPixel))
+            return -kFarPixel;
+        if (pixel > kFarPixel)
+            return kFarPixel;
+        return int(pixel);
+    }
     static double PixeltoMM(int pixel, double zoom, int scrollx, int gdpi);
     // The zoom factor and the scroll offsets in unzoomed pixels.
     double Zoom() const;
     int ScrollX() const;
     int ScrollY() const;
     void PaintBox1Paint();
+    void PaintNow();
     void RenderSheet();
     void DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int scrollx, int scrolly, bool printit);
     // Whether a box lies where a target can show it: not at a coordinate
@@ -191,7 +211,8 @@ public:
     bool infirst = false;
     bool paintHeld = false;
     // Boxes that the next snapshot may take as equal to the newest one's
-    // without comparing; set only between the lines of an import.
+    // without comparing, and with them every connection; set only between
+    // the lines of an import.
     std::uint32_t unchangedBoxes = 0;
     bool changed = false;
     // Where the last saved or opened state is in the history.
@@ -284,14 +305,29 @@ private:
         int scrollx;
         int scrolly;
         bool printit;
+        // The target's shown area in mm, widened by what pens, arrowheads
+        // and rounding can reach beyond a box; no culling where `culls` is
+        // false (see FarOffTarget).
+        bool culls = false;
+        double left = 0, top = 0, right = 0, bottom = 0;
     };
+    void SetCulling(TDrawView &view, const TCanvas &canvas, const TOdxSettings &settings) const;
+    bool FarOffTarget(const TDrawView &view, double x1, double y1, double x2, double y2, bool dragged) const;
     bool DragsBox(const TIdee &idee, const TDrawView &view) const;
-    void MeasureOnSheet(TIdee &idee);
-    QSize MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee);
+    void MeasureOnSheet(std::uint32_t index);
+    QSize MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee,
+                      std::uint32_t index);
     void DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee, int index,
                   QSize extent);
     TRectI BoxRectOnTarget(const TIdee &idee, const TDrawView &view) const;
     TPointD BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) const;
+    struct TPlacedBox
+    {
+        TRectI rect;
+        TPointD centre;
+        bool onTarget;
+    };
+    TPlacedBox PlaceBox(const TIdee &idee, const TDrawView &view) const;
     void DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings);
     static void DrawArrowHead(TCanvas &canvas, const std::optional<TArrowHead> &head);
 
@@ -334,6 +370,7 @@ private:
     void RefuseTooMuchText(const QString &what);
 
     TFontDialog *fontDialogForm = nullptr;
+    std::unique_ptr<TBoxExtents> boxExtents;
     QString suggestedPdf;
     int wheelRest = 0;
     int wheelRestX = 0;

@@ -6,6 +6,7 @@
 #include "TAnsiCodePage.h"
 #include "TMemo.h"
 #include "TMessageBox.h"
+#include "TProgress.h"
 #include "TRxSpinEdit.h"
 #include "TSnapshot.h"
 #include "TextLines.h"
@@ -67,7 +68,9 @@ void TMainForm::CreateUndo()
     // The hint holds for the newest snapshot only, and for one use.
     const std::uint32_t knownSame = undosdone == 0 ? unchangedBoxes : 0;
     unchangedBoxes = 0;
-    auto snapshot = std::make_unique<TSnapshot>(ideen, links, SnapshotAt(count - std::max(undosdone, 1)), knownSame);
+    // Between the lines of an import no connection changes either.
+    auto snapshot = std::make_unique<TSnapshot>(ideen, links, SnapshotAt(count - std::max(undosdone, 1)), knownSame,
+                                                knownSame > 0 ? links.Count() : 0);
     savedMark.SnapshotTaking(count, undosdone);
     for (int i = count - 1; i >= count - undosdone && i >= 0; --i) {
         ReleaseSnapshot(*static_cast<TUndo *>(undos.GetObject(std::uint32_t(i))));
@@ -97,8 +100,8 @@ void TMainForm::RestoreUndo(bool redoit)
         CreateUndo();
         undosdone = 1;
     }
-    ClearAll();
-    SnapshotAt(std::int64_t(undos.Count()) - 1 - undosdone)->RestoreInto(ideen, links);
+    EndEditing();
+    SnapshotAt(std::int64_t(undos.Count()) - 1 - undosdone)->RestoreOver(ideen, links);
     ++undosdone;
     ShowWhetherSaved();
     PaintBox1Paint();
@@ -293,15 +296,23 @@ void TMainForm::Einfgen1Click()
 
 // A column of new boxes at the origin, one per line, each its own undo
 // step; all of them selected, the last one left in in-place editing. The
-// sheet is painted once at the end: nothing can be seen in between, and a
-// paint per line made a long import quadratic. Each new box is measured
-// as that paint would measure it, for the place of the next one.
+// sheet is painted once at the end (and now and then while many lines go
+// in): a paint per line made a long import quadratic. Each new box is
+// measured as that paint would measure it, for the place of the next one.
+// Many lines show their progress and can be stopped; the lines in by then
+// stay, each its own undo step.
 void TMainForm::ImportStringList(const std::vector<std::u16string> &lines)
 {
     const double gap = AbstandEd->Value();
     const bool held = std::exchange(paintHeld, true);
+    std::unique_ptr<TProgress> progress;
+    if (lines.size() > kLinesWithoutProgress)
+        progress = std::make_unique<TProgress>(this, QStringLiteral("Zeilen werden eingefügt ..."), lines.size(),
+                                               [this] { PaintNow(); });
     double x = 0, y = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (progress && !progress->Step(i))
+            break;
         if (i > 0) {
             const TIdee &previous = *static_cast<const TIdee *>(ideen.At(ideen.Count() - 1));
             x = previous.x;
@@ -311,9 +322,9 @@ void TMainForm::ImportStringList(const std::vector<std::u16string> &lines)
         CreateNewIdee(x, y);
         if (ideen.Count() == before)
             break;
+        MeasureOnSheet(ideen.Count() - 1);
         TIdee &created = IdeeAt(ideen.Count() - 1);
-        MeasureOnSheet(created);
-        AssignIdeeText(created.text, lines[i]);
+        AssignIdeeText(created, lines[i]);
         created.selected = 1;
         // Up to the box just made, the next snapshot equals the last one.
         unchangedBoxes = ideen.Count() - 1;

@@ -327,7 +327,7 @@ void TMainForm::ChangeEditedText(const std::function<void(std::u16string &)> &ch
     TIdee &idee = IdeeAt(std::uint32_t(editnr));
     std::u16string text(IdeeText(idee));
     change(text);
-    AssignIdeeText(idee.text, text);
+    AssignIdeeText(idee, text);
     SetChanged();
     PaintBox1Paint();
 }
@@ -406,7 +406,7 @@ void TMainForm::extimDialogfensterbearbeiten1Click()
     if (!TextBearbeitenForm->Execute(FromU16(IdeeText(IdeeAt(std::uint32_t(editnr))))))
         return;
     CreateUndo();
-    AssignIdeeText(IdeeAt(std::uint32_t(editnr)).text, ToU16(TextBearbeitenForm->Edit1->text()));
+    AssignIdeeText(IdeeAt(std::uint32_t(editnr)), ToU16(TextBearbeitenForm->Edit1->text()));
     SetChanged();
     PaintBox1Paint();
 }
@@ -442,7 +442,7 @@ void TMainForm::StyleSelected(const std::function<void(TIdee &)> &apply)
 void TMainForm::FontBtnClick()
 {
     if (FontDialogForm()->Execute(FontDialog1))
-        StyleSelected([this](TIdee &idee) { *idee.font = FontDialog1; });
+        StyleSelected([this](TIdee &idee) { AssignIdeeFont(idee, FontDialog1); });
 }
 
 void TMainForm::LineColorBtnClick()

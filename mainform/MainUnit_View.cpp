@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "ConnectorGeometry.h"
+#include "TBoxExtents.h"
 #include "DisplayText.h"
 #include "TKeyState.h"
 #include "TNullCanvas.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-// Far-off or broken coordinates pin to this pixel: far beyond any target,
-// yet a box's corner plus its text, border and margins stays an int.
-constexpr int kFarPixel = 1 << 28;
 // No diagram reaches a kilometre from the origin; a box beyond it (or at
 // a coordinate that is not a number) is on no target and is not drawn.
 // Within it, pixels at 1000 % on the screen or at 4800 dpi on a printer
@@ -39,18 +37,6 @@ int TakeWholeWheelSteps(int &rest, int delta)
 }
 
 } // namespace
-
-// Plain double arithmetic throughout, so that a position that is a whole
-// pixel in exact arithmetic stays whole (25.4 mm at 96 dpi is pixel 96).
-int TMainForm::MMtoPixel(double mm, double zoom, int scrollx, int gdpi)
-{
-    const double pixel = std::trunc((mm / 25.4 * gdpi - scrollx) * zoom);
-    if (!(pixel > -kFarPixel))
-        return -kFarPixel;
-    if (pixel > kFarPixel)
-        return kFarPixel;
-    return int(pixel);
-}
 
 bool TMainForm::OnAnyTarget(const TIdee &idee)
 {
@@ -89,6 +75,14 @@ void TMainForm::PaintBox1Paint()
     Caret.Hide();
     PaintBox1->repaint();
     Caret.Show();
+}
+
+// Paints even while a long command holds the paints, to show how far it is.
+void TMainForm::PaintNow()
+{
+    const bool held = std::exchange(paintHeld, false);
+    PaintBox1Paint();
+    paintHeld = held;
 }
 
 void TMainForm::RenderSheet()
@@ -145,16 +139,18 @@ void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int
 {
     (void)zoom2;
     const TOdxSettings settings = CurrentSettings();
-    const TDrawView view{zoom, dpi1, scrollx, scrolly, printit};
+    TDrawView view{zoom, dpi1, scrollx, scrolly, printit};
+    SetCulling(view, canvas, settings);
     canvas.SetBrushColor(clWhite);
     canvas.SetPenWidth(1);
     canvas.SetPenColor(settings.PfeilFarbe);
     canvas.SetTransparent(true);
     std::vector<QSize> extents;
     extents.reserve(ideen.Count());
+    boxExtents->Truncate(ideen.Count());
     ideen.First();
     while (ideen.WhileNext())
-        extents.push_back(MeasureIdee(canvas, view, settings, *aidee));
+        extents.push_back(MeasureIdee(canvas, view, settings, *aidee, std::uint32_t(ideen.ObjNr() - 1)));
     canvas.SetPenWidth(std::max(1, MMtoPixel(settings.PfeilStark, zoom, 0, dpi1)));
     DrawConnectors(canvas, view, settings);
 
@@ -173,10 +169,52 @@ bool TMainForm::DragsBox(const TIdee &idee, const TDrawView &view) const
     return inmove && idee.selected && !view.printit;
 }
 
+// Works out the target's shown area in mm once a paint, so that a box or
+// connector far off it is passed over in four comparisons: cheap enough
+// for each of a hundred thousand boxes in every paint. Exact pixels are
+// worked out only for what is near. The margin covers the widest pen, the
+// arrowheads, the hit margin and rounding, with pixels to spare.
+void TMainForm::SetCulling(TDrawView &view, const TCanvas &canvas, const TOdxSettings &settings) const
+{
+    const std::optional<QRect> area = canvas.ShownArea();
+    const double pixelsPerMm = view.dpi / 25.4 * view.zoom;
+    const double reach = kBoxMargin + 4 + 2 * settings.Linienstark * pixelsPerMm + settings.PfeilStark * pixelsPerMm
+        + settings.PfeilSpitze * pixelsPerMm;
+    if (!area || !(pixelsPerMm > 0) || !(reach < 1e6))
+        return;
+    auto mm = [&](double pixel, int scroll) { return (pixel / view.zoom + scroll) * 25.4 / view.dpi; };
+    view.culls = true;
+    view.left = mm(area->left() - reach, view.scrollx);
+    view.right = mm(area->right() + 1 + reach, view.scrollx);
+    view.top = mm(area->top() - reach, view.scrolly);
+    view.bottom = mm(area->bottom() + 1 + reach, view.scrolly);
+}
+
+// Whether a rectangle in mm (a box, or the span of a connector) lies so
+// far off the target that nothing of it can show. Coordinates that are not
+// numbers compare false: the exact check decides on them.
+bool TMainForm::FarOffTarget(const TDrawView &view, double x1, double y1, double x2, double y2, bool dragged) const
+{
+    if (!view.culls)
+        return false;
+    if (dragged) {
+        const double dx = amovex / view.zoom * 25.4 / view.dpi;
+        const double dy = amovey / view.zoom * 25.4 / view.dpi;
+        x1 += dx;
+        x2 += dx;
+        y1 += dy;
+        y2 += dy;
+    }
+    return x2 < view.left || x1 > view.right || y2 < view.top || y1 > view.bottom;
+}
+
 // `extent` is the text's size as measured before the connectors were drawn.
 void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee,
                          int index, QSize extent)
 {
+    const bool edited = inedit && index == editnr && !view.printit;
+    if (!edited && FarOffTarget(view, idee.x, idee.y, idee.x + idee.width, idee.y + idee.height, DragsBox(idee, view)))
+        return;
     const double border = settings.Linienstark;
     const double margin = settings.Rand;
     auto px = [&](double mm) { return MMtoPixel(mm, view.zoom, 0, view.dpi); };
@@ -187,47 +225,46 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
         x += amovex;
         y += amovey;
     }
-    std::u16string storage;
-    const std::u16string_view text = DisplayText(IdeeText(idee), storage);
     const int tw = extent.width();
     const int th = extent.height();
     const int m1 = px(margin + border);
     const int m2 = px(2 * border + 2 * margin);
 
     // Boxes wholly off the target are measured but not drawn.
-    if (OnAnyTarget(idee) && canvas.Shows(x, y, x + tw + m2, y + th + m2)) {
+    if (canvas.Shows(x, y, x + tw + m2, y + th + m2) && OnAnyTarget(idee)) {
         canvas.SetPenWidth(idee.selected && !view.printit ? std::max(2, px(2 * border)) : std::max(1, px(border)));
         canvas.SetFont(*idee.font, view.dpi, BoxPointSize(idee.font->Size(), view.zoom));
         canvas.SetPenColor(idee.linecolor);
         canvas.SetBrushColor(idee.fillcolor);
         const int rounding = px(settings.Rundung);
         canvas.RoundRect(x, y, x + tw + m2, y + th + m2, rounding, rounding);
-        canvas.TextOut(x + m1, y + m1, text);
+        std::u16string storage;
+        canvas.TextOut(x + m1, y + m1, DisplayText(IdeeText(idee), storage));
     }
-    if (inedit && index == editnr && !view.printit)
+    if (edited)
         Caret.SetPos(x + m1 + tw, y + m1);
 }
 
-// Sets the box's font on the canvas and stores the box's size on this
-// target in the record. The height is the font's line height whatever the
-// text, so an empty text measures one line as well.
-QSize TMainForm::MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee)
+// Stores the size of box `index` on this target in its record. The height
+// is the font's line height whatever the text, so an empty text measures
+// one line as well. The text is shaped again only where it, the font or
+// the scale changed since the last measuring.
+QSize TMainForm::MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee,
+                             std::uint32_t index)
 {
-    canvas.SetFont(*idee.font, view.dpi, BoxPointSize(idee.font->Size(), view.zoom));
-    std::u16string storage;
-    const QSize extent = canvas.TextExtent(DisplayText(IdeeText(idee), storage));
+    const TBoxExtents::TMeasured &measured = boxExtents->Measure(canvas, index, idee, view.dpi, view.zoom);
     const double frame = 2 * settings.Linienstark + 2 * settings.Rand;
-    idee.width = PixeltoMM(extent.width(), view.zoom, 0, view.dpi) + frame;
-    idee.height = PixeltoMM(extent.height(), view.zoom, 0, view.dpi) + frame;
-    return extent;
+    idee.width = measured.widthMm + frame;
+    idee.height = measured.heightMm + frame;
+    return measured.extent;
 }
 
-// The box's size as the next paint of the sheet will store it.
-void TMainForm::MeasureOnSheet(TIdee &idee)
+// The size of box `index` as the next paint of the sheet will store it.
+void TMainForm::MeasureOnSheet(std::uint32_t index)
 {
     TNullCanvas canvas;
     const TDrawView view{Zoom(), PaintBox1->logicalDpiX(), ScrollX(), ScrollY(), false};
-    MeasureIdee(canvas, view, CurrentSettings(), idee);
+    MeasureIdee(canvas, view, CurrentSettings(), IdeeAt(index), index);
 }
 
 // The font's point size after zooming: rounded half to even, at least 1.
@@ -257,6 +294,15 @@ TRectI TMainForm::BoxRectOnTarget(const TIdee &idee, const TDrawView &view) cons
     return {r.left(), r.top(), r.right(), r.bottom()};
 }
 
+// Where a connector meets the box: its centre and widened rectangle, worked
+// out once a paint for all the box's connectors.
+TMainForm::TPlacedBox TMainForm::PlaceBox(const TIdee &idee, const TDrawView &view) const
+{
+    if (!OnAnyTarget(idee))
+        return {{}, {}, false};
+    return {BoxRectOnTarget(idee, view), BoxCentreOnTarget(idee, view), true};
+}
+
 TPointD TMainForm::BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) const
 {
     int cx = MMtoPixel(idee.x + idee.width / 2, view.zoom, view.scrollx, view.dpi);
@@ -274,19 +320,36 @@ TPointD TMainForm::BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) c
 void TMainForm::DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings)
 {
     const double headLength = settings.PfeilSpitze / 25.4 * view.dpi * view.zoom;
+    // Worked out at first need: a box with several connectors once.
+    std::vector<TPlacedBox> placed(ideen.Count());
+    std::vector<bool> isPlaced(ideen.Count());
+    auto place = [&](std::int32_t nr) -> const TPlacedBox & {
+        if (!isPlaced[std::size_t(nr)]) {
+            placed[std::size_t(nr)] = PlaceBox(*static_cast<const TIdee *>(ideen.At(std::uint32_t(nr))), view);
+            isPlaced[std::size_t(nr)] = true;
+        }
+        return placed[std::size_t(nr)];
+    };
     links.First();
     while (links.WhileNext()) {
         const TLink &link = *alink;
         if (link.hidden)
             continue;
-        const auto &a = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1)));
-        const auto &b = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2)));
-        if (!OnAnyTarget(a) || !OnAnyTarget(b))
+        const auto &ia = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1)));
+        const auto &ib = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2)));
+        // A dragged end moves the span; then the exact check decides.
+        if (!DragsBox(ia, view) && !DragsBox(ib, view)
+            && FarOffTarget(view, std::min(ia.x, ib.x), std::min(ia.y, ib.y), std::max(ia.x + ia.width, ib.x + ib.width),
+                            std::max(ia.y + ia.height, ib.y + ib.height), false))
             continue;
-        const TPointD ca = BoxCentreOnTarget(a, view);
-        const TPointD cb = BoxCentreOnTarget(b, view);
-        const TRectI ra = BoxRectOnTarget(a, view);
-        const TRectI rb = BoxRectOnTarget(b, view);
+        const TPlacedBox &a = place(link.nr1);
+        const TPlacedBox &b = place(link.nr2);
+        if (!a.onTarget || !b.onTarget)
+            continue;
+        const TPointD ca = a.centre;
+        const TPointD cb = b.centre;
+        const TRectI ra = a.rect;
+        const TRectI rb = b.rect;
         // Connectors wholly off the target are not drawn; the heads lie
         // within their length of the two rectangles.
         const int reach = int(headLength) + 1;

@@ -2,6 +2,7 @@
 
 #include "GermanUi.h"
 #include "QtText.h"
+#include "TBoxExtents.h"
 #include "TCheckCaption.h"
 #include "TEdgeScroller.h"
 #include "TKeyboardMover.h"
@@ -104,6 +105,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     , arguments(arguments)
     , FormStorage1(this, QStringLiteral("MainForm/Placement"))
 {
+    boxExtents = std::make_unique<TBoxExtents>();
     setWindowTitle(QStringLiteral("Norvane Ordanix 1.0"));
     // The page outline on the sheet and the print-outs use this printer;
     // without a print system it is Qt's PDF printer.
@@ -471,12 +473,17 @@ void TMainForm::SetUnChanged()
 
 void TMainForm::ClearAll()
 {
+    EndEditing();
+    links.Clear();
+    ReleaseAllIdeen(ideen);
+}
+
+void TMainForm::EndEditing()
+{
     if (inedit) {
         inedit = false;
         Caret.Hide();
     }
-    links.Clear();
-    ReleaseAllIdeen(ideen);
 }
 
 void TMainForm::NewAll()

@@ -97,6 +97,11 @@ void TCanvas::SetExtentCacheEnabled(bool enabled)
     cacheEnabled = enabled;
 }
 
+bool TCanvas::ExtentCacheEnabled()
+{
+    return cacheEnabled;
+}
+
 // Boxes mostly share one font: an unchanged font keeps the Qt font built for it.
 void TCanvas::SetFont(const TFont &source, int dpi, int points)
 {

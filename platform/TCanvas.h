@@ -3,8 +3,10 @@
 #include "TFont.h"
 
 #include <QFont>
+#include <QRect>
 #include <QSize>
 
+#include <optional>
 #include <string_view>
 
 struct FontExtents;
@@ -54,8 +56,12 @@ public:
     int FontAscent() const;
     // Measuring afresh every time, to check that remembering changes nothing.
     static void SetExtentCacheEnabled(bool enabled);
+    static bool ExtentCacheEnabled();
     // Whether anything drawn inside this rectangle can be seen on the target.
     virtual bool Shows(int x1, int y1, int x2, int y2) const = 0;
+    // The part of the target that can show anything, where the target has
+    // such bounds (a screen image, a picture); none where it has not.
+    virtual std::optional<QRect> ShownArea() const { return std::nullopt; }
 
 protected:
     // Called when the current font has changed.

@@ -49,6 +49,11 @@ Answer Take(const QString &kind, const QString &caption, const QString &text)
     return answer;
 }
 
+void Record(const QString &kind, const QString &caption, const QString &text)
+{
+    shown.push_back({kind, caption, text});
+}
+
 const std::vector<Shown> &Log()
 {
     return shown;

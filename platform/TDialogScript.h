@@ -38,6 +38,8 @@ void Clear();
 std::size_t Pending();
 // The next answer for a dialog of `kind`; aborts the test when none waits.
 Answer Take(const QString &kind, const QString &caption, const QString &text = {});
+// Notes a window that asks nothing (a progress dialog) in the log.
+void Record(const QString &kind, const QString &caption, const QString &text = {});
 // Every scripted dialog shown since the last Clear(), in order.
 const std::vector<Shown> &Log();
 

@@ -20,6 +20,7 @@ public:
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, std::u16string_view text) override;
     bool Shows(int x1, int y1, int x2, int y2) const override;
+    std::optional<QRect> ShownArea() const override { return QRect(QPoint(0, 0), size); }
 
     // The whole document.
     QByteArray Finish() const;

@@ -42,7 +42,7 @@ TIdee &AddBox(TMainForm &form, std::u16string_view text, double x, double y)
 {
     auto *idee = static_cast<TIdee *>(form.ideen.Add());
     InitIdee(*idee, form.FontDialog1);
-    AssignIdeeText(idee->text, text);
+    AssignIdeeText(*idee, text);
     idee->x = x;
     idee->y = y;
     idee->fillcolor = clWhite;
@@ -142,4 +142,11 @@ bool RunsAsSuperuser()
 #else
     return geteuid() == 0;
 #endif
+}
+
+void EditFont(TIdee &idee, const std::function<void(TFont &)> &change)
+{
+    TFont font = *idee.font;
+    change(font);
+    AssignIdeeFont(idee, font);
 }

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,8 @@ private:
 TIdee &AddBox(TMainForm &form, std::u16string_view text, double x = 0, double y = 0);
 void AddLink(TMainForm &form, int nr1, int nr2, int arrows);
 TIdee &Box(TMainForm &form, std::uint32_t i);
+// Gives the box a changed copy of its font (fonts are never changed in place).
+void EditFont(TIdee &idee, const std::function<void(TFont &)> &change);
 QString TextOf(const TIdee &idee);
 // The connections as "nr1-nr2:arrows", space-separated.
 QString Links(TMainForm &form);

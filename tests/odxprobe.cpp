@@ -86,7 +86,7 @@ void AddBox(TProject &project, std::u16string_view text, double x, double y, TCo
     TFont font = DefaultIdeeFont(96);
     font.Style = style;
     InitIdee(box, font);
-    AssignIdeeText(box.text, text);
+    AssignIdeeText(box, text);
     box.x = x;
     box.y = y;
     box.width = 30;

@@ -198,7 +198,7 @@ private Q_SLOTS:
         QFETCH(int, zoomed);
         QCOMPARE(TMainForm::BoxPointSize(points, zoom), zoomed);
         AddBox(*form, u"Text");
-        Box(*form, 0).font->SetSize(points);
+        EditFont(Box(*form, 0), [&](TFont &font) { font.SetSize(points); });
         RecordingCanvas canvas = DrawTwice(*form, zoom);
         QCOMPARE(canvas.Of("text").at(0).fontPixels, int(std::round(zoomed * 96 / 72.0)));
     }
@@ -389,7 +389,7 @@ private Q_SLOTS:
     {
         AddBox(*form, u"Größe", 10, 10).selected = 1;
         AddBox(*form, u"", 40, 20);
-        AddBox(*form, u"kursiv und fett", 20, 40).font->Style = fsBold | fsItalic;
+        EditFont(AddBox(*form, u"kursiv und fett", 20, 40), [](TFont &font) { font.Style = fsBold | fsItalic; });
         AddLink(*form, 0, 2, 3);
         form->ZoomEd->SetValue(130);
         form->PaintBox1Paint();

@@ -311,7 +311,7 @@ private Q_SLOTS:
             AddBox(*form, u"b", 10.0 * i, 0);
         Box(*form, 0).selected = Box(*form, 2).selected = 1;
         form->EditIdee(4);
-        AssignIdeeText(Box(*form, 4).text, u"edit");
+        AssignIdeeText(Box(*form, 4), u"edit");
         form->MarkierteObjektelschen1->trigger();
         QCOMPARE(form->editnr, 2);
         Type(*form, "s");

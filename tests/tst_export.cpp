@@ -68,7 +68,7 @@ void Fixture(TMainForm &form)
 {
     AddBox(form, u"Erste Idee", 10, 10);
     TIdee &second = AddBox(form, u"Zweite & <mehr>", 70, 40);
-    second.font->Style = fsBold | fsUnderline;
+    EditFont(second, [](TFont &font) { font.Style = fsBold | fsUnderline; });
     second.fillcolor = 0x00FFFF; // yellow
     AddLink(form, 0, 1, 3);
     form.PaintBox1Paint();

@@ -23,8 +23,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, reads);
         TIdee idee{};
-        AssignIdeeText(idee.text, u"old text that is replaced");
-        AssignIdeeText(idee.text, std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())));
+        AssignIdeeText(idee, u"old text that is replaced");
+        AssignIdeeText(idee, std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())));
         QVERIFY(idee.text != nullptr);
         const std::u16string_view got = IdeeText(idee);
         QCOMPARE(QString(reinterpret_cast<const QChar *>(got.data()), qsizetype(got.size())), reads);
@@ -38,8 +38,10 @@ private Q_SLOTS:
         source.linecolor = 0x123456;
         source.selected = 1;
         InitIdee(source, DefaultIdeeFont(96));
-        AssignIdeeText(source.text, u"Quelle");
-        source.font->Style = fsBold;
+        AssignIdeeText(source, u"Quelle");
+        TFont bold = *source.font;
+        bold.Style = fsBold;
+        AssignIdeeFont(source, bold);
 
         TIdee copy;
         CopyIdee(copy, source);
@@ -52,8 +54,10 @@ private Q_SLOTS:
         QVERIFY(IdeeText(copy) == u"Quelle");
 
         // Changing the copy leaves the source alone.
-        AssignIdeeText(copy.text, u"Kopie");
-        copy.font->Name = u"Arial";
+        AssignIdeeText(copy, u"Kopie");
+        TFont arial = *copy.font;
+        arial.Name = u"Arial";
+        AssignIdeeFont(copy, arial);
         QVERIFY(IdeeText(source) == u"Quelle");
         QVERIFY(source.font->Name == u"Tahoma");
         ReleaseIdee(copy);
@@ -70,7 +74,7 @@ private Q_SLOTS:
         for (auto text : {u"eins", u"zwei"}) {
             auto *idee = static_cast<TIdee *>(source.Add());
             InitIdee(*idee, TFont());
-            AssignIdeeText(idee->text, text);
+            AssignIdeeText(*idee, text);
         }
         QVERIFY(AppendIdeeCopies(target, source));
         QCOMPARE(target.Count(), 2u);

@@ -42,7 +42,7 @@ struct Document
     {
         auto *idee = static_cast<TIdee *>(ideen.Add());
         InitIdee(*idee, DefaultIdeeFont(96));
-        AssignIdeeText(idee->text, text);
+        AssignIdeeText(*idee, text);
         idee->x = x;
         idee->y = y;
         return *idee;
@@ -76,13 +76,15 @@ void FillSample(Document &doc)
     a.linecolor = 0x00112233;
     a.fillcolor = 0x00FFEEDD;
     a.selected = 1;
-    a.font->Name = u"DejaVu Serif";
-    a.font->Charset = 0;
-    a.font->Color = 0x000000FF;
-    a.font->Pitch = 2;
-    a.font->SetPixelsPerInch(120);
-    a.font->SetSize(14);
-    a.font->Style = fsBold | fsItalic | fsUnderline | fsStrikeOut;
+    TFont font = *a.font;
+    font.Name = u"DejaVu Serif";
+    font.Charset = 0;
+    font.Color = 0x000000FF;
+    font.Pitch = 2;
+    font.SetPixelsPerInch(120);
+    font.SetSize(14);
+    font.Style = fsBold | fsItalic | fsUnderline | fsStrikeOut;
+    AssignIdeeFont(a, font);
     doc.AddBox(u"", 0, 0);
     doc.AddBox(u"Größe \u00e4\u20ac \U0001F600", 1e6, 1e-6);
     doc.AddLink(0, 2, 3);
@@ -278,7 +280,7 @@ private Q_SLOTS:
     {
         Document saved;
         TIdee &box = saved.AddBox(u"", 0, 0);
-        AssignIdeeText(box.text, std::u16string_view(u"ab\0cd", 5));
+        AssignIdeeText(box, std::u16string_view(u"ab\0cd", 5));
         Document doc;
         std::string error;
         QVERIFY(doc.Load(saved.Save(), error));

@@ -125,7 +125,7 @@ private Q_SLOTS:
         TIdee &box = AddBox(*form, u"vorher", 12, 34);
         box.selected = 1;
         box.linecolor = 0x123456;
-        box.font->Style = fsItalic;
+        EditFont(box, [](TFont &font) { font.Style = fsItalic; });
         AddBox(*form, u"zwei");
         AddLink(*form, 0, 1, 3);
         form->PaintBox1Paint();
@@ -268,8 +268,8 @@ private Q_SLOTS:
     {
         AddBox(*form, u"eigen");
         form->CreateUndo();
-        AssignIdeeText(Box(*form, 0).text, u"anders");
-        Box(*form, 0).font->SetSize(20);
+        AssignIdeeText(Box(*form, 0), u"anders");
+        EditFont(Box(*form, 0), [](TFont &font) { font.SetSize(20); });
         QCOMPARE(Snapshot(*form, 0), QStringLiteral("eigen"));
         form->UndoBtnClick();
         QCOMPARE(TextOf(Box(*form, 0)), QStringLiteral("eigen"));

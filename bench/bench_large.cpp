@@ -1,0 +1,261 @@
+// Every everyday action in documents of 10,000 and of 100,000 boxes (rows of
+// 100 boxes, each joined to the next), on a full-HD sheet. Run under
+// xvfb-run (./bench.sh does), so that reading the keyboard costs what it
+// costs in use. Targets at 100,000 boxes:
+//  - typed character (snapshot, change, paint): 16 ms, at most twice the
+//    figure at 10,000;
+//  - drag step of one box and of 1,000 selected boxes: 16 ms;
+//  - press on a box, on the empty sheet, band release over 1,000 boxes: 16 ms;
+//  - undo and redo of one character: 16 ms each;
+//  - repaint after a wheel step at 100 %: 16 ms, at 10 %: 100 ms;
+//  - open (read, first paint): 0.5 s;
+//  - document and history after 1,000 typed characters: 150 MB resident;
+//  - import of 100,000 lines into the 10,000-box document: 5 s and 300 MB
+//    more resident memory.
+
+#include "LargeDocument.h"
+#include "MainUnit.h"
+#include "QtBenchMain.h"
+#include "TDialogScript.h"
+#include "TPaintBox.h"
+#include "TRxSpinEdit.h"
+
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+TMainForm *Document(int boxes)
+{
+    TMainForm *form = ::LargeDocument(boxes, 0, true);
+    form->PaintBox1->setFixedSize(1920, 1080);
+    form->PaintBox1Paint();
+    return form;
+}
+
+// The process's resident memory, Qt and the fonts included.
+double ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE));
+}
+
+// A point inside box `index` on the sheet as the form shows it now.
+QPoint Inside(TMainForm &form, int index)
+{
+    const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+    return {TMainForm::MMtoPixel(idee.x + 1, form.Zoom(), form.ScrollX(), 96),
+            TMainForm::MMtoPixel(idee.y + 1, form.Zoom(), form.ScrollY(), 96)};
+}
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_TypeCharacter(benchmark::State &state)
+{
+    TMainForm *form = Document(int(state.range(0)));
+    form->EditIdee(0);
+    for (auto _ : state) {
+        form->Panel3KeyPress(u"x");
+        state.PauseTiming();
+        if (form->undos.Count() > 200) { // keep the history from growing without end
+            for (int i = 0; i < 190; ++i)
+                form->UndoBtnClick();
+            form->CreateUndo();
+            form->EditIdee(0); // undo ends the editing
+        }
+        state.ResumeTiming();
+    }
+    delete form;
+}
+
+// One pointer move while dragging the first `selected` boxes of the view.
+void BM_DragStep(benchmark::State &state)
+{
+    TMainForm *form = Document(int(state.range(0)));
+    for (std::uint32_t i = 0; i < std::uint32_t(state.range(1)); ++i)
+        static_cast<TIdee *>(form->ideen.At(i))->selected = 1;
+    const QPoint start = Inside(*form, 0);
+    form->PaintBox1MouseDown(Qt::LeftButton, start.x(), start.y());
+    int step = 0;
+    for (auto _ : state)
+        form->PaintBox1MouseMove(start.x() + 300 + (step++ % 50), start.y() + 200);
+    delete form;
+}
+
+void BM_PressOnBox(benchmark::State &state)
+{
+    TMainForm *form = Document(int(state.range(0)));
+    const QPoint at = Inside(*form, 205);
+    for (auto _ : state) {
+        form->PaintBox1MouseDown(Qt::LeftButton, at.x(), at.y());
+        state.PauseTiming();
+        // Pressed again, the selected box would be grabbed for a move.
+        static_cast<TIdee *>(form->ideen.At(205))->selected = 0;
+        form->inedit = false;
+        state.ResumeTiming();
+    }
+    delete form;
+}
+
+void BM_PressOnEmptySheet(benchmark::State &state)
+{
+    TMainForm *form = Document(int(state.range(0)));
+    const QPoint at = Inside(*form, 205) + QPoint(0, -20);
+    for (auto _ : state) {
+        form->PaintBox1MouseDown(Qt::LeftButton, at.x(), at.y());
+        state.PauseTiming();
+        form->inselect = false;
+        state.ResumeTiming();
+    }
+    delete form;
+}
+
+// The band spans 1,000 boxes: ten rows of 100 at 25 %.
+void BM_BandRelease(benchmark::State &state)
+{
+    TMainForm *form = Document(int(state.range(0)));
+    form->ZoomEd->SetValue(25);
+    const QPoint from = Inside(*form, 0) - QPoint(5, 5);
+    const QPoint to = Inside(*form, 999) + QPoint(20, 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->PaintBox1MouseDown(Qt::LeftButton, from.x(), from.y());
+        form->PaintBox1MouseMove(to.x(), to.y());
+        state.ResumeTiming();
+        form->PaintBox1MouseUp(Qt::LeftButton, to.x(), to.y());
+    }
+    delete form;
+}
+
+void BM_UndoRedoCharacter(benchmark::State &state)
+{
+    TMainForm *form = Document(int(state.range(0)));
+    form->EditIdee(int(state.range(0)) / 2);
+    form->Panel3KeyPress(u"x");
+    form->Panel3KeyPress(u"y");
+    form->UndoBtnClick(); // the first undo also stores the present document
+    form->ReDoBtnClick();
+    double undo = 0, redo = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        form->UndoBtnClick();
+        undo += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        form->ReDoBtnClick();
+        redo += Seconds(start);
+    }
+    state.counters["undo_ms"] = undo * 1e3 / double(state.iterations());
+    state.counters["redo_ms"] = redo * 1e3 / double(state.iterations());
+    delete form;
+}
+
+// One wheel step down, at the zoom given in per cent.
+void BM_WheelRepaint(benchmark::State &state)
+{
+    TMainForm *form = Document(int(state.range(0)));
+    form->ZoomEd->SetValue(double(state.range(1)));
+    int step = 0;
+    for (auto _ : state) {
+        if (step++ % 20 == 0)
+            form->VertScrollbar->setValue(0);
+        form->FormMouseWheelDown();
+    }
+    delete form;
+}
+
+void BM_OpenProject(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.odx");
+    {
+        TMainForm *writer = Document(int(state.range(0)));
+        writer->afilename = path;
+        writer->SaveTheFile();
+        delete writer;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto *form = new TMainForm(QStringList());
+        form->PaintBox1->setFixedSize(1920, 1080);
+        form->show();
+        state.ResumeTiming();
+        if (!form->OpenFileWithName(path))
+            state.SkipWithError("open failed");
+        state.PauseTiming();
+        delete form;
+        state.ResumeTiming();
+    }
+}
+
+void BM_TypeThousandCharacters(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const double start = ResidentBytes();
+        TMainForm *form = Document(int(state.range(0)));
+        form->EditIdee(int(state.range(0)) / 2);
+        for (int i = 0; i < 1000; ++i)
+            form->Panel3KeyPress(i % 40 == 39 ? u"\b" : u"x");
+        state.counters["process_RSS_MB"] = ResidentBytes() / 1e6;
+        state.counters["added_RSS_MB"] = (ResidentBytes() - start) / 1e6;
+        delete form;
+    }
+}
+
+// A text file of `range(1)` lines into a document of `range(0)` boxes.
+void BM_ImportLines(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.txt");
+    {
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        for (int i = 0; i < state.range(1); ++i)
+            out << "Zeile " << i << "\r\n";
+    }
+    TDialogScript::Enable(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TMainForm *form = Document(int(state.range(0)));
+        const double before = ResidentBytes();
+        TDialogScript::Push(path);
+        state.ResumeTiming();
+        form->extdateiimportieren1Click();
+        state.PauseTiming();
+        state.counters["added_RSS_MB"] = (ResidentBytes() - before) / 1e6;
+        if (form->ideen.Count() != std::uint32_t(state.range(0) + state.range(1)))
+            state.SkipWithError("wrong box count");
+        delete form;
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+#define SIZES ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_TypeCharacter) SIZES;
+BENCHMARK(BM_DragStep)->Args({10000, 1})->Args({100000, 1})->Args({10000, 1000})->Args({100000, 1000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressOnBox) SIZES;
+BENCHMARK(BM_PressOnEmptySheet) SIZES;
+BENCHMARK(BM_BandRelease) SIZES;
+BENCHMARK(BM_UndoRedoCharacter) SIZES;
+BENCHMARK(BM_WheelRepaint)->Args({10000, 100})->Args({100000, 100})->Args({10000, 10})->Args({100000, 10})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject) SIZES->Iterations(3);
+BENCHMARK(BM_TypeThousandCharacters) SIZES->Iterations(1);
+BENCHMARK(BM_ImportLines)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    return RunQtBenchmarks(argc, argv, true);
+}

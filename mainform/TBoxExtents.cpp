@@ -1,0 +1,39 @@
+#include "TBoxExtents.h"
+
+#include "DisplayText.h"
+#include "MainUnit.h"
+#include "TCanvas.h"
+
+TBoxExtents::TMeasured TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom)
+{
+    canvas.SetFont(*idee.font, dpi, TMainForm::BoxPointSize(idee.font->Size(), zoom));
+    std::u16string storage;
+    const QSize extent = canvas.TextExtent(DisplayText(IdeeText(idee), storage));
+    return {extent, TMainForm::PixeltoMM(extent.width(), zoom, 0, dpi),
+            TMainForm::PixeltoMM(extent.height(), zoom, 0, dpi)};
+}
+
+const TBoxExtents::TMeasured &TBoxExtents::Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi,
+                                                   double zoom)
+{
+    if (!TCanvas::ExtentCacheEnabled()) {
+        uncached.measured = MeasureNow(canvas, idee, dpi, zoom);
+        return uncached.measured;
+    }
+    if (index >= entries.size())
+        entries.resize(std::size_t(index) + 1);
+    TEntry &entry = entries[index];
+    if (entry.revision != idee.revision || entry.dpi != dpi || entry.zoom != zoom) {
+        entry.measured = MeasureNow(canvas, idee, dpi, zoom);
+        entry.revision = idee.revision;
+        entry.dpi = dpi;
+        entry.zoom = zoom;
+    }
+    return entry.measured;
+}
+
+void TBoxExtents::Truncate(std::uint32_t count)
+{
+    if (count < entries.size())
+        entries.resize(count);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Idee.h"
+
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+class TCanvas;
+
+// The measured size of each box's text, kept with what it was measured
+// for: the box's revision (its text and font), the target's resolution and
+// the zoom. A paint then shapes only the texts of boxes where one of these
+// changed (a typed character shapes one) and reads no text or font to know
+// it, however large the document. Entries go by box index; a box that
+// moved to another index simply measures again.
+class TBoxExtents
+{
+public:
+    struct TMeasured
+    {
+        QSize extent;    // pixels on the target
+        double widthMm;  // the same in mm, without border and margins
+        double heightMm;
+    };
+
+    // Box `index` as `canvas` measures it with the box's font at `dpi` and
+    // `zoom`; sets that font on the canvas only when it has to measure.
+    const TMeasured &Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi, double zoom);
+    // Forgets the boxes from `count` on (the document shrank).
+    void Truncate(std::uint32_t count);
+
+private:
+    struct TEntry
+    {
+        std::uint64_t revision = 0;
+        int dpi = 0; // 0: nothing measured yet
+        double zoom = 0;
+        TMeasured measured;
+    };
+    static TMeasured MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom);
+
+    std::vector<TEntry> entries;
+    TEntry uncached;
+};

@@ -1,0 +1,59 @@
+#include "TProgress.h"
+
+#include "TDialogScript.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include <algorithm>
+
+namespace {
+
+// The dialog's scale: QProgressDialog counts in int.
+constexpr int kScale = 1000;
+std::uint64_t scriptedCancel = 0;
+
+} // namespace
+
+TProgress::TProgress(QWidget *parent, const QString &text, std::uint64_t total, std::function<void()> refresh)
+    : total(std::max<std::uint64_t>(total, 1))
+    , refresh(std::move(refresh))
+{
+    sinceRefresh.start();
+    if (TDialogScript::Enabled()) {
+        scripted = true;
+        cancelAfter = std::exchange(scriptedCancel, 0);
+        TDialogScript::Record(QStringLiteral("progress"), QCoreApplication::applicationName(), text);
+        return;
+    }
+    dialog = std::make_unique<QProgressDialog>(text, QStringLiteral("Abbrechen"), 0, kScale, parent);
+    dialog->setWindowTitle(QCoreApplication::applicationName());
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(400);
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(false);
+    dialog->setValue(0);
+}
+
+TProgress::~TProgress() = default;
+
+bool TProgress::Step(std::uint64_t done)
+{
+    if (scripted)
+        return cancelAfter == 0 || ++scriptedSteps < cancelAfter;
+    if (sinceRefresh.elapsed() < 100)
+        return !dialog->wasCanceled();
+    sinceRefresh.restart();
+    if (refresh)
+        refresh();
+    // A window-modal dialog takes in the events waiting (painting, the
+    // button) as its value changes.
+    dialog->setValue(int(std::min<std::uint64_t>(done, total) * kScale / total));
+    QCoreApplication::processEvents();
+    return !dialog->wasCanceled();
+}
+
+void TProgress::CancelAfter(std::uint64_t steps)
+{
+    scriptedCancel = steps;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+// Long work that shows how far it is and can be stopped: a window-modal
+// progress dialog with "Abbrechen", shown once the work has run for a
+// moment (short work shows nothing). Between steps the program's windows
+// keep painting, and `refresh` (the caller's own view) runs every tenth of
+// a second. While dialogs are scripted, no window shows: the log notes a
+// "progress" dialog and CancelAfter stands for the user's Abbrechen.
+class TProgress
+{
+public:
+    TProgress(QWidget *parent, const QString &text, std::uint64_t total, std::function<void()> refresh);
+    ~TProgress();
+
+    TProgress(const TProgress &) = delete;
+    TProgress &operator=(const TProgress &) = delete;
+
+    // `done` of the total are finished; false once the user asked to stop.
+    bool Step(std::uint64_t done);
+
+    // Scripted: the next progress is stopped after `steps` steps.
+    static void CancelAfter(std::uint64_t steps);
+
+private:
+    std::uint64_t total;
+    std::function<void()> refresh;
+    QElapsedTimer sinceRefresh;
+    std::unique_ptr<QProgressDialog> dialog;
+    bool scripted = false;
+    std::uint64_t scriptedSteps = 0;
+    std::uint64_t cancelAfter = 0; // 0: never
+};
