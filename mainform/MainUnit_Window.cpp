@@ -7,6 +7,7 @@
 #include "TEdgeScroller.h"
 #include "TKeyboardMover.h"
 #include "TExportMenu.h"
+#include "TFindMenu.h"
 #include "TPrintPreview.h"
 #include "TRecentFiles.h"
 #include "TRecovery.h"
@@ -240,6 +241,7 @@ void TMainForm::CreateMenus()
     PositionaufBlattanfang1 = AddEntry(ansicht, QStringLiteral("&Position auf Blattanfang"));
     Zoomauf1001 = AddEntry(ansicht, QStringLiteral("&Zoom auf 100%"));
     new TViewMenu(*this, *ansicht, *bearbeiten);
+    new TFindMenu(*this, *bearbeiten);
 
     QMenu *hilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     berdasProgramm1 = AddEntry(hilfe, QStringLiteral("&Über das Programm..."));

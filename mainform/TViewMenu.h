@@ -24,6 +24,8 @@ public:
     // Zoom (within 10 to 1000 %) and scroll so that every box is in view
     // with a small margin; an empty document goes to 100 % at the sheet's start.
     void GanzesDiagrammzeigen1Click();
+    // The same for the selected boxes only (with `selectedOnly`).
+    void FitView(bool selectedOnly);
     // Every box selected: a repaint, no undo step, the document unchanged.
     void Allesauswaehlen1Click();
 

@@ -40,7 +40,7 @@ TProgress::~TProgress() = default;
 bool TProgress::Step(std::uint64_t done)
 {
     if (scripted)
-        return cancelAfter == 0 || ++scriptedSteps < cancelAfter;
+        return cancelAfter == 0 || done < cancelAfter;
     if (sinceRefresh.elapsed() < 100)
         return !dialog->wasCanceled();
     sinceRefresh.restart();

@@ -28,7 +28,7 @@ public:
     // `done` of the total are finished; false once the user asked to stop.
     bool Step(std::uint64_t done);
 
-    // Scripted: the next progress is stopped after `steps` steps.
+    // Scripted: the next progress is stopped once `steps` are done.
     static void CancelAfter(std::uint64_t steps);
 
 private:
@@ -37,6 +37,5 @@ private:
     QElapsedTimer sinceRefresh;
     std::unique_ptr<QProgressDialog> dialog;
     bool scripted = false;
-    std::uint64_t scriptedSteps = 0;
     std::uint64_t cancelAfter = 0; // 0: never
 };

@@ -1,0 +1,273 @@
+#include "TFindMenu.h"
+
+#include "MainUnit.h"
+#include "QtText.h"
+#include "TFindDialog.h"
+#include "TKeyPanel.h"
+#include "TPaintBox.h"
+#include "TRxSpinEdit.h"
+#include "TViewMenu.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kNoteMs = 5000;
+// A match whose text would be smaller than this many pixels is shown at 100 %.
+constexpr int kReadablePixels = 6;
+
+QStringView TextView(const TIdee &idee)
+{
+    const std::u16string_view text = IdeeText(idee);
+    return QStringView(text.data(), qsizetype(text.size()));
+}
+
+// Scroll position (a hundredth of an unzoomed pixel) that puts `centre`
+// (in unzoomed pixels) into the middle of a view `view` pixels wide.
+int ScrollToCentre(double centre, int view, double zoom)
+{
+    return int(std::clamp(std::round((centre - view / 2.0 / zoom) * 100), -2e9, 2e9));
+}
+
+// Lets a scroll bar reach `value`: its range grows past the usual one only
+// for a document that reaches further.
+void Reach(QScrollBar &bar, int value)
+{
+    if (value > bar.maximum())
+        bar.setMaximum(value);
+    if (value < bar.minimum())
+        bar.setMinimum(value);
+    bar.setValue(value);
+}
+
+} // namespace
+
+TFindMenu::TFindMenu(TMainForm &form, QMenu &bearbeiten)
+    : QObject(&form)
+    , form(form)
+{
+    bearbeiten.addSeparator();
+    Suchen1 = bearbeiten.addAction(QStringLiteral("&Suchen..."));
+    Suchen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    Weitersuchen1 = bearbeiten.addAction(QStringLiteral("&Weitersuchen"));
+    Weitersuchen1->setShortcut(QKeySequence(Qt::Key_F3));
+    Rueckwaertssuchen1 = bearbeiten.addAction(QStringLiteral("R&ückwärts suchen"));
+    Rueckwaertssuchen1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    Ersetzen1 = bearbeiten.addAction(QStringLiteral("Erset&zen..."));
+    Ersetzen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+
+    connect(Suchen1, &QAction::triggered, this, &TFindMenu::Suchen1Click);
+    connect(Ersetzen1, &QAction::triggered, this, &TFindMenu::Ersetzen1Click);
+    // Without a text yet, F3 asks for one.
+    connect(Weitersuchen1, &QAction::triggered, this, [this] { Pattern().isEmpty() ? Suchen1Click() : void(FindNext()); });
+    connect(Rueckwaertssuchen1, &QAction::triggered, this,
+            [this] { Pattern().isEmpty() ? Suchen1Click() : void(FindNext(true)); });
+}
+
+// Made at first use, like the other dialogs that are not needed at start.
+TFindDialog *TFindMenu::Dialog()
+{
+    if (dialog)
+        return dialog;
+    dialog = new TFindDialog(&form);
+    connect(dialog, &TFindDialog::SearchChanged, this, &TFindMenu::SearchChanged);
+    connect(dialog, &TFindDialog::NextWanted, this, [this] { FindNext(); });
+    connect(dialog, &TFindDialog::PreviousWanted, this, [this] { FindNext(true); });
+    connect(dialog->AllBtn, &QPushButton::clicked, this, &TFindMenu::MarkAll);
+    connect(dialog->ReplaceBtn, &QPushButton::clicked, this, &TFindMenu::ReplaceOne);
+    connect(dialog->ReplaceAllBtn, &QPushButton::clicked, this, &TFindMenu::ReplaceAll);
+    connect(dialog, &TFindDialog::Closed, this, &TFindMenu::SheetTakesKeys);
+    return dialog;
+}
+
+void TFindMenu::Suchen1Click()
+{
+    Dialog()->ShowFor(false);
+}
+
+void TFindMenu::Ersetzen1Click()
+{
+    Dialog()->ShowFor(true);
+}
+
+QString TFindMenu::Pattern() const
+{
+    return dialog ? dialog->FindEdit->text() : QString();
+}
+
+TMatchOptions TFindMenu::Options() const
+{
+    return {dialog && dialog->CaseCheck->isChecked(), dialog && dialog->WordsCheck->isChecked()};
+}
+
+bool TFindMenu::Matches(int index) const
+{
+    const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+    return FindMatch(TextView(idee), Pattern(), Options()) >= 0;
+}
+
+int TFindMenu::Search(int start, bool backwards, bool inclusive, bool &wrapped) const
+{
+    wrapped = false;
+    const int count = int(form.ideen.Count());
+    if (count == 0 || Pattern().isEmpty())
+        return -1;
+    const int step = backwards ? -1 : 1;
+    int index = std::clamp(start, -1, count);
+    if (!inclusive || index < 0 || index >= count)
+        index += step;
+    for (int looked = 0; looked < count; ++looked, index += step) {
+        if (index >= count || index < 0) {
+            index = backwards ? count - 1 : 0;
+            wrapped = true;
+        }
+        if (Matches(index))
+            return index;
+    }
+    return -1;
+}
+
+bool TFindMenu::GoTo(int start, bool backwards, bool inclusive)
+{
+    bool wrapped = false;
+    const int found = Search(start, backwards, inclusive, wrapped);
+    dialog->MarkNotFound(found < 0);
+    if (found < 0) {
+        ShowNotFound();
+        return false;
+    }
+    ShowMatch(found);
+    if (wrapped)
+        form.statusBar()->showMessage(backwards ? QStringLiteral("Suche am Ende fortgesetzt")
+                                                : QStringLiteral("Suche am Anfang fortgesetzt"),
+                                      kNoteMs);
+    else
+        form.statusBar()->clearMessage();
+    return true;
+}
+
+bool TFindMenu::FindNext(bool backwards)
+{
+    Dialog();
+    return GoTo(current, backwards, false);
+}
+
+void TFindMenu::SearchChanged()
+{
+    if (Pattern().isEmpty()) {
+        dialog->MarkNotFound(false);
+        form.statusBar()->clearMessage();
+        return;
+    }
+    GoTo(std::max(current, 0), false, true);
+}
+
+void TFindMenu::ShowNotFound()
+{
+    form.statusBar()->showMessage(QStringLiteral("Nicht gefunden: %1").arg(Pattern()), kNoteMs);
+}
+
+// The match alone selected, out of any editing, in the middle of the view.
+void TFindMenu::ShowMatch(int index)
+{
+    current = index;
+    form.EndEditing();
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        static_cast<TIdee *>(form.ideen.At(i))->selected = std::uint8_t(int(i) == index);
+    const TIdee &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+    const double pixels = std::abs(double(idee.font->Height())) * form.Zoom();
+    if (pixels < kReadablePixels)
+        form.Zoomauf1001Click();
+    const double pixelsPerMm = form.gdpi / 25.4;
+    if (TMainForm::OnAnyTarget(idee)) {
+        Reach(*form.HorzScrollbar, ScrollToCentre((idee.x + idee.width / 2) * pixelsPerMm, form.PaintBox1->width(), form.Zoom()));
+        Reach(*form.VertScrollbar, ScrollToCentre((idee.y + idee.height / 2) * pixelsPerMm, form.PaintBox1->height(), form.Zoom()));
+    }
+    form.PaintBox1Paint();
+}
+
+int TFindMenu::MarkAll()
+{
+    Dialog();
+    int found = 0;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
+        auto &idee = *static_cast<TIdee *>(form.ideen.At(i));
+        idee.selected = Matches(int(i));
+        if (idee.selected && found++ == 0)
+            current = int(i);
+    }
+    dialog->MarkNotFound(found == 0);
+    if (found == 0) {
+        ShowNotFound();
+        form.PaintBox1Paint();
+        return 0;
+    }
+    form.EndEditing();
+    form.findChild<TViewMenu *>()->FitView(true);
+    form.statusBar()->showMessage(QStringLiteral("%1 markiert").arg(found), kNoteMs);
+    form.PaintBox1Paint();
+    return found;
+}
+
+void TFindMenu::ReplaceOne()
+{
+    Dialog();
+    if (current >= 0 && current < int(form.ideen.Count()) && Matches(current)) {
+        TIdee &idee = *static_cast<TIdee *>(form.ideen.GetObject(std::uint32_t(current)));
+        QString text = TextView(idee).toString();
+        const qsizetype at = FindMatch(text, Pattern(), Options());
+        form.CreateUndo();
+        text.replace(at, Pattern().size(), dialog->ReplaceEdit->text());
+        AssignIdeeText(idee, ToU16(text));
+        form.SetChanged();
+    }
+    if (!FindNext())
+        form.PaintBox1Paint();
+}
+
+int TFindMenu::ReplaceAll()
+{
+    Dialog();
+    const QString pattern = Pattern();
+    const QString replacement = dialog->ReplaceEdit->text();
+    int replaced = 0;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
+        if (!Matches(int(i)))
+            continue;
+        if (replaced == 0)
+            form.CreateUndo();
+        QString text = TextView(*static_cast<const TIdee *>(form.ideen.At(i))).toString();
+        for (qsizetype at = FindMatch(text, pattern, Options()); at >= 0;
+             at = FindMatch(text, pattern, Options(), at + replacement.size())) {
+            text.replace(at, pattern.size(), replacement);
+            ++replaced;
+        }
+        AssignIdeeText(*static_cast<TIdee *>(form.ideen.GetObject(i)), ToU16(text));
+    }
+    dialog->MarkNotFound(replaced == 0);
+    if (replaced == 0) {
+        ShowNotFound();
+        return 0;
+    }
+    form.SetChanged();
+    form.statusBar()->showMessage(QStringLiteral("%1 ersetzt").arg(replaced), kNoteMs);
+    form.PaintBox1Paint();
+    return replaced;
+}
+
+// Escape or Schließen: the keyboard goes back to the sheet, the match
+// still selected, so that Delete or the arrow keys act on it.
+void TFindMenu::SheetTakesKeys()
+{
+    form.activateWindow();
+    form.Panel3->setFocus(Qt::OtherFocusReason);
+}

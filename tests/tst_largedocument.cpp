@@ -1,0 +1,276 @@
+// What keeps large documents fast must never change what the user gets:
+// remembered sizes equal fresh measurements after every kind of change,
+// the paint's quick culling draws exactly what drawing everything draws,
+// and an import (stopped or not) is undone line by line.
+#include "TestWindow.h"
+
+#include "TCanvas.h"
+#include "TNullCanvas.h"
+#include "TPainterCanvas.h"
+#include "TProgress.h"
+#include "TRxSpinEdit.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+using TChange = std::function<void(TMainForm &)>;
+
+// Boxes with texts of many widths, in two fonts, some overlapping.
+void Fill(TMainForm &form)
+{
+    for (int i = 0; i < 40; ++i) {
+        std::u16string text = u"Idee";
+        text.append(std::size_t(i % 7), u'W');
+        TIdee &box = AddBox(form, i % 5 == 0 ? u"" : text, (i % 8) * 30.0, (i / 8) * 15.0);
+        if (i % 3 == 0)
+            EditFont(box, [](TFont &font) { font.Style = fsBold; });
+    }
+    AddLink(form, 0, 39, 3);
+    form.PaintBox1Paint();
+}
+
+struct TSizes
+{
+    std::vector<double> widths, heights;
+    bool operator==(const TSizes &) const = default;
+};
+
+TSizes StoredSizes(TMainForm &form)
+{
+    TSizes sizes;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
+        sizes.widths.push_back(Box(form, i).width);
+        sizes.heights.push_back(Box(form, i).height);
+    }
+    return sizes;
+}
+
+// A canvas that says nothing of its bounds: the paint then culls nothing
+// and works out every box and connector exactly.
+class TUnculledCanvas : public TPainterCanvas
+{
+public:
+    using TPainterCanvas::TPainterCanvas;
+    std::optional<QRect> ShownArea() const override { return std::nullopt; }
+};
+
+template <class Canvas>
+QImage Render(TMainForm &form, double zoom, int scroll)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Canvas canvas(painter, image.rect(), TSmoothing::All);
+    form.DrawIt(canvas, zoom, 1.0, 96, scroll, scroll, false);
+    return image;
+}
+
+// `boxes` boxes at random places (many overlapping, some far off or
+// broken), joined at random.
+void RandomDocument(TMainForm &form, unsigned seed, int boxes)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> place(-100, 600);
+    for (int i = 0; i < boxes; ++i) {
+        const std::u16string text = u"B" + std::u16string(std::size_t(random() % 6), u'x');
+        double x = place(random), y = place(random);
+        if (i % 997 == 0)
+            x = i % 2 ? std::nan("") : 5e7;
+        AddBox(form, text, x, y).selected = random() % 4 == 0;
+    }
+    for (int i = 0; i < boxes; ++i)
+        AddLink(form, int(random() % unsigned(boxes)), int(random() % unsigned(boxes)), int(random() % 4));
+}
+
+std::vector<std::u16string> Lines(int count)
+{
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(u"Zeile " + std::u16string(1, char16_t(u'a' + i % 26)));
+    return lines;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TChange)
+
+class TstLargeDocument : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TMainForm> form;
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnvironment>(); }
+    void init() { form = NewTestWindow(); }
+    void cleanup()
+    {
+        TCanvas::SetExtentCacheEnabled(true);
+        QCOMPARE(TDialogScript::Pending(), std::size_t(0));
+        form.reset();
+    }
+
+    void paintStoresFreshSizes_data()
+    {
+        QTest::addColumn<TChange>("change");
+        QTest::newRow("text") << TChange([](TMainForm &f) {
+            f.EditIdee(3);
+            f.Panel3KeyPress(u"M");
+        });
+        QTest::newRow("text replaced in the dialog") << TChange([](TMainForm &f) {
+            f.EditIdee(4);
+            TDialogScript::Push(QStringLiteral("ganz anders und viel länger"));
+            f.extimDialogfensterbearbeiten1Click();
+        });
+        QTest::newRow("font") << TChange([](TMainForm &f) {
+            for (std::uint32_t i = 0; i < f.ideen.Count(); ++i)
+                Box(f, i).selected = i % 2;
+            TFont font = f.FontDialog1;
+            font.SetSize(15);
+            TDialogScript::Push(font);
+            f.FontBtnClick();
+        });
+        QTest::newRow("zoom") << TChange([](TMainForm &f) { f.ZoomEd->SetValue(170); });
+        QTest::newRow("zoom, same point sizes") << TChange([](TMainForm &f) { f.ZoomEd->SetValue(101); });
+        QTest::newRow("border") << TChange([](TMainForm &f) { f.LinienstarkEd->SetValue(1.5); });
+        QTest::newRow("margin") << TChange([](TMainForm &f) { f.RandEd->SetValue(4); });
+        QTest::newRow("target resolution") << TChange([](TMainForm &f) {
+            TNullCanvas printer;
+            f.DrawIt(printer, 1.0, 1.0, 600, 0, 0, true);
+        });
+        QTest::newRow("boxes moved to other indices") << TChange([](TMainForm &f) {
+            for (std::uint32_t i = 0; i < f.ideen.Count(); ++i)
+                Box(f, i).selected = i == 1 || i == 6;
+            f.DeleteSelectedObjects();
+        });
+        QTest::newRow("undo and redo") << TChange([](TMainForm &f) {
+            f.EditIdee(2);
+            f.Panel3KeyPress(u"W");
+            f.Panel3KeyPress(u"W");
+            f.UndoBtnClick();
+            f.PaintBox1Paint();
+            f.UndoBtnClick();
+            f.PaintBox1Paint();
+            f.ReDoBtnClick();
+        });
+    }
+
+    void paintStoresFreshSizes()
+    {
+        QFETCH(TChange, change);
+        Fill(*form);
+        change(*form);
+        form->PaintBox1Paint();
+        const TSizes remembered = StoredSizes(*form);
+        TCanvas::SetExtentCacheEnabled(false);
+        form->PaintBox1Paint();
+        QVERIFY(remembered == StoredSizes(*form));
+    }
+
+    void cullingDrawsWhatDrawingAllDraws_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<bool>("dragging");
+        QTest::newRow("seed 1, 100 %") << 1u << 1.0 << 0 << false;
+        QTest::newRow("seed 2, 30 %") << 2u << 0.3 << -200 << false;
+        QTest::newRow("seed 3, 250 %, scrolled") << 3u << 2.5 << 900 << false;
+        QTest::newRow("seed 4, dragging") << 4u << 1.0 << 300 << true;
+    }
+
+    void cullingDrawsWhatDrawingAllDraws()
+    {
+        QFETCH(unsigned, seed);
+        QFETCH(double, zoom);
+        QFETCH(int, scroll);
+        QFETCH(bool, dragging);
+        RandomDocument(*form, seed, 5000);
+        form->PfeilSpitzeEd->SetValue(8);
+        form->LinienstarkEd->SetValue(1);
+        form->inmove = dragging;
+        form->amovex = -350;
+        form->amovey = 420;
+        const QImage culled = Render<TPainterCanvas>(*form, zoom, scroll);
+        const QImage full = Render<TUnculledCanvas>(*form, zoom, scroll);
+        form->inmove = false;
+        QVERIFY(culled == full);
+    }
+
+    // Many lines, across leaves and levels of the history's trees, into a
+    // document that has some already; undone line by line, each step gives
+    // back the document as it was before that line.
+    void importUndoneLineByLine()
+    {
+        Fill(*form);
+        form->CreateUndo();
+        std::vector<std::string> before{DocumentBytes(*form)};
+        const std::vector<std::u16string> lines = Lines(300);
+        for (const std::u16string &line : lines) {
+            form->ImportStringList({line});
+            before.push_back(DocumentBytes(*form));
+        }
+        for (std::size_t i = before.size() - 1; i-- > 0;) {
+            form->UndoBtnClick();
+            QVERIFY2(DocumentBytes(*form) == before[i], qPrintable(QString::number(i)));
+        }
+    }
+
+    // The same import in one go, stopped by Abbrechen after 2,100 of 2,500
+    // lines: the lines in by then stay, each one undo step.
+    void stoppedImportKeepsItsLines()
+    {
+        Fill(*form);
+        const std::string start = DocumentBytes(*form);
+        TDialogScript::Clear();
+        TProgress::CancelAfter(2100);
+        form->ImportStringList(Lines(2500));
+        QCOMPARE(form->ideen.Count(), 40u + 2100u);
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(TDialogScript::Log().front().kind, QStringLiteral("progress"));
+        QCOMPARE(TDialogScript::Log().front().text, QStringLiteral("Zeilen werden eingefügt ..."));
+        for (int i = 0; i < 2100; ++i)
+            form->UndoBtnClick();
+        QVERIFY(DocumentBytes(*form) == start);
+        QVERIFY(!form->Rckgngig1->isEnabled());
+    }
+
+    void shortImportShowsNoProgress()
+    {
+        TDialogScript::Clear();
+        form->ImportStringList(Lines(int(kLinesWithoutProgress)));
+        QVERIFY(TDialogScript::Log().empty());
+    }
+
+    // Undo compares the document itself with the snapshot: a selection
+    // changed between two undo steps (no snapshot of its own) is put back.
+    void undoAfterSelectingPutsTheSelectionBack()
+    {
+        Fill(*form);
+        form->EditIdee(1);
+        form->Panel3KeyPress(u"a");
+        form->Panel3KeyPress(u"b");
+        const std::string afterA = [&] {
+            form->UndoBtnClick();
+            return DocumentBytes(*form);
+        }();
+        form->UndoBtnClick();
+        const std::string original = DocumentBytes(*form);
+        form->ReDoBtnClick();
+        QVERIFY(DocumentBytes(*form) == afterA);
+        for (std::uint32_t i = 0; i < form->ideen.Count(); ++i)
+            Box(*form, i).selected = 1;
+        form->UndoBtnClick();
+        QVERIFY(DocumentBytes(*form) == original);
+    }
+};
+
+QTEST_MAIN(TstLargeDocument)
+#include "tst_largedocument.moc"
