@@ -58,7 +58,7 @@ TFindMenu::TFindMenu(TMainForm &form, QMenu &bearbeiten)
     bearbeiten.addSeparator();
     Suchen1 = bearbeiten.addAction(QStringLiteral("&Suchen..."));
     Suchen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    Weitersuchen1 = bearbeiten.addAction(QStringLiteral("&Weitersuchen"));
+    Weitersuchen1 = bearbeiten.addAction(QStringLiteral("Weitersu&chen"));
     Weitersuchen1->setShortcut(QKeySequence(Qt::Key_F3));
     Rueckwaertssuchen1 = bearbeiten.addAction(QStringLiteral("R&ückwärts suchen"));
     Rueckwaertssuchen1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));

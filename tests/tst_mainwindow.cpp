@@ -82,7 +82,9 @@ private Q_SLOTS:
                                                    "Text in die Zwischenablage kopieren\tCtrl+Shift+C",
                                                    "Text aus der Zwischenablage einfügen\tCtrl+Shift+V", "-",
                                                    "Text im Dialogfenster bearbeiten...\tCtrl+Return", "-",
-                                                   "Markierte Objekte löschen", "-", "Alles auswählen\tCtrl+A"};
+                                                   "Markierte Objekte löschen", "-", "Alles auswählen\tCtrl+A", "-",
+                                                   "Suchen...\tCtrl+F", "Weitersuchen\tF3",
+                                                   "Rückwärts suchen\tShift+F3", "Ersetzen...\tCtrl+H"};
         QTest::newRow("Auswahl") << "Auswahl"
                                  << QStringList{"Objekte untereinander anordnen...", "Objekte nebeneinander anordnen...",
                                                 "-", "Objekte linksbündig anordnen...",
