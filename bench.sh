@@ -11,7 +11,7 @@ cmake --build build-bench --parallel "$(nproc)"
 for bench in build-bench/bench/bench_*; do
     if [ -f "$bench" ] && [ -x "$bench" ]; then
         case "$bench" in
-            *bench_handlers|*bench_large) xvfb-run -a "$bench" "$@" ;;
+            *bench_handlers|*bench_large|*bench_find) xvfb-run -a "$bench" "$@" ;;
             *) "$bench" "$@" ;;
         esac
     fi

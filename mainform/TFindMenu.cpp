@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -212,7 +213,10 @@ int TFindMenu::MarkAll()
         return 0;
     }
     form.EndEditing();
+    // Zoom and both scroll bars change: one paint for all three.
+    const bool held = std::exchange(form.paintHeld, true);
     form.findChild<TViewMenu *>()->FitView(true);
+    form.paintHeld = held;
     form.statusBar()->showMessage(QStringLiteral("%1 markiert").arg(found), kNoteMs);
     form.PaintBox1Paint();
     return found;
