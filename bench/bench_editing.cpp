@@ -50,6 +50,7 @@ void BM_TypeCharacter(benchmark::State &state)
             for (int i = 0; i < 190; ++i)
                 form->UndoBtnClick();
             form->CreateUndo();
+            form->EditIdee(0); // undo ends the editing
         }
         state.ResumeTiming();
     }
