@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -194,6 +195,24 @@ void TFindMenu::ShowMatch(int index)
         Reach(*form.VertScrollbar, ScrollToCentre((idee.y + idee.height / 2) * pixelsPerMm, form.PaintBox1->height(), form.Zoom()));
     }
     form.PaintBox1Paint();
+    KeepClearOf(idee);
+}
+
+// The find window moves below (or above) the match where it would hide it.
+void TFindMenu::KeepClearOf(const TIdee &idee)
+{
+    if (!dialog || !dialog->isVisible())
+        return;
+    const QRect onSheet = form.BoxPixels(idee, form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi);
+    const QRect match(form.PaintBox1->mapToGlobal(onSheet.topLeft()), onSheet.size());
+    const QRect frame = dialog->frameGeometry();
+    if (!frame.intersects(match))
+        return;
+    const int gap = 20;
+    const QRect screen = form.screen()->availableGeometry();
+    const int below = match.bottom() + gap;
+    const int top = below + frame.height() <= screen.bottom() ? below : match.top() - gap - frame.height();
+    dialog->move(frame.left(), std::max(screen.top(), top));
 }
 
 int TFindMenu::MarkAll()

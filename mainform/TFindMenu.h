@@ -8,6 +8,7 @@
 class QAction;
 class QMenu;
 class TFindDialog;
+struct TIdee;
 class TMainForm;
 
 // Finding boxes by their text: "Suchen..." (Ctrl+F), "Weitersuchen" (F3),
@@ -49,6 +50,7 @@ private:
     int Search(int start, bool backwards, bool inclusive, bool &wrapped) const;
     bool GoTo(int start, bool backwards, bool inclusive);
     void ShowMatch(int index);
+    void KeepClearOf(const TIdee &idee);
     void ShowNotFound();
     void SheetTakesKeys();
 
