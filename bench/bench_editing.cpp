@@ -7,6 +7,7 @@
 //    (target 20 KB each, 80 MB in all with the document);
 //  - undo, then redo, of one typed character (restore and repaint), 16 ms each.
 
+#include "BenchSteps.h"
 #include "LargeDocument.h"
 #include "MainUnit.h"
 #include "QtBenchMain.h"
@@ -18,8 +19,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <unistd.h>
 #include <vector>
 #include <malloc.h>
 
@@ -41,19 +40,7 @@ TMainForm *LargeDocument()
 void BM_TypeCharacter(benchmark::State &state)
 {
     TMainForm *form = LargeDocument();
-    form->EditIdee(0);
-    for (auto _ : state) {
-        form->Panel3KeyPress(u"x");
-        state.PauseTiming();
-        // Keep the history from growing without end during the run.
-        if (form->undos.Count() > 200) {
-            for (int i = 0; i < 190; ++i)
-                form->UndoBtnClick();
-            form->CreateUndo();
-            form->EditIdee(0); // undo ends the editing
-        }
-        state.ResumeTiming();
-    }
+    TypeEachIteration(state, *form, 0);
     delete form;
 }
 
@@ -114,15 +101,6 @@ double HeapBytes()
     return double(mallinfo2().uordblks);
 }
 
-// The process's resident memory, Qt and the fonts included.
-double ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    double pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * double(sysconf(_SC_PAGESIZE));
-}
-
 void BM_TypeThousandCharacters(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -146,22 +124,7 @@ void BM_TypeThousandCharacters(benchmark::State &state)
 void BM_UndoThenRedo(benchmark::State &state)
 {
     TMainForm *form = LargeDocument();
-    form->EditIdee(5000);
-    form->Panel3KeyPress(u"x");
-    form->Panel3KeyPress(u"y");
-    form->UndoBtnClick(); // the first undo also stores the present document
-    form->ReDoBtnClick();
-    double undo = 0, redo = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        form->UndoBtnClick();
-        undo += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        start = std::chrono::steady_clock::now();
-        form->ReDoBtnClick();
-        redo += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.counters["undo_ms"] = undo * 1e3 / double(state.iterations());
-    state.counters["redo_ms"] = redo * 1e3 / double(state.iterations());
+    UndoRedoEachIteration(state, *form, 5000);
     delete form;
 }
 

@@ -2,6 +2,7 @@
 // box and an undo snapshot of the growing document, one paint at the end.
 // Targets: 4,000 lines within 1 second, 20,000 within 5.
 
+#include "BenchSteps.h"
 #include "MainUnit.h"
 #include "QtBenchMain.h"
 #include "TDialogScript.h"
@@ -11,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 
 namespace {
 
@@ -19,11 +19,7 @@ void BM_ImportTextFile(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("lines.txt");
-    {
-        std::ofstream out(path.toStdString(), std::ios::binary);
-        for (int i = 0; i < state.range(0); ++i)
-            out << "Zeile " << i << "\r\n";
-    }
+    WriteLines(path, state.range(0));
     TDialogScript::Enable(true);
     for (auto _ : state) {
         state.PauseTiming();

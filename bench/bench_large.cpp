@@ -13,6 +13,7 @@
 //  - import of 100,000 lines into the 10,000-box document: 5 s and 300 MB
 //    more resident memory.
 
+#include "BenchSteps.h"
 #include "LargeDocument.h"
 #include "MainUnit.h"
 #include "QtBenchMain.h"
@@ -25,9 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -39,15 +37,6 @@ TMainForm *Document(int boxes)
     return form;
 }
 
-// The process's resident memory, Qt and the fonts included.
-double ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    double pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * double(sysconf(_SC_PAGESIZE));
-}
-
 // A point inside box `index` on the sheet as the form shows it now.
 QPoint Inside(TMainForm &form, int index)
 {
@@ -56,26 +45,10 @@ QPoint Inside(TMainForm &form, int index)
             TMainForm::MMtoPixel(idee.y + 1, form.Zoom(), form.ScrollY(), 96)};
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_TypeCharacter(benchmark::State &state)
 {
     TMainForm *form = Document(int(state.range(0)));
-    form->EditIdee(0);
-    for (auto _ : state) {
-        form->Panel3KeyPress(u"x");
-        state.PauseTiming();
-        if (form->undos.Count() > 200) { // keep the history from growing without end
-            for (int i = 0; i < 190; ++i)
-                form->UndoBtnClick();
-            form->CreateUndo();
-            form->EditIdee(0); // undo ends the editing
-        }
-        state.ResumeTiming();
-    }
+    TypeEachIteration(state, *form, 0);
     delete form;
 }
 
@@ -141,22 +114,7 @@ void BM_BandRelease(benchmark::State &state)
 void BM_UndoRedoCharacter(benchmark::State &state)
 {
     TMainForm *form = Document(int(state.range(0)));
-    form->EditIdee(int(state.range(0)) / 2);
-    form->Panel3KeyPress(u"x");
-    form->Panel3KeyPress(u"y");
-    form->UndoBtnClick(); // the first undo also stores the present document
-    form->ReDoBtnClick();
-    double undo = 0, redo = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        form->UndoBtnClick();
-        undo += Seconds(start);
-        start = std::chrono::steady_clock::now();
-        form->ReDoBtnClick();
-        redo += Seconds(start);
-    }
-    state.counters["undo_ms"] = undo * 1e3 / double(state.iterations());
-    state.counters["redo_ms"] = redo * 1e3 / double(state.iterations());
+    UndoRedoEachIteration(state, *form, int(state.range(0)) / 2);
     delete form;
 }
 
@@ -217,11 +175,7 @@ void BM_ImportLines(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("lines.txt");
-    {
-        std::ofstream out(path.toStdString(), std::ios::binary);
-        for (int i = 0; i < state.range(1); ++i)
-            out << "Zeile " << i << "\r\n";
-    }
+    WriteLines(path, state.range(1));
     TDialogScript::Enable(true);
     for (auto _ : state) {
         state.PauseTiming();

@@ -52,18 +52,6 @@ public:
             Walk(*root, height, 0, visit);
     }
 
-    // Calls `visit(i, record)` for the records of leaves this tree does not
-    // share with `other` (all of them where `other` has another height), so
-    // that two trees built from each other are compared in O(change).
-    template <class Visit>
-    void ForEachNotIn(const TRecordTree &other, const Visit &visit) const
-    {
-        if (!root)
-            return;
-        const TNode *counterpart = other.root && other.height == height ? other.root.get() : nullptr;
-        WalkNotIn(*root, counterpart, height, 0, visit);
-    }
-
 private:
     struct TNode;
     using TLink = std::shared_ptr<const TNode>;
@@ -158,22 +146,6 @@ private:
         }
         for (std::uint32_t c = 0; c < node.children.size(); ++c)
             Walk(*node.children[c], level - 1, first + std::uint32_t(c * Capacity(level - 1)), visit);
-    }
-
-    template <class Visit>
-    static void WalkNotIn(const TNode &node, const TNode *other, std::uint32_t level, std::uint32_t first,
-                          const Visit &visit)
-    {
-        if (&node == other)
-            return;
-        if (level == 0 || !other) {
-            Walk(node, level, first, visit);
-            return;
-        }
-        for (std::uint32_t c = 0; c < node.children.size(); ++c) {
-            const TNode *below = c < other->children.size() ? other->children[c].get() : nullptr;
-            WalkNotIn(*node.children[c], below, level - 1, first + std::uint32_t(c * Capacity(level - 1)), visit);
-        }
     }
 
     std::uint32_t count = 0;

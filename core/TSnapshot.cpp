@@ -58,24 +58,6 @@ void TSnapshot::Restore(TIdee &box, const TStoredBox &stored)
     CopyIdee(box, stored.record, stored.content->text, stored.content->font);
 }
 
-bool TSnapshot::RestoreInto(TDynaArray &ideen, TDynaArray &links) const
-{
-    bool grown = true;
-    this->links.ForEach([&](std::uint32_t, const TLink &link) {
-        auto *copy = grown ? links.Add() : nullptr;
-        grown = copy != nullptr;
-        if (copy)
-            std::memcpy(copy, &link, sizeof(TLink));
-    });
-    boxes.ForEach([&](std::uint32_t, const TStoredBox &stored) {
-        auto *copy = grown ? static_cast<TIdee *>(ideen.Add()) : nullptr;
-        grown = copy != nullptr;
-        if (copy)
-            Restore(*copy, stored);
-    });
-    return grown;
-}
-
 bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links) const
 {
     while (links.Count() > this->links.Count())

@@ -33,13 +33,11 @@ public:
     TSnapshot(const TDynaArray &ideen, const TDynaArray &links, const TSnapshot *neighbour,
               std::uint32_t knownSame = 0, std::uint32_t knownSameLinks = 0);
 
-    // Appends own copies of the stored connections and boxes to the
-    // document's arrays, in order. False when an array could not grow (the
-    // record array has reported it); what was appended stays.
-    bool RestoreInto(TDynaArray &ideen, TDynaArray &links) const;
     // Makes the document's arrays equal to the snapshot, replacing only the
-    // boxes and connections that differ: a box whose revision is still the
-    // stored one keeps its text buffer and font object. False as above.
+    // boxes and connections that differ (empty arrays get own copies of all):
+    // a box whose revision is still the stored one keeps its text buffer and
+    // font object. False when an array could not grow (the record array has
+    // reported it); what was restored stays.
     bool RestoreOver(TDynaArray &ideen, TDynaArray &links) const;
 
     std::uint32_t BoxCount() const { return boxes.Count(); }

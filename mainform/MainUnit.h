@@ -321,13 +321,6 @@ private:
                   QSize extent);
     TRectI BoxRectOnTarget(const TIdee &idee, const TDrawView &view) const;
     TPointD BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) const;
-    struct TPlacedBox
-    {
-        TRectI rect;
-        TPointD centre;
-        bool onTarget;
-    };
-    TPlacedBox PlaceBox(const TIdee &idee, const TDrawView &view) const;
     void DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings);
     static void DrawArrowHead(TCanvas &canvas, const std::optional<TArrowHead> &head);
 

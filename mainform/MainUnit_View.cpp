@@ -252,7 +252,7 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
 QSize TMainForm::MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee,
                              std::uint32_t index)
 {
-    const TBoxExtents::TMeasured &measured = boxExtents->Measure(canvas, index, idee, view.dpi, view.zoom);
+    const TBoxExtents::TMeasured measured = boxExtents->Measure(canvas, index, idee, view.dpi, view.zoom);
     const double frame = 2 * settings.Linienstark + 2 * settings.Rand;
     idee.width = measured.widthMm + frame;
     idee.height = measured.heightMm + frame;
@@ -294,15 +294,6 @@ TRectI TMainForm::BoxRectOnTarget(const TIdee &idee, const TDrawView &view) cons
     return {r.left(), r.top(), r.right(), r.bottom()};
 }
 
-// Where a connector meets the box: its centre and widened rectangle, worked
-// out once a paint for all the box's connectors.
-TMainForm::TPlacedBox TMainForm::PlaceBox(const TIdee &idee, const TDrawView &view) const
-{
-    if (!OnAnyTarget(idee))
-        return {{}, {}, false};
-    return {BoxRectOnTarget(idee, view), BoxCentreOnTarget(idee, view), true};
-}
-
 TPointD TMainForm::BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) const
 {
     int cx = MMtoPixel(idee.x + idee.width / 2, view.zoom, view.scrollx, view.dpi);
@@ -320,36 +311,25 @@ TPointD TMainForm::BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) c
 void TMainForm::DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings)
 {
     const double headLength = settings.PfeilSpitze / 25.4 * view.dpi * view.zoom;
-    // Worked out at first need: a box with several connectors once.
-    std::vector<TPlacedBox> placed(ideen.Count());
-    std::vector<bool> isPlaced(ideen.Count());
-    auto place = [&](std::int32_t nr) -> const TPlacedBox & {
-        if (!isPlaced[std::size_t(nr)]) {
-            placed[std::size_t(nr)] = PlaceBox(*static_cast<const TIdee *>(ideen.At(std::uint32_t(nr))), view);
-            isPlaced[std::size_t(nr)] = true;
-        }
-        return placed[std::size_t(nr)];
-    };
     links.First();
     while (links.WhileNext()) {
         const TLink &link = *alink;
         if (link.hidden)
             continue;
-        const auto &ia = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1)));
-        const auto &ib = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2)));
-        // A dragged end moves the span; then the exact check decides.
-        if (!DragsBox(ia, view) && !DragsBox(ib, view)
-            && FarOffTarget(view, std::min(ia.x, ib.x), std::min(ia.y, ib.y), std::max(ia.x + ia.width, ib.x + ib.width),
-                            std::max(ia.y + ia.height, ib.y + ib.height), false))
+        const auto &a = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1)));
+        const auto &b = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2)));
+        // Far off the target, nothing more is worked out; a dragged end
+        // moves the span, so then the exact check below decides.
+        if (!DragsBox(a, view) && !DragsBox(b, view)
+            && FarOffTarget(view, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x + a.width, b.x + b.width),
+                            std::max(a.y + a.height, b.y + b.height), false))
             continue;
-        const TPlacedBox &a = place(link.nr1);
-        const TPlacedBox &b = place(link.nr2);
-        if (!a.onTarget || !b.onTarget)
+        if (!OnAnyTarget(a) || !OnAnyTarget(b))
             continue;
-        const TPointD ca = a.centre;
-        const TPointD cb = b.centre;
-        const TRectI ra = a.rect;
-        const TRectI rb = b.rect;
+        const TPointD ca = BoxCentreOnTarget(a, view);
+        const TPointD cb = BoxCentreOnTarget(b, view);
+        const TRectI ra = BoxRectOnTarget(a, view);
+        const TRectI rb = BoxRectOnTarget(b, view);
         // Connectors wholly off the target are not drawn; the heads lie
         // within their length of the two rectangles.
         const int reach = int(headLength) + 1;

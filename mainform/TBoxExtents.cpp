@@ -13,13 +13,11 @@ TBoxExtents::TMeasured TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &ide
             TMainForm::PixeltoMM(extent.height(), zoom, 0, dpi)};
 }
 
-const TBoxExtents::TMeasured &TBoxExtents::Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi,
-                                                   double zoom)
+TBoxExtents::TMeasured TBoxExtents::Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi,
+                                            double zoom)
 {
-    if (!TCanvas::ExtentCacheEnabled()) {
-        uncached.measured = MeasureNow(canvas, idee, dpi, zoom);
-        return uncached.measured;
-    }
+    if (!TCanvas::ExtentCacheEnabled())
+        return MeasureNow(canvas, idee, dpi, zoom);
     if (index >= entries.size())
         entries.resize(std::size_t(index) + 1);
     TEntry &entry = entries[index];

@@ -27,7 +27,7 @@ public:
 
     // Box `index` as `canvas` measures it with the box's font at `dpi` and
     // `zoom`; sets that font on the canvas only when it has to measure.
-    const TMeasured &Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi, double zoom);
+    TMeasured Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi, double zoom);
     // Forgets the boxes from `count` on (the document shrank).
     void Truncate(std::uint32_t count);
 
@@ -42,5 +42,4 @@ private:
     static TMeasured MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom);
 
     std::vector<TEntry> entries;
-    TEntry uncached;
 };

@@ -111,17 +111,19 @@ TMatchOptions TFindMenu::Options() const
     return {dialog && dialog->CaseCheck->isChecked(), dialog && dialog->WordsCheck->isChecked()};
 }
 
-bool TFindMenu::Matches(int index) const
+// Where the searched text first stands in box `index`'s text, or -1.
+qsizetype TFindMenu::MatchIn(int index, const QString &pattern, TMatchOptions options) const
 {
-    const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
-    return FindMatch(TextView(idee), Pattern(), Options()) >= 0;
+    return FindMatch(TextView(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)))), pattern, options);
 }
 
 int TFindMenu::Search(int start, bool backwards, bool inclusive, bool &wrapped) const
 {
     wrapped = false;
     const int count = int(form.ideen.Count());
-    if (count == 0 || Pattern().isEmpty())
+    const QString pattern = Pattern();
+    const TMatchOptions options = Options();
+    if (count == 0 || pattern.isEmpty())
         return -1;
     const int step = backwards ? -1 : 1;
     int index = std::clamp(start, -1, count);
@@ -132,7 +134,7 @@ int TFindMenu::Search(int start, bool backwards, bool inclusive, bool &wrapped) 
             index = backwards ? count - 1 : 0;
             wrapped = true;
         }
-        if (Matches(index))
+        if (MatchIn(index, pattern, options) >= 0)
             return index;
     }
     return -1;
@@ -218,10 +220,12 @@ void TFindMenu::KeepClearOf(const TIdee &idee)
 int TFindMenu::MarkAll()
 {
     Dialog();
+    const QString pattern = Pattern();
+    const TMatchOptions options = Options();
     int found = 0;
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
         auto &idee = *static_cast<TIdee *>(form.ideen.At(i));
-        idee.selected = Matches(int(i));
+        idee.selected = MatchIn(int(i), pattern, options) >= 0;
         if (idee.selected && found++ == 0)
             current = int(i);
     }
@@ -244,12 +248,13 @@ int TFindMenu::MarkAll()
 void TFindMenu::ReplaceOne()
 {
     Dialog();
-    if (current >= 0 && current < int(form.ideen.Count()) && Matches(current)) {
+    const QString pattern = Pattern();
+    const qsizetype at = current >= 0 && current < int(form.ideen.Count()) ? MatchIn(current, pattern, Options()) : -1;
+    if (at >= 0) {
         TIdee &idee = *static_cast<TIdee *>(form.ideen.GetObject(std::uint32_t(current)));
         QString text = TextView(idee).toString();
-        const qsizetype at = FindMatch(text, Pattern(), Options());
         form.CreateUndo();
-        text.replace(at, Pattern().size(), dialog->ReplaceEdit->text());
+        text.replace(at, pattern.size(), dialog->ReplaceEdit->text());
         AssignIdeeText(idee, ToU16(text));
         form.SetChanged();
     }
@@ -261,16 +266,17 @@ int TFindMenu::ReplaceAll()
 {
     Dialog();
     const QString pattern = Pattern();
+    const TMatchOptions options = Options();
     const QString replacement = dialog->ReplaceEdit->text();
     int replaced = 0;
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
-        if (!Matches(int(i)))
+        qsizetype at = MatchIn(int(i), pattern, options);
+        if (at < 0)
             continue;
         if (replaced == 0)
             form.CreateUndo();
         QString text = TextView(*static_cast<const TIdee *>(form.ideen.At(i))).toString();
-        for (qsizetype at = FindMatch(text, pattern, Options()); at >= 0;
-             at = FindMatch(text, pattern, Options(), at + replacement.size())) {
+        for (; at >= 0; at = FindMatch(text, pattern, options, at + replacement.size())) {
             text.replace(at, pattern.size(), replacement);
             ++replaced;
         }

@@ -24,7 +24,7 @@ QString Snapshot(TMainForm &form, std::uint32_t i)
 {
     const TUndo &undo = *static_cast<TUndo *>(form.undos.At(i));
     TDynaArray ideen(sizeof(TIdee), nullptr), links(sizeof(TLink), nullptr);
-    undo.snapshot->RestoreInto(ideen, links);
+    undo.snapshot->RestoreOver(ideen, links);
     QStringList texts;
     for (std::uint32_t b = 0; b < ideen.Count(); ++b)
         texts << TextOf(*static_cast<TIdee *>(ideen.At(b)));
