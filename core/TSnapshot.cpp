@@ -11,9 +11,12 @@ const TIdee &BoxAt(const TDynaArray &ideen, std::uint32_t i)
     return *static_cast<const TIdee *>(ideen.At(i));
 }
 
+// Field by field: the padding bytes of a copied record need not be equal.
 bool SameLink(const TDynaArray &links, std::uint32_t i, const TLink &stored)
 {
-    return std::memcmp(links.At(i), &stored, sizeof(TLink)) == 0;
+    const TLink &link = *static_cast<const TLink *>(links.At(i));
+    return link.nr1 == stored.nr1 && link.nr2 == stored.nr2 && link.arrows == stored.arrows
+        && link.hidden == stored.hidden && link.temp == stored.temp;
 }
 
 } // namespace
