@@ -21,7 +21,6 @@ TProgress::TProgress(QWidget *parent, const QString &text, std::uint64_t total, 
 {
     sinceRefresh.start();
     if (TDialogScript::Enabled()) {
-        scripted = true;
         cancelAfter = std::exchange(scriptedCancel, 0);
         TDialogScript::Record(QStringLiteral("progress"), QCoreApplication::applicationName(), text);
         return;
@@ -39,15 +38,15 @@ TProgress::~TProgress() = default;
 
 bool TProgress::Step(std::uint64_t done)
 {
-    if (scripted)
+    if (!dialog) // scripted
         return cancelAfter == 0 || done < cancelAfter;
     if (sinceRefresh.elapsed() < 100)
         return !dialog->wasCanceled();
     sinceRefresh.restart();
     if (refresh)
         refresh();
-    // A window-modal dialog takes in the events waiting (painting, the
-    // button) as its value changes.
+    // The dialog takes in waiting events itself only once it shows; the
+    // window paints and the button is heard from the start.
     dialog->setValue(int(std::min<std::uint64_t>(done, total) * kScale / total));
     QCoreApplication::processEvents();
     return !dialog->wasCanceled();

@@ -35,7 +35,6 @@ private:
     std::uint64_t total;
     std::function<void()> refresh;
     QElapsedTimer sinceRefresh;
-    std::unique_ptr<QProgressDialog> dialog;
-    bool scripted = false;
+    std::unique_ptr<QProgressDialog> dialog; // none while scripted
     std::uint64_t cancelAfter = 0; // 0: never
 };
