@@ -107,8 +107,11 @@ void TRecovery::ChangedStateSet(bool changed)
         RemoveCopy();
         return;
     }
+    // Every keystroke comes here: the settings are read only to start the clock.
+    if (timer.isActive())
+        return;
     const int seconds = IntervalSeconds();
-    if (seconds > 0 && !timer.isActive())
+    if (seconds > 0)
         timer.start(seconds * 1000);
 }
 
