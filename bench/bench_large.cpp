@@ -94,17 +94,22 @@ void BM_PressOnEmptySheet(benchmark::State &state)
     delete form;
 }
 
-// The band spans 1,000 boxes: ten rows of 100 at 25 %.
+// The band spans 1,000 boxes: ten rows of 100 at 25 %. The view is
+// scrolled so that it starts on the empty sheet above and left of them.
 void BM_BandRelease(benchmark::State &state)
 {
     TMainForm *form = Document(int(state.range(0)));
     form->ZoomEd->SetValue(25);
-    const QPoint from = Inside(*form, 0) - QPoint(5, 5);
+    form->HorzScrollbar->setValue(-100 * 80);
+    form->VertScrollbar->setValue(-100 * 80);
+    const QPoint from = Inside(*form, 0) - QPoint(10, 10);
     const QPoint to = Inside(*form, 999) + QPoint(20, 10);
     for (auto _ : state) {
         state.PauseTiming();
         form->PaintBox1MouseDown(Qt::LeftButton, from.x(), from.y());
         form->PaintBox1MouseMove(to.x(), to.y());
+        if (!form->inselect)
+            state.SkipWithError("the press did not start a band");
         state.ResumeTiming();
         form->PaintBox1MouseUp(Qt::LeftButton, to.x(), to.y());
     }

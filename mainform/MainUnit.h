@@ -126,7 +126,10 @@ public:
     int ScrollY() const;
     void PaintBox1Paint();
     void PaintNow();
-    void RenderSheet();
+    // Paints only `area` of the sheet, for a change known to touch no pixel
+    // outside it (a selection): the pixels come out as a whole paint's.
+    void PaintArea(const QRect &area);
+    void RenderSheet(std::optional<QRect> area = std::nullopt);
     void DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int scrollx, int scrolly, bool printit);
     // Whether a box lies where a target can show it: not at a coordinate
     // that is not a number or absurdly far away.
@@ -338,6 +341,7 @@ private:
 
     // Editing (MainUnit_Editing.cpp)
     QRect BoxOnSheet(const TIdee &idee) const;
+    QRect SelectionFrameArea(const QRect &box) const;
     bool HitsBox(const TIdee &idee, int x, int y) const;
     TIdee &IdeeAt(std::uint32_t index);
     bool GrabSelection(int x, int y);

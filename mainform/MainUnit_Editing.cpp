@@ -127,19 +127,33 @@ void TMainForm::PaintBox1MouseUp(Qt::MouseButton, int x, int y)
         DropSelection(x, y);
 }
 
+// Only the band's frame and the boxes whose selection changed are painted
+// again: at a small zoom the view may show tens of thousands of boxes.
 void TMainForm::EndBand()
 {
     inselect = false;
     const bool ctrl = CtrlHeld();
+    QRect changed = QRect(QPoint(selectx, selecty), QPoint(selectx2, selecty2)).normalized().adjusted(-1, -1, 1, 1);
     ideen.First();
     while (ideen.WhileNext()) {
         const QRect r = BoxOnSheet(*aidee);
+        const int was = aidee->selected;
         if (RectanglesOverlap(selectx, selecty, selectx2, selecty2, r.left(), r.top(), r.right(), r.bottom()))
             aidee->selected = 1;
         else if (!ctrl)
             aidee->selected = 0;
+        if (aidee->selected != was)
+            changed |= SelectionFrameArea(r);
     }
-    PaintBox1Paint();
+    PaintArea(changed);
+}
+
+// Where a box's frame is drawn, thick or thin: its rectangle widened by the
+// selected pen and a pixel for rounding and smoothing on either side.
+QRect TMainForm::SelectionFrameArea(const QRect &box) const
+{
+    const int pen = std::max(2, MMtoPixel(2 * LinienstarkEd->Value(), Zoom(), 0, gdpi));
+    return box.adjusted(-pen - 2, -pen - 2, pen + 2, pen + 2);
 }
 
 // Moving and connecting

@@ -85,7 +85,23 @@ void TMainForm::PaintNow()
     paintHeld = held;
 }
 
-void TMainForm::RenderSheet()
+void TMainForm::PaintArea(const QRect &area)
+{
+    if (paintHeld)
+        return;
+    const bool whole = bit.isNull() || bit.deviceIndependentSize().toSize() != PaintBox1->size();
+    RenderSheet(whole ? std::nullopt : std::optional<QRect>(area));
+    Caret.Hide();
+    if (whole)
+        PaintBox1->repaint();
+    else
+        PaintBox1->repaint(area);
+    Caret.Show();
+}
+
+// With `area`, only what shows there is drawn, clipped to it; the sizes of
+// all boxes are stored as in every paint.
+void TMainForm::RenderSheet(std::optional<QRect> area)
 {
     const double zoom = Zoom();
     const int screenDpi = PaintBox1->logicalDpiX();
@@ -103,10 +119,13 @@ void TMainForm::RenderSheet()
     const int hs = ScrollX();
     const int vs = ScrollY();
 
+    const QRect shown = area ? area->intersected(QRect(QPoint(0, 0), logical)) : QRect(QPoint(0, 0), logical);
     QPainter painter(&bit);
+    if (area)
+        painter.setClipRect(shown);
     // Connectors are drawn plain while boxes are dragged: the preview follows
     // the pointer at the speed of the plain drawing.
-    TPainterCanvas canvas(painter, QRect(QPoint(0, 0), logical), inmove ? TSmoothing::BoxesOnly : TSmoothing::All);
+    TPainterCanvas canvas(painter, shown, inmove ? TSmoothing::BoxesOnly : TSmoothing::All);
     canvas.SetBrushColor(clWhite);
     canvas.SetPenColor(clWhite);
     canvas.SetPenWidth(1);

@@ -204,6 +204,42 @@ private Q_SLOTS:
         QVERIFY(culled == full);
     }
 
+    // A band release paints only where the selection changed; the sheet
+    // then shows what a whole paint shows.
+    void bandReleasePaintsAsAWholePaint_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QRect>("band");
+        QTest::newRow("seed 5, 100 %") << 5u << 100.0 << QRect(40, 30, 300, 200);
+        QTest::newRow("seed 6, 30 %, drawn up and left") << 6u << 30.0 << QRect(760, 560, -400, -300);
+        QTest::newRow("seed 7, 250 %, thick frames") << 7u << 250.0 << QRect(10, 10, 500, 90);
+    }
+
+    void bandReleasePaintsAsAWholePaint()
+    {
+        QFETCH(unsigned, seed);
+        QFETCH(double, zoom);
+        QFETCH(QRect, band);
+        RandomDocument(*form, seed, 5000);
+        form->LinienstarkEd->SetValue(0.8);
+        form->ZoomEd->SetValue(zoom);
+        form->PaintBox1Paint();
+        // The band starts on the first free spot along the diagonal: a
+        // press on a box would start a move instead.
+        for (int step = 0; !form->inselect; step += 3) {
+            QVERIFY(step < 200);
+            form->PaintBox1MouseDown(Qt::LeftButton, band.left() + step, band.top() + step);
+            if (!form->inselect)
+                form->PaintBox1MouseUp(Qt::LeftButton, band.left() + step, band.top() + step);
+        }
+        form->PaintBox1MouseMove(band.right(), band.bottom());
+        form->PaintBox1MouseUp(Qt::LeftButton, band.right(), band.bottom());
+        const QImage partly = form->bit.copy();
+        form->RenderSheet();
+        QVERIFY(partly == form->bit);
+    }
+
     // Many lines, across leaves and levels of the history's trees, into a
     // document that has some already; undone line by line, each step gives
     // back the document as it was before that line.
