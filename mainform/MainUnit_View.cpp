@@ -126,6 +126,7 @@ void TMainForm::RenderSheet(std::optional<QRect> area)
     // Connectors are drawn plain while boxes are dragged: the preview follows
     // the pointer at the speed of the plain drawing.
     TPainterCanvas canvas(painter, shown, inmove ? TSmoothing::BoxesOnly : TSmoothing::All);
+    canvas.SetSketchesTinyText(true);
     canvas.SetBrushColor(clWhite);
     canvas.SetPenColor(clWhite);
     canvas.SetPenWidth(1);
@@ -257,8 +258,10 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
         canvas.SetBrushColor(idee.fillcolor);
         const int rounding = px(settings.Rundung);
         canvas.RoundRect(x, y, x + tw + m2, y + th + m2, rounding, rounding);
-        std::u16string storage;
-        canvas.TextOut(x + m1, y + m1, DisplayText(IdeeText(idee), storage));
+        if (!canvas.SketchText(x + m1, y + m1, extent)) {
+            std::u16string storage;
+            canvas.TextOut(x + m1, y + m1, DisplayText(IdeeText(idee), storage));
+        }
     }
     if (edited)
         Caret.SetPos(x + m1 + tw, y + m1);

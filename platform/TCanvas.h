@@ -49,6 +49,14 @@ public:
     virtual void LineTo(int x, int y) = 0;
     // Text with its top-left corner at (x, y), in the font's colour.
     virtual void TextOut(int x, int y, std::u16string_view text) = 0;
+    // Draws a line in place of text of this size where the target shows
+    // text that small as a smudge anyway; false where it does not, and the
+    // caller draws the glyphs.
+    virtual bool SketchText(int x, int y, QSize extent)
+    {
+        (void)x, (void)y, (void)extent;
+        return false;
+    }
     // Width and height of the text in the current font. Remembered per
     // text and font, since measuring is the dearest part of a paint.
     QSize TextExtent(std::u16string_view text) const;

@@ -309,6 +309,18 @@ void TPainterCanvas::TextOut(int x, int y, std::u16string_view text)
     painter.drawText(QPointF(x, y + FontAscent()), FromU16(text));
 }
 
+bool TPainterCanvas::SketchText(int x, int y, QSize extent)
+{
+    if (!sketchesTinyText || extent.height() >= kSmallestGlyphLine)
+        return false;
+    const QColor ink = ToQColor(fontColor);
+    const QColor fill = ToQColor(brushColor);
+    const QColor mixed((ink.red() + fill.red()) / 2, (ink.green() + fill.green()) / 2, (ink.blue() + fill.blue()) / 2);
+    const int height = std::max(1, extent.height() / 2);
+    painter.fillRect(QRect(x, y + (extent.height() - height) / 2, extent.width(), height), mixed);
+    return true;
+}
+
 bool TPainterCanvas::Shows(int x1, int y1, int x2, int y2) const
 {
     return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))

@@ -28,6 +28,13 @@ public:
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, std::u16string_view text) override;
     bool Shows(int x1, int y1, int x2, int y2) const override;
+    // A view of the sheet: text lines lower than kSmallestGlyphLine pixels
+    // are drawn as a line of the text's and the fill's mixed colour, which
+    // is what glyphs that small look like, at a fraction of the cost.
+    // Pictures, prints and PDFs always get the glyphs.
+    void SetSketchesTinyText(bool on) { sketchesTinyText = on; }
+    bool SketchText(int x, int y, QSize extent) override;
+    static constexpr int kSmallestGlyphLine = 5;
     std::optional<QRect> ShownArea() const override { return bounds; }
 
 protected:
@@ -55,6 +62,7 @@ private:
     QPainter &painter;
     QRect bounds;
     TSmoothing smoothing;
+    bool sketchesTinyText = false;
     // The pen and brush last handed to the painter.
     using PenKey = std::tuple<TColor, int, TPenStyle, bool, TColor, TBrushStyle>;
     std::optional<PenKey> applied;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QSet>
 #include <QInputDialog>
 #include <QProcess>
 #include <QRegularExpression>
@@ -182,6 +183,43 @@ private Q_SLOTS:
             for (int x = r.left() + 2; x < r.right() - 1; ++x)
                 inside += qGray(image.pixel(x, y)) < 128;
         QVERIFY(inside > 20);
+    }
+
+    // Text too small to read is a line of one mixed colour on the sheet;
+    // pictures get the glyphs, shaded at their edges, at any size.
+    void tinyTextIsSketchedOnlyOnTheSheet_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("sketched");
+        QTest::newRow("sheet, 2 pt") << "sheet" << 2 << true;
+        QTest::newRow("sheet, 10 pt") << "sheet" << 10 << false;
+        QTest::newRow("png, 2 pt") << "png" << 2 << false;
+    }
+
+    void tinyTextIsSketchedOnlyOnTheSheet()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, points);
+        QFETCH(bool, sketched);
+        TIdee &box = AddBox(*form, u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 10, 80);
+        EditFont(box, [&](TFont &font) { font.SetSize(points); });
+        const std::uint32_t last = form->ideen.Count() - 1;
+        form->PaintBox1Paint();
+        QImage image = form->bit.convertToFormat(QImage::Format_RGB32);
+        QRect frame(form->ScrollX(), form->ScrollY(), 0, 0);
+        int dpi = 96;
+        if (target == "png") {
+            QVERIFY(!TPictureExport(*form).Png(env->Path("tiny.png"), dpi));
+            frame = form->ExportFrame(dpi);
+            image = QImage(env->Path("tiny.png")).convertToFormat(QImage::Format_RGB32);
+        }
+        const QRect r = TMainForm::BoxPixels(Box(*form, last), 1, frame.left(), frame.top(), dpi);
+        QSet<QRgb> colours;
+        for (int y = r.top() + 3; y < r.bottom() - 2; ++y)
+            for (int x = r.left() + 3; x < r.right() - 2; ++x)
+                colours.insert(image.pixel(x, y));
+        QCOMPARE(colours.size() <= 2, sketched);
     }
 
     void svgHasNoRawTab()

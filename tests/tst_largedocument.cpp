@@ -1,7 +1,8 @@
 // What keeps large documents fast must never change what the user gets:
 // remembered sizes equal fresh measurements after every kind of change,
-// the paint's quick culling draws exactly what drawing everything draws,
-// and an import (stopped or not) is undone line by line.
+// the paint's quick culling and a band's partial paint draw exactly what
+// drawing everything draws, pointing answers as a look through every box
+// does, and an import (stopped or not) is undone line by line.
 #include "TestWindow.h"
 
 #include "TCanvas.h"
@@ -94,6 +95,62 @@ std::vector<std::u16string> Lines(int count)
     for (int i = 0; i < count; ++i)
         lines.push_back(u"Zeile " + std::u16string(1, char16_t(u'a' + i % 26)));
     return lines;
+}
+
+// What a plain look through every box answers, from the rectangles the
+// boxes have on the sheet now: a press takes the highest index within 4
+// pixels, a drop the lowest unselected one, a band all it overlaps.
+struct TLinearScan
+{
+    TMainForm &form;
+
+    QRect Near(std::uint32_t i) const
+    {
+        return TMainForm::BoxPixels(Box(form, i), form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi)
+            .adjusted(-kBoxMargin, -kBoxMargin, kBoxMargin, kBoxMargin);
+    }
+    int Press(QPoint p) const
+    {
+        for (int i = int(form.ideen.Count()) - 1; i >= 0; --i)
+            if (Near(std::uint32_t(i)).contains(p))
+                return i;
+        return -1;
+    }
+    int Drop(QPoint p) const
+    {
+        for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+            if (!Box(form, i).selected && Near(i).contains(p))
+                return int(i);
+        return -1;
+    }
+    std::vector<bool> Band(QPoint a, QPoint b) const
+    {
+        const QRect band(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                         QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+        std::vector<bool> inside;
+        for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
+            const QRect box = TMainForm::BoxPixels(Box(form, i), form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi);
+            const bool apart = band.right() < std::min(box.left(), box.right())
+                || band.left() > std::max(box.left(), box.right()) || band.bottom() < std::min(box.top(), box.bottom())
+                || band.top() > std::max(box.top(), box.bottom());
+            inside.push_back(!apart);
+        }
+        return inside;
+    }
+};
+
+std::vector<bool> SelectedFlags(TMainForm &form)
+{
+    std::vector<bool> flags;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        flags.push_back(Box(form, i).selected != 0);
+    return flags;
+}
+
+void SelectOnly(TMainForm &form, int index)
+{
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        Box(form, i).selected = int(i) == index;
 }
 
 } // namespace
@@ -238,6 +295,60 @@ private Q_SLOTS:
         const QImage partly = form->bit.copy();
         form->RenderSheet();
         QVERIFY(partly == form->bit);
+    }
+
+    // Press, drop target and band on a crowded sheet of overlapping boxes
+    // answer as a plain look through all boxes does.
+    void pointingAnswersAsALinearScan_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("seed 21, 100 %") << 21u << 100.0;
+        QTest::newRow("seed 22, 40 %") << 22u << 40.0;
+        QTest::newRow("seed 23, 160 %") << 23u << 160.0;
+    }
+
+    void pointingAnswersAsALinearScan()
+    {
+        QFETCH(unsigned, seed);
+        QFETCH(double, zoom);
+        RandomDocument(*form, seed, 5000);
+        form->links.Clear();
+        form->ZoomEd->SetValue(zoom);
+        form->PaintBox1Paint();
+        form->paintHeld = true; // the sizes are measured; the answers need no pictures
+        const TLinearScan scan{*form};
+        std::mt19937 random(seed);
+        auto point = [&] { return QPoint(int(random() % 800), int(random() % 600)); };
+        int bands = 0, drops = 0, dropsBeside = 0;
+        for (int round = 0; round < 40; ++round) {
+            const QPoint p = point();
+            SelectOnly(*form, -1);
+            const int pressed = scan.Press(p);
+            form->PaintBox1MouseDown(Qt::LeftButton, p.x(), p.y());
+            QCOMPARE(form->inedit ? form->editnr : -1, pressed);
+            if (pressed < 0) { // a band from here
+                const QPoint q = point();
+                form->PaintBox1MouseMove(q.x(), q.y());
+                form->PaintBox1MouseUp(Qt::LeftButton, q.x(), q.y());
+                QVERIFY(SelectedFlags(*form) == scan.Band(p, q));
+                ++bands;
+                continue;
+            }
+            // A drag of the pressed box, dropped elsewhere.
+            form->EndEditing();
+            const QPoint q = point();
+            const int target = scan.Drop(q);
+            form->PaintBox1MouseDown(Qt::LeftButton, p.x(), p.y());
+            QVERIFY(form->inmove);
+            form->PaintBox1MouseMove(q.x(), q.y());
+            form->PaintBox1MouseUp(Qt::LeftButton, q.x(), q.y());
+            QCOMPARE(form->links.Count() ? static_cast<const TLink *>(form->links.At(0))->nr2 : -1, target);
+            form->links.Clear();
+            ++(target < 0 ? dropsBeside : drops);
+        }
+        // The fixture leads through every kind of answer.
+        QVERIFY(bands > 0 && drops > 0 && dropsBeside > 0);
     }
 
     // Many lines, across leaves and levels of the history's trees, into a
