@@ -120,10 +120,10 @@ bool ReadIdeeFields(TOdxReader &in, TIdee &idee)
 
 enum class TStep { Ok, Short, NoMemory };
 
-TStep ReadIdee(TOdxReader &in, TDynaArray &ideen)
+// `text` and `font` are the caller's, kept from box to box so that their
+// buffers are reused.
+TStep ReadIdee(TOdxReader &in, TDynaArray &ideen, std::u16string &text, TFont &font)
 {
-    std::u16string text;
-    TFont font;
     TIdee fields{};
     if (!ReadWideString(in, text) || !ReadFont(in, font) || !ReadIdeeFields(in, fields))
         return TStep::Short;
@@ -173,8 +173,10 @@ TStep ReadDocument(TOdxReader &in, TDynaArray &ideen, TDynaArray &links, TOdxSet
     std::int32_t boxes;
     if (!in.ReadI32(boxes))
         return TStep::Short;
+    std::u16string text;
+    TFont font;
     for (std::int32_t i = 0; i < boxes; ++i) {
-        const TStep step = ReadIdee(in, ideen);
+        const TStep step = ReadIdee(in, ideen, text, font);
         if (step != TStep::Ok)
             return step;
     }

@@ -4,11 +4,13 @@
 #include "MainUnit.h"
 #include "TCanvas.h"
 
-TBoxExtents::TMeasured TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom)
+TBoxExtents::TMeasured TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom,
+                                               bool newText)
 {
     canvas.SetFont(*idee.font, dpi, TMainForm::BoxPointSize(idee.font->Size(), zoom));
     std::u16string storage;
-    const QSize extent = canvas.TextExtent(DisplayText(IdeeText(idee), storage));
+    const std::u16string_view text = DisplayText(IdeeText(idee), storage);
+    const QSize extent = newText ? canvas.NewTextExtent(text) : canvas.TextExtent(text);
     return {extent, TMainForm::PixeltoMM(extent.width(), zoom, 0, dpi),
             TMainForm::PixeltoMM(extent.height(), zoom, 0, dpi)};
 }
@@ -17,12 +19,12 @@ TBoxExtents::TMeasured TBoxExtents::Measure(TCanvas &canvas, std::uint32_t index
                                             double zoom)
 {
     if (!TCanvas::ExtentCacheEnabled())
-        return MeasureNow(canvas, idee, dpi, zoom);
+        return MeasureNow(canvas, idee, dpi, zoom, false);
     if (index >= entries.size())
         entries.resize(std::size_t(index) + 1);
     TEntry &entry = entries[index];
     if (entry.revision != idee.revision || entry.dpi != dpi || entry.zoom != zoom) {
-        entry.measured = MeasureNow(canvas, idee, dpi, zoom);
+        entry.measured = MeasureNow(canvas, idee, dpi, zoom, entry.revision != idee.revision);
         entry.revision = idee.revision;
         entry.dpi = dpi;
         entry.zoom = zoom;

@@ -39,7 +39,9 @@ private:
         double zoom = 0;
         TMeasured measured;
     };
-    static TMeasured MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom);
+    // `newText`: the box's text or font changed since its last measuring,
+    // so the text is not looked up among the remembered ones.
+    static TMeasured MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom, bool newText);
 
     std::vector<TEntry> entries;
 };

@@ -69,14 +69,24 @@ public:
         if (found == extents.widths.end()) {
             if (extents.widths.size() >= kMaxTextsPerFont)
                 extents.widths.clear();
-            // Qt's advances are fixed point; an absurd text may wrap them.
-            const int width = std::clamp(extents.metrics.horizontalAdvance(FromU16(text)), 0, kMaxWidth);
-            found = extents.widths.emplace(std::u16string(text), width).first;
+            found = extents.widths.emplace(std::u16string(text), Width(extents, text)).first;
         }
         return QSize(found->second, extents.metrics.height());
     }
 
+    static QSize Measure(const FontExtents &extents, std::u16string_view text)
+    {
+        return QSize(Width(extents, text), extents.metrics.height());
+    }
+
 private:
+    // Qt's advances are fixed point; an absurd text may wrap them.
+    static int Width(const FontExtents &extents, std::u16string_view text)
+    {
+        return std::clamp(extents.metrics.horizontalAdvance(FromU16(text)), 0, kMaxWidth);
+    }
+
+
     static constexpr std::size_t kMaxTextsPerFont = 100000;
     static constexpr int kMaxWidth = 1 << 28;
     std::map<QString, FontExtents> fonts;
@@ -131,6 +141,15 @@ QSize TCanvas::TextExtent(std::u16string_view text) const
     if (!extents)
         extents = Cache().ForFont(font);
     return TextExtentCache::Lookup(*extents, text);
+}
+
+QSize TCanvas::NewTextExtent(std::u16string_view text) const
+{
+    if (!cacheEnabled)
+        return TextExtent(text);
+    if (!extents)
+        extents = Cache().ForFont(font);
+    return TextExtentCache::Measure(*extents, text);
 }
 
 int TCanvas::FontAscent() const

@@ -60,6 +60,10 @@ public:
     // Width and height of the text in the current font. Remembered per
     // text and font, since measuring is the dearest part of a paint.
     QSize TextExtent(std::u16string_view text) const;
+    // The same, measured now and not remembered: for a text the program
+    // has just been given (a new or opened box), where filling the memory
+    // with a hundred thousand new texts costs more than measuring them.
+    QSize NewTextExtent(std::u16string_view text) const;
     // Distance from the top of a text line to its base line.
     int FontAscent() const;
     // Measuring afresh every time, to check that remembering changes nothing.
