@@ -43,6 +43,7 @@ class QWheelEvent;
 class TCanvas;
 class TFontDialog;
 class TKeyPanel;
+class TKeyboardPlace;
 class TMemo;
 class TAboutBox;
 class TBoxExtents;
@@ -99,6 +100,12 @@ public:
     bool SaveFile();
     // The selected boxes' indices, in index order.
     std::vector<int> SelectedIndexes() const;
+    // Box `index` alone selected (none for -1); no paint.
+    void SelectOnly(int index);
+    // What a drop of the selection on box `target` does: each selected box
+    // connected to it with `arrows`, or disconnected where it was, one undo
+    // step per pair; then a paint.
+    void ConnectSelectionTo(int target, int arrows);
     void Neu1Click();
     void ffnen1Click();
     void Speichern1Click();
@@ -210,6 +217,8 @@ public:
     TDynaArray undos{sizeof(TUndo), &aundo};
     QImage bit;
     TCaret Caret;
+    // The keyboard's place on the sheet (its current box).
+    TKeyboardPlace *keyboardPlace = nullptr;
     std::unique_ptr<QPrinter> printer;
     bool infirst = false;
     bool paintHeld = false;
@@ -276,6 +285,8 @@ Q_SIGNALS:
     void Starting();
     // Every SetChanged and SetUnChanged.
     void ChangedStateSet(bool changed);
+    // The sheet was painted, wholly or in part, and shows the document as it is.
+    void SheetPainted();
     // The user opened or saved a project file under this name.
     void ProjectFileUsed(const QString &path);
 

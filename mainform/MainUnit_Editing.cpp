@@ -1,5 +1,7 @@
 #include "MainUnit.h"
 
+#include "TKeyboardPlace.h"
+
 #include "QtText.h"
 #include "TFontDialog.h"
 #include "TKeyPanel.h"
@@ -257,17 +259,7 @@ void TMainForm::DropSelection(int x, int y)
     inmove = false;
     const int target = DropTarget(x, y);
     if (target >= 0) {
-        const int arrows = ArrowsFromKeys();
-        for (const int s : SelectedIndexes()) {
-            const bool connected = Connected(s, target);
-            CreateUndo();
-            if (connected)
-                DeleteLinksBetween(s, target);
-            else
-                AddLink(s, target, arrows, false);
-            SetChanged();
-        }
-        PaintBox1Paint();
+        ConnectSelectionTo(target, ArrowsFromKeys());
         return;
     }
     CreateUndo();
@@ -282,6 +274,28 @@ void TMainForm::DropSelection(int x, int y)
     PaintBox1Paint();
 }
 
+void TMainForm::ConnectSelectionTo(int target, int arrows)
+{
+    for (const int s : SelectedIndexes()) {
+        if (s == target)
+            continue;
+        const bool connected = Connected(s, target);
+        CreateUndo();
+        if (connected)
+            DeleteLinksBetween(s, target);
+        else
+            AddLink(s, target, arrows, false);
+        SetChanged();
+    }
+    PaintBox1Paint();
+}
+
+void TMainForm::SelectOnly(int index)
+{
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i)
+        IdeeAt(i).selected = int(i) == index;
+}
+
 // In-place editing
 
 void TMainForm::EditIdee(int nr)
@@ -289,6 +303,7 @@ void TMainForm::EditIdee(int nr)
     const TIdee &idee = IdeeAt(std::uint32_t(nr));
     inedit = true;
     editnr = nr;
+    keyboardPlace->Follow(nr);
     Caret.Hide();
     Caret.Create(2, int(std::trunc(ZoomEd->Value() * std::abs(double(idee.font->Height())) / 100)));
     const double zoom = Zoom();
@@ -396,6 +411,7 @@ void TMainForm::DeleteSelectedObjects()
         }
         ReleaseIdee(IdeeAt(std::uint32_t(i)));
         ideen.Delete(i);
+        keyboardPlace->BoxDeleted(i);
         if (inedit && editnr == i) {
             inedit = false;
             Caret.Hide();

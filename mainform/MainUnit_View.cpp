@@ -4,6 +4,7 @@
 #include "TBoxExtents.h"
 #include "DisplayText.h"
 #include "TKeyState.h"
+#include "TKeyboardPlace.h"
 #include "TNullCanvas.h"
 #include "TPaintBox.h"
 #include "TPainterCanvas.h"
@@ -75,6 +76,7 @@ void TMainForm::PaintBox1Paint()
     Caret.Hide();
     PaintBox1->repaint();
     Caret.Show();
+    Q_EMIT SheetPainted();
 }
 
 // Paints even while a long command holds the paints, to show how far it is.
@@ -97,6 +99,7 @@ void TMainForm::PaintArea(const QRect &area)
     else
         PaintBox1->repaint(area);
     Caret.Show();
+    Q_EMIT SheetPainted();
 }
 
 // With `area`, only what shows there is drawn, clipped to it; the sizes of
@@ -149,6 +152,7 @@ void TMainForm::RenderSheet(std::optional<QRect> area)
         canvas.SetBrushStyle(TBrushStyle::Solid);
         canvas.SetPenStyle(TPenStyle::Solid);
     }
+    keyboardPlace->DrawFocusFrame(canvas);
 }
 
 // Connections first, then the boxes over them, in index order. The boxes

@@ -6,6 +6,10 @@
 #include "TCheckCaption.h"
 #include "TEdgeScroller.h"
 #include "TKeyboardMover.h"
+#include "TConnectMenu.h"
+#include "TKeyboardPlace.h"
+#include "TSheetAccessible.h"
+#include "TSheetContextMenu.h"
 #include "TExportMenu.h"
 #include "TFindMenu.h"
 #include "TPrintPreview.h"
@@ -148,12 +152,17 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     new TRecovery(*this);
     new TEdgeScroller(*this);
     new TKeyboardMover(*this);
+    keyboardPlace->Attach();
+    new TSheetAccessibility(*this, *keyboardPlace);
+    new TSheetContextMenu(*this, *keyboardPlace, findChild<TConnectMenu *>()->Verbinden1);
     if (!FormStorage1.RestoreFormPlacement())
         PlaceAtFirstStart();
 }
 
 TMainForm::~TMainForm()
 {
+    // Its focus events would otherwise reach a window half taken down.
+    delete std::exchange(keyboardPlace, nullptr);
     ReleaseAllIdeen(ideen);
     ReleaseAllIdeen(cideen);
     ReleaseHistory();
@@ -242,6 +251,8 @@ void TMainForm::CreateMenus()
     Zoomauf1001 = AddEntry(ansicht, QStringLiteral("&Zoom auf 100%"));
     new TViewMenu(*this, *ansicht, *bearbeiten);
     new TFindMenu(*this, *bearbeiten);
+    keyboardPlace = new TKeyboardPlace(*this, *bearbeiten, *auswahl);
+    new TConnectMenu(*this, *keyboardPlace, *bearbeiten);
 
     QMenu *hilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     berdasProgramm1 = AddEntry(hilfe, QStringLiteral("&Über das Programm..."));

@@ -7,6 +7,7 @@
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
 #include "TViewMenu.h"
+#include "ViewScroll.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,24 +32,6 @@ QStringView TextView(const TIdee &idee)
 {
     const std::u16string_view text = IdeeText(idee);
     return QStringView(text.data(), qsizetype(text.size()));
-}
-
-// Scroll position (a hundredth of an unzoomed pixel) that puts `centre`
-// (in unzoomed pixels) into the middle of a view `view` pixels wide.
-int ScrollToCentre(double centre, int view, double zoom)
-{
-    return int(std::clamp(std::round((centre - view / 2.0 / zoom) * 100), -2e9, 2e9));
-}
-
-// Lets a scroll bar reach `value`: its range grows past the usual one only
-// for a document that reaches further.
-void Reach(QScrollBar &bar, int value)
-{
-    if (value > bar.maximum())
-        bar.setMaximum(value);
-    if (value < bar.minimum())
-        bar.setMinimum(value);
-    bar.setValue(value);
 }
 
 } // namespace
@@ -185,17 +168,12 @@ void TFindMenu::ShowMatch(int index)
 {
     current = index;
     form.EndEditing();
-    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
-        static_cast<TIdee *>(form.ideen.At(i))->selected = std::uint8_t(int(i) == index);
+    form.SelectOnly(index);
     const TIdee &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
     const double pixels = std::abs(double(idee.font->Height())) * form.Zoom();
     if (pixels < kReadablePixels)
         form.Zoomauf1001Click();
-    const double pixelsPerMm = form.gdpi / 25.4;
-    if (TMainForm::OnAnyTarget(idee)) {
-        Reach(*form.HorzScrollbar, ScrollToCentre((idee.x + idee.width / 2) * pixelsPerMm, form.PaintBox1->width(), form.Zoom()));
-        Reach(*form.VertScrollbar, ScrollToCentre((idee.y + idee.height / 2) * pixelsPerMm, form.PaintBox1->height(), form.Zoom()));
-    }
+    CentreOnBox(form, idee);
     form.PaintBox1Paint();
     KeepClearOf(idee);
 }

@@ -51,6 +51,8 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent *event)
 {
     if (OnMouseUp)
         OnMouseUp(event->button(), SheetPixel(event).x(), SheetPixel(event).y());
+    if (event->button() == Qt::RightButton && OnContextMenu)
+        OnContextMenu(SheetPixel(event));
 }
 
 // Qt sends the double-click in place of the second press: the double-click

@@ -32,6 +32,8 @@ public:
     std::function<void(Qt::MouseButton button, int x, int y)> OnMouseDown;
     std::function<void(int x, int y)> OnMouseMove;
     std::function<void(Qt::MouseButton button, int x, int y)> OnMouseUp;
+    // A right click asks for the context menu, after its release was handled.
+    std::function<void(QPoint at)> OnContextMenu;
     std::function<void(int x, int y)> OnDblClick;
 
 protected:

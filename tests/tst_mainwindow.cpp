@@ -84,14 +84,18 @@ private Q_SLOTS:
                                                    "Text im Dialogfenster bearbeiten...\tCtrl+Return", "-",
                                                    "Markierte Objekte löschen", "-", "Alles auswählen\tCtrl+A", "-",
                                                    "Suchen...\tCtrl+F", "Weitersuchen\tF3",
-                                                   "Rückwärts suchen\tShift+F3", "Ersetzen...\tCtrl+H"};
+                                                   "Rückwärts suchen\tShift+F3", "Ersetzen...\tCtrl+H", "-",
+                                                   "Rahmen bearbeiten\tF2", "Neuer Rahmen darunter\tIns",
+                                                   "Verbinden...\tCtrl+K"};
         QTest::newRow("Auswahl") << "Auswahl"
                                  << QStringList{"Objekte untereinander anordnen...", "Objekte nebeneinander anordnen...",
                                                 "-", "Objekte linksbündig anordnen...",
                                                 "Objekte bündig am oberen Rand anordnen...",
                                                 "Objekte rechtsbündig anordnen...",
                                                 "Objekte bündig am unteren Rand anordnen...",
-                                                "Objekte zentriert anordnen..."};
+                                                "Objekte zentriert anordnen...", "-", "Nächster Rahmen\tTab",
+                                                "Vorheriger Rahmen\tShift+Tab",
+                                                "Rahmen in die Auswahl aufnehmen oder herausnehmen\tCtrl+Space"};
         QTest::newRow("Ansicht") << "Ansicht"
                                  << QStringList{"Position auf Blattanfang", "Zoom auf 100%",
                                                 "Ganzes Diagramm zeigen\tCtrl+0", "Vergrößern\tCtrl++",

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+class QDialogButtonBox;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+
+// "Verbinden": the box to connect the selection to, picked from a list
+// that the filter field narrows as one types, and where the arrowheads go.
+// Enter in the filter field takes the first box left in the list.
+class TConnectDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TConnectDialog(QWidget *parent = nullptr);
+
+    // The boxes to choose from, as (index, name), in the order shown. The
+    // filter is emptied and the first box chosen.
+    void SetBoxes(const std::vector<std::pair<int, QString>> &boxes);
+    // The chosen box's index, -1 for none.
+    int ChosenBox() const;
+    // 0 none, 1 at the selected boxes (as Ctrl gives), 2 at the chosen box
+    // (as Shift gives), 3 both.
+    int Arrows() const;
+
+    QLineEdit *FilterEdit;
+    QListWidget *BoxList;
+    std::array<QRadioButton *, 4> ArrowButtons;
+    QDialogButtonBox *Buttons;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Filter(const QString &text);
+    void UpdateOk();
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+// Finding one's way between boxes without a pointer. A box is given by its
+// rectangle in mm; answers are indices into the list, -1 for none.
+struct TNavBox
+{
+    double x, y, width, height;
+};
+
+enum class TNavDirection { Left, Right, Up, Down };
+
+// The box after `from` in reading order (top to bottom, then left to
+// right, by top-left corners; equal corners by index), or before it with
+// `backwards`; round the end to the first (last). From -1: the first
+// (last) box. Boxes at coordinates that are no numbers come last.
+int NextInReadingOrder(const std::vector<TNavBox> &boxes, int from, bool backwards);
+
+// The box whose centre is nearest to that of box `from` in `direction`,
+// within 45 degrees either side of it; the lower index where two are
+// equally near.
+int NearestInDirection(const std::vector<TNavBox> &boxes, int from, TNavDirection direction);
+
+// All boxes' indices in reading order.
+std::vector<int> ReadingOrder(const std::vector<TNavBox> &boxes);

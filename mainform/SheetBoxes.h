@@ -1,0 +1,15 @@
+#pragma once
+
+#include "SheetNavigation.h"
+
+#include <QString>
+
+#include <vector>
+
+class TMainForm;
+struct TIdee;
+
+// The boxes as the keyboard and a screen reader meet them: by name (the
+// text, or "leerer Rahmen" for an empty one) and by rectangle in mm.
+QString BoxName(const TIdee &idee);
+std::vector<TNavBox> NavBoxes(const TMainForm &form);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class TConnectDialog;
+class TKeyboardPlace;
+class TMainForm;
+
+// "Bearbeiten" → "Verbinden..." (Ctrl+K): connects the selected boxes (or,
+// with none selected, the current box) to a box chosen by name, exactly as
+// dropping them on it does, with the arrowheads chosen in the dialog
+// instead of by Ctrl and Shift.
+class TConnectMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    TConnectMenu(TMainForm &form, TKeyboardPlace &place, QMenu &bearbeiten);
+
+    QAction *Verbinden1;
+
+    void Verbinden1Click();
+    // The dialog, made at its first use.
+    TConnectDialog *Dialog();
+
+private:
+    void Connect();
+
+    TMainForm &form;
+    TKeyboardPlace &place;
+    TConnectDialog *dialog = nullptr;
+};

@@ -1,0 +1,237 @@
+#include "TKeyboardPlace.h"
+
+#include "MainUnit.h"
+#include "SheetBoxes.h"
+#include "TCanvas.h"
+#include "TKeyPanel.h"
+#include "TPaintBox.h"
+#include "TRxSpinEdit.h"
+#include "ViewScroll.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+// A box made by Insert with no current box sits this far into the view.
+constexpr int kInsetPixels = 10;
+
+// The menus show the sheet's keys; the keys themselves reach the sheet
+// only while it has the keyboard (Tab and Insert belong to the side
+// panel's fields elsewhere), so the entries' shortcuts never fire.
+QAction *AddKeyEntry(QMenu &menu, const QString &caption, const QKeySequence &key)
+{
+    QAction *action = menu.addAction(caption);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    return action;
+}
+
+} // namespace
+
+TKeyboardPlace::TKeyboardPlace(TMainForm &form, QMenu &bearbeiten, QMenu &auswahl)
+    : QObject(&form)
+    , form(form)
+{
+    bearbeiten.addSeparator();
+    Rahmenbearbeiten1 = AddKeyEntry(bearbeiten, QStringLiteral("Rahmen &bearbeiten"), QKeySequence(Qt::Key_F2));
+    NeuerRahmen1 = AddKeyEntry(bearbeiten, QStringLiteral("&Neuer Rahmen darunter"), QKeySequence(Qt::Key_Insert));
+    auswahl.addSeparator();
+    NaechsterRahmen1 = AddKeyEntry(auswahl, QStringLiteral("Nä&chster Rahmen"), QKeySequence(Qt::Key_Tab));
+    VorherigerRahmen1 = AddKeyEntry(auswahl, QStringLiteral("&Vorheriger Rahmen"), QKeySequence(Qt::SHIFT | Qt::Key_Tab));
+    Auswahlumschalten1 = AddKeyEntry(auswahl, QStringLiteral("Rahmen in die Auswahl &aufnehmen oder herausnehmen"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Space));
+    connect(Rahmenbearbeiten1, &QAction::triggered, this, &TKeyboardPlace::EditCurrent);
+    connect(NeuerRahmen1, &QAction::triggered, this, &TKeyboardPlace::InsertBelow);
+    connect(NaechsterRahmen1, &QAction::triggered, this, [this] { Step(false); });
+    connect(VorherigerRahmen1, &QAction::triggered, this, [this] { Step(true); });
+    connect(Auswahlumschalten1, &QAction::triggered, this, &TKeyboardPlace::ToggleSelected);
+}
+
+void TKeyboardPlace::Attach()
+{
+    form.Panel3->installEventFilter(this);
+}
+
+int TKeyboardPlace::Current() const
+{
+    return current >= 0 && std::uint32_t(current) < form.ideen.Count() ? current : -1;
+}
+
+// A box taken up for editing is in view already, except a new one made
+// below the view's edge; commands that make many boxes hold the paints
+// and keep the view where it was.
+void TKeyboardPlace::Follow(int index)
+{
+    SetCurrent(index);
+    if (form.paintHeld)
+        return;
+    const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+    const QRect box = TMainForm::BoxPixels(idee, form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi);
+    if (!form.PaintBox1->rect().intersects(box))
+        ScrollBoxIntoView(form, idee);
+}
+
+void TKeyboardPlace::BoxDeleted(int index)
+{
+    if (current > index)
+        SetCurrent(current - 1);
+    else if (current == index)
+        SetCurrent(std::min(index, int(form.ideen.Count()) - 1));
+}
+
+void TKeyboardPlace::Step(bool backwards)
+{
+    const int next = NextInReadingOrder(NavBoxes(form), Current(), backwards);
+    if (next >= 0)
+        MoveTo(next);
+}
+
+void TKeyboardPlace::Go(TDirection direction)
+{
+    static constexpr TNavDirection kWays[] = {TNavDirection::Left, TNavDirection::Right, TNavDirection::Up,
+                                              TNavDirection::Down};
+    const int next = NearestInDirection(NavBoxes(form), Current(), kWays[int(direction)]);
+    if (next >= 0)
+        MoveTo(next);
+}
+
+// As a click with Ctrl: the box joins the selection or leaves it.
+void TKeyboardPlace::ToggleSelected()
+{
+    const int index = Current();
+    if (index < 0)
+        return;
+    auto &idee = *static_cast<TIdee *>(form.ideen.GetObject(std::uint32_t(index)));
+    idee.selected = !idee.selected;
+    form.PaintBox1Paint();
+}
+
+// As a press on the box: it alone selected, and edited.
+void TKeyboardPlace::EditCurrent()
+{
+    const int index = Current();
+    if (index < 0)
+        return;
+    form.SelectOnly(index);
+    form.EditIdee(index);
+}
+
+// As Enter while editing: an empty box below, separated by the gap for
+// arranging, being edited; the first one at the top left of the view.
+void TKeyboardPlace::InsertBelow()
+{
+    const int from = Current();
+    double x, y;
+    if (from >= 0) {
+        const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(from)));
+        x = idee.x;
+        y = (idee.y + idee.height) + form.AbstandEd->Value();
+    } else {
+        x = TMainForm::PixeltoMM(kInsetPixels, form.Zoom(), form.ScrollX(), form.gdpi);
+        y = TMainForm::PixeltoMM(kInsetPixels, form.Zoom(), form.ScrollY(), form.gdpi);
+    }
+    form.CreateNewIdee(x, y);
+    const int made = int(form.ideen.Count()) - 1;
+    form.SelectOnly(made);
+    ScrollBoxIntoView(form, *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(made))));
+    form.PaintBox1Paint();
+}
+
+void TKeyboardPlace::DrawFocusFrame(TCanvas &canvas) const
+{
+    const int index = Current();
+    if (index < 0 || !form.Panel3->hasFocus())
+        return;
+    const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+    QRect r = TMainForm::BoxPixels(idee, form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi);
+    if (form.inmove && idee.selected)
+        r.translate(form.amovex, form.amovey);
+    // Outside the thickest border a box can wear; white under black dots
+    // shows on any fill and any background.
+    const int away = std::max(2, TMainForm::MMtoPixel(2 * form.LinienstarkEd->Value(), form.Zoom(), 0, form.gdpi)) / 2 + 3;
+    r.adjust(-away, -away, away + 1, away + 1);
+    canvas.SetBrushStyle(TBrushStyle::Clear);
+    canvas.SetPenWidth(1);
+    canvas.SetPenStyle(TPenStyle::Solid);
+    canvas.SetPenColor(clWhite);
+    canvas.Rectangle(r.left(), r.top(), r.right(), r.bottom());
+    canvas.SetPenStyle(TPenStyle::Dot);
+    canvas.SetPenColor(clBlack);
+    canvas.Rectangle(r.left(), r.top(), r.right(), r.bottom());
+    canvas.SetPenStyle(TPenStyle::Solid);
+    canvas.SetBrushStyle(TBrushStyle::Solid);
+}
+
+bool TKeyboardPlace::eventFilter(QObject *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        if (Current() >= 0)
+            form.PaintBox1Paint(); // the dotted frame comes or goes
+        return false;
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        return HandleKey(key->key(), key->modifiers() & ~Qt::KeypadModifier);
+    }
+    default:
+        return false;
+    }
+}
+
+bool TKeyboardPlace::HandleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers == Qt::AltModifier) {
+        switch (key) {
+        case Qt::Key_Left: Go(TDirection::Left); return true;
+        case Qt::Key_Right: Go(TDirection::Right); return true;
+        case Qt::Key_Up: Go(TDirection::Up); return true;
+        case Qt::Key_Down: Go(TDirection::Down); return true;
+        default: return false;
+        }
+    }
+    if (key == Qt::Key_Tab && modifiers == Qt::NoModifier) {
+        Step(false);
+        return true;
+    }
+    if (key == Qt::Key_Backtab) {
+        Step(true);
+        return true;
+    }
+    if (key == Qt::Key_Space && modifiers == Qt::ControlModifier) {
+        ToggleSelected();
+        return true;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    if (key == Qt::Key_F2) {
+        EditCurrent();
+        return true;
+    }
+    if (key == Qt::Key_Insert) {
+        InsertBelow();
+        return true;
+    }
+    return false;
+}
+
+// The box alone selected, out of any editing (typing would otherwise go
+// into a box the keyboard has left), and in view.
+void TKeyboardPlace::MoveTo(int index)
+{
+    form.EndEditing();
+    form.SelectOnly(index);
+    SetCurrent(index);
+    ScrollBoxIntoView(form, *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index))));
+    form.PaintBox1Paint();
+}
+
+void TKeyboardPlace::SetCurrent(int index)
+{
+    if (std::exchange(current, index) != index)
+        Q_EMIT CurrentChanged(index);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class TCanvas;
+class TMainForm;
+
+// The keyboard's place on the sheet: the current box. It follows a box
+// taken up for editing and moves with the sheet's keys (when the sheet has
+// the keyboard):
+//   Tab / Shift+Tab   the next / previous box in reading order (top to
+//                     bottom, then left to right, by top-left corners);
+//   Alt+arrow         the nearest box that way (centres, 45° either side);
+//   Ctrl+Space        the current box into or out of the selection;
+//   F2                edit the current box, as a press on it does;
+//   Insert            a new box below the current one, being edited.
+// Moving the place selects the box alone and scrolls it into view. While
+// the sheet has the keyboard, the current box wears a dotted frame.
+class TKeyboardPlace : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class TDirection { Left, Right, Up, Down };
+
+    // Adds the entries to the menus; the keys work once Attach has found
+    // the sheet.
+    TKeyboardPlace(TMainForm &form, QMenu &bearbeiten, QMenu &auswahl);
+    void Attach();
+
+    // The current box's index, -1 for none.
+    int Current() const;
+    // Editing moved to box `index`: it becomes the current box.
+    void Follow(int index);
+    // Box `index` was deleted: the place keeps to its box, or takes the
+    // box that moved into the deleted one's index.
+    void BoxDeleted(int index);
+
+    void Step(bool backwards);
+    void Go(TDirection direction);
+    void ToggleSelected();
+    void EditCurrent();
+    void InsertBelow();
+
+    // The dotted frame, drawn last on the sheet while it has the keyboard.
+    void DrawFocusFrame(TCanvas &canvas) const;
+
+    QAction *NaechsterRahmen1, *VorherigerRahmen1, *Auswahlumschalten1, *Rahmenbearbeiten1, *NeuerRahmen1;
+
+Q_SIGNALS:
+    // The current box is another one (or none: -1).
+    void CurrentChanged(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+    void MoveTo(int index);
+    void SetCurrent(int index);
+
+    TMainForm &form;
+    int current = -1;
+};
