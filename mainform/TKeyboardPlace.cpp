@@ -42,12 +42,18 @@ TKeyboardPlace::TKeyboardPlace(TMainForm &form, QMenu &bearbeiten, QMenu &auswah
     auswahl.addSeparator();
     NaechsterRahmen1 = AddKeyEntry(auswahl, QStringLiteral("Nä&chster Rahmen"), QKeySequence(Qt::Key_Tab));
     VorherigerRahmen1 = AddKeyEntry(auswahl, QStringLiteral("&Vorheriger Rahmen"), QKeySequence(Qt::SHIFT | Qt::Key_Tab));
+    NaechsterOhneAuswahl1 = AddKeyEntry(auswahl, QStringLiteral("Nächster Rahmen, Auswahl be&halten"),
+                                        QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    VorherigerOhneAuswahl1 = AddKeyEntry(auswahl, QStringLiteral("Vorheriger Rahmen, Auswahl behal&ten"),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
     Auswahlumschalten1 = AddKeyEntry(auswahl, QStringLiteral("Rahmen in die Auswahl &aufnehmen oder herausnehmen"),
                                      QKeySequence(Qt::CTRL | Qt::Key_Space));
     connect(Rahmenbearbeiten1, &QAction::triggered, this, &TKeyboardPlace::EditCurrent);
     connect(NeuerRahmen1, &QAction::triggered, this, &TKeyboardPlace::InsertBelow);
     connect(NaechsterRahmen1, &QAction::triggered, this, [this] { Step(false); });
     connect(VorherigerRahmen1, &QAction::triggered, this, [this] { Step(true); });
+    connect(NaechsterOhneAuswahl1, &QAction::triggered, this, [this] { Pass(false); });
+    connect(VorherigerOhneAuswahl1, &QAction::triggered, this, [this] { Pass(true); });
     connect(Auswahlumschalten1, &QAction::triggered, this, &TKeyboardPlace::ToggleSelected);
 }
 
@@ -88,6 +94,18 @@ void TKeyboardPlace::Step(bool backwards)
     const int next = NextInReadingOrder(NavBoxes(form), Current(), backwards);
     if (next >= 0)
         MoveTo(next);
+}
+
+// Ctrl+Tab: the place moves on and the selection stays, so that Ctrl+Space
+// can gather boxes that are not next to each other.
+void TKeyboardPlace::Pass(bool backwards)
+{
+    const int next = NextInReadingOrder(NavBoxes(form), Current(), backwards);
+    if (next < 0)
+        return;
+    SetCurrent(next);
+    ScrollBoxIntoView(form, *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(next))));
+    form.PaintBox1Paint();
 }
 
 void TKeyboardPlace::Go(TDirection direction)
@@ -194,12 +212,16 @@ bool TKeyboardPlace::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         default: return false;
         }
     }
-    if (key == Qt::Key_Tab && modifiers == Qt::NoModifier) {
-        Step(false);
-        return true;
-    }
-    if (key == Qt::Key_Backtab) {
-        Step(true);
+    // Shift+Tab arrives as Backtab on most platforms, as Shift and Tab on some.
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        const bool backwards = key == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier);
+        if (modifiers & Qt::AltModifier)
+            return false;
+        if (ctrl)
+            Pass(backwards);
+        else
+            Step(backwards);
         return true;
     }
     if (key == Qt::Key_Space && modifiers == Qt::ControlModifier) {

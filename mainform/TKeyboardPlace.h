@@ -12,6 +12,7 @@ class TMainForm;
 // the keyboard):
 //   Tab / Shift+Tab   the next / previous box in reading order (top to
 //                     bottom, then left to right, by top-left corners);
+//   Ctrl+Tab / Ctrl+Shift+Tab  the same, leaving the selection as it is;
 //   Alt+arrow         the nearest box that way (centres, 45° either side);
 //   Ctrl+Space        the current box into or out of the selection;
 //   F2                edit the current box, as a press on it does;
@@ -39,6 +40,7 @@ public:
     void BoxDeleted(int index);
 
     void Step(bool backwards);
+    void Pass(bool backwards);
     void Go(TDirection direction);
     void ToggleSelected();
     void EditCurrent();
@@ -47,7 +49,8 @@ public:
     // The dotted frame, drawn last on the sheet while it has the keyboard.
     void DrawFocusFrame(TCanvas &canvas) const;
 
-    QAction *NaechsterRahmen1, *VorherigerRahmen1, *Auswahlumschalten1, *Rahmenbearbeiten1, *NeuerRahmen1;
+    QAction *NaechsterRahmen1, *VorherigerRahmen1, *NaechsterOhneAuswahl1, *VorherigerOhneAuswahl1,
+        *Auswahlumschalten1, *Rahmenbearbeiten1, *NeuerRahmen1;
 
 Q_SIGNALS:
     // The current box is another one (or none: -1).

@@ -5,6 +5,7 @@
 #include "TKeyPanel.h"
 #include "TKeyboardPlace.h"
 #include "TPaintBox.h"
+#include "TReaderBridge.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -271,7 +272,7 @@ void TSheetAccessibility::NotifyBox(int index, int event)
 
 void TSheetAccessibility::CurrentChanged(int index)
 {
-    if (QAccessible::isActive() && index >= 0 && form.Panel3->hasFocus())
+    if (ReaderBridge::Listening() && index >= 0 && form.Panel3->hasFocus())
         NotifyBox(index, QAccessible::Focus);
 }
 
@@ -279,7 +280,7 @@ void TSheetAccessibility::CurrentChanged(int index)
 // change of the whole list where much changed at once.
 void TSheetAccessibility::SheetPainted()
 {
-    if (!QAccessible::isActive()) {
+    if (!ReaderBridge::Listening()) {
         listening = false;
         seen.clear();
         return;

@@ -95,6 +95,8 @@ private Q_SLOTS:
                                                 "Objekte bündig am unteren Rand anordnen...",
                                                 "Objekte zentriert anordnen...", "-", "Nächster Rahmen\tTab",
                                                 "Vorheriger Rahmen\tShift+Tab",
+                                                "Nächster Rahmen, Auswahl behalten\tCtrl+Tab",
+                                                "Vorheriger Rahmen, Auswahl behalten\tCtrl+Shift+Tab",
                                                 "Rahmen in die Auswahl aufnehmen oder herausnehmen\tCtrl+Space"};
         QTest::newRow("Ansicht") << "Ansicht"
                                  << QStringList{"Position auf Blattanfang", "Zoom auf 100%",

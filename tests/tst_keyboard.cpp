@@ -1,0 +1,361 @@
+// The sheet without a mouse: the current box and its keys, the context
+// menu and "Verbinden...", driven through key events and the dialog's own
+// widgets on the real window.
+#include "TestWindow.h"
+
+#include "TConnectDialog.h"
+#include "TConnectMenu.h"
+#include "TKeyPanel.h"
+#include "TKeyboardPlace.h"
+#include "TPaintBox.h"
+#include "TRxSpinEdit.h"
+#include "TSheetContextMenu.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// Four boxes whose index order is not their reading order (A B / C, then D):
+// index 0 "D" bottom left, 1 "B" top right, 2 "A" top left, 3 "C" right,
+// below B.
+void Fixture(TMainForm &form)
+{
+    AddBox(form, u"D", 10, 100);
+    AddBox(form, u"B", 100, 10);
+    AddBox(form, u"A", 10, 10);
+    AddBox(form, u"C", 100, 60);
+    form.PaintBox1Paint();
+}
+
+// Presses keys written as "Tab", "Alt+Down", "Ctrl+Space", separated by commas.
+void Press(TMainForm &form, const QString &keys)
+{
+    for (const QString &each : keys.split(u',', Qt::SkipEmptyParts)) {
+        const QKeyCombination key = QKeySequence::fromString(each.trimmed())[0];
+        QTest::keyClick(form.Panel3, key.key(), key.keyboardModifiers());
+    }
+}
+
+QString CurrentName(TMainForm &form)
+{
+    const int current = form.keyboardPlace->Current();
+    return current < 0 ? QStringLiteral("-") : TextOf(Box(form, std::uint32_t(current)));
+}
+
+// The names of the selected boxes in index order.
+QString SelectedNames(TMainForm &form)
+{
+    QString names;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        if (Box(form, i).selected)
+            names += TextOf(Box(form, i));
+    return names;
+}
+
+} // namespace
+
+class TstKeyboard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TMainForm> form;
+
+    TConnectDialog *ConnectDialog() { return form->findChild<TConnectMenu *>()->Dialog(); }
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnvironment>(); }
+
+    void init()
+    {
+        form = NewTestWindow();
+        Fixture(*form);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Panel3->setFocus();
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(TDialogScript::Pending(), std::size_t(0));
+        form.reset();
+    }
+
+    // Where the keys lead and what they select.
+    void keys_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("Tab from no box: the first in reading order") << "Tab" << "A" << "A";
+        QTest::newRow("Tab, Tab: across the row") << "Tab, Tab" << "B" << "B";
+        QTest::newRow("Tab three times: down to the next row") << "Tab, Tab, Tab" << "C" << "C";
+        QTest::newRow("Tab round the end") << "Tab, Tab, Tab, Tab, Tab" << "A" << "A";
+        QTest::newRow("Shift+Tab from no box: the last") << "Shift+Tab" << "D" << "D";
+        QTest::newRow("Shift+Tab back") << "Tab, Tab, Shift+Tab" << "A" << "A";
+        QTest::newRow("Alt+Right: the nearest in the row") << "Tab, Alt+Right" << "B" << "B";
+        QTest::newRow("Alt+Down: straight below, not aslant") << "Tab, Alt+Down" << "D" << "D";
+        QTest::newRow("Alt+Up with nothing above") << "Tab, Alt+Up" << "A" << "A";
+        QTest::newRow("Alt+Left with nothing left") << "Tab, Alt+Left" << "A" << "A";
+        QTest::newRow("Alt+Down from B: C below it") << "Tab, Tab, Alt+Down" << "C" << "C";
+        QTest::newRow("Alt+arrow with no current box") << "Alt+Down" << "-" << "";
+        QTest::newRow("Ctrl+Space takes the box out") << "Tab, Ctrl+Space" << "A" << "";
+        QTest::newRow("Ctrl+Tab keeps the selection") << "Tab, Ctrl+Tab" << "B" << "A";
+        QTest::newRow("Ctrl+Shift+Tab keeps it too") << "Tab, Ctrl+Shift+Tab" << "D" << "A";
+        QTest::newRow("Ctrl+Space adds to the selection") << "Tab, Ctrl+Tab, Ctrl+Space" << "B" << "BA";
+        QTest::newRow("Ctrl+Space gathers boxes apart") << "Tab, Ctrl+Tab, Ctrl+Tab, Ctrl+Tab, Ctrl+Space" << "D"
+                                                        << "DA";
+        QTest::newRow("Tab after gathering selects one again") << "Tab, Ctrl+Tab, Ctrl+Space, Tab" << "C" << "C";
+    }
+
+    void keys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, current);
+        QFETCH(QString, selected);
+        Press(*form, keys);
+        QCOMPARE(CurrentName(*form), current);
+        QCOMPARE(SelectedNames(*form), selected);
+        QVERIFY(!form->changed); // moving the place changes no document
+    }
+
+    // The arrows move what is selected, one undo step each.
+    void arrowsMoveTheCurrentBoxAndUndo()
+    {
+        Press(*form, QStringLiteral("Tab, Tab, Right, Shift+Down"));
+        QCOMPARE(Box(*form, 1).x, 101.0);
+        QCOMPARE(Box(*form, 1).y, 20.0);
+        QVERIFY(form->changed);
+        form->UndoBtnClick();
+        QCOMPARE(Box(*form, 1).y, 10.0);
+        form->UndoBtnClick();
+        QCOMPARE(Box(*form, 1).x, 100.0);
+        QCOMPARE(CurrentName(*form), QStringLiteral("B"));
+    }
+
+    // F2 edits the current box as a press would; typing goes into it,
+    // Escape ends it.
+    void f2EditsTheCurrentBox()
+    {
+        Press(*form, QStringLiteral("Tab, Tab, F2"));
+        QVERIFY(form->inedit);
+        QCOMPARE(form->editnr, 1);
+        QTest::keyClicks(form->Panel3, QStringLiteral("ar"));
+        QCOMPARE(TextOf(Box(*form, 1)), QStringLiteral("Bar"));
+        QTest::keyClick(form->Panel3, Qt::Key_Escape);
+        QVERIFY(!form->inedit);
+        form->UndoBtnClick();
+        QCOMPARE(TextOf(Box(*form, 1)), QStringLiteral("Ba"));
+    }
+
+    // Leaving a box by Tab ends its editing: typing never goes into a box
+    // the keyboard has left.
+    void tabEndsEditing()
+    {
+        Press(*form, QStringLiteral("Tab, F2, Tab"));
+        QVERIFY(!form->inedit);
+        QTest::keyClicks(form->Panel3, QStringLiteral("x"));
+        QCOMPARE(Texts(*form), (QStringList{"D", "B", "A", "C"}));
+    }
+
+    // Insert: a new box below the current one, the arranging gap apart,
+    // current, alone selected and being edited; one undo step.
+    void insertMakesABoxBelow()
+    {
+        form->AbstandEd->SetValue(4);
+        Press(*form, QStringLiteral("Tab, Insert"));
+        QCOMPARE(form->ideen.Count(), 5u);
+        const TIdee &a = Box(*form, 2);
+        const TIdee &made = Box(*form, 4);
+        QCOMPARE(made.x, a.x);
+        QCOMPARE(made.y, a.y + a.height + 4);
+        QCOMPARE(form->keyboardPlace->Current(), 4);
+        QCOMPARE(Selection(*form), QStringLiteral("00001"));
+        QVERIFY(form->inedit && form->editnr == 4);
+        QTest::keyClicks(form->Panel3, QStringLiteral("neu"));
+        QCOMPARE(TextOf(Box(*form, 4)), QStringLiteral("neu"));
+    }
+
+    void insertWithoutACurrentBoxStartsAtTheViewsCorner()
+    {
+        form->HorzScrollbar->setValue(100 * 50);
+        Press(*form, QStringLiteral("Insert"));
+        const TIdee &made = Box(*form, 4);
+        const QRect onSheet = TMainForm::BoxPixels(made, form->Zoom(), form->ScrollX(), form->ScrollY(), form->gdpi);
+        QVERIFY2(onSheet.left() >= 0 && onSheet.left() < 20 && onSheet.top() >= 0 && onSheet.top() < 20,
+                 qPrintable(QStringLiteral("%1,%2").arg(onSheet.left()).arg(onSheet.top())));
+    }
+
+    // Delete takes the current box; the place goes on from where it was.
+    void deleteAfterTab()
+    {
+        Press(*form, QStringLiteral("Tab, Tab, Delete"));
+        QCOMPARE(Texts(*form), (QStringList{"D", "A", "C"}));
+        QCOMPARE(CurrentName(*form), QStringLiteral("A"));
+        Press(*form, QStringLiteral("Tab"));
+        QCOMPARE(CurrentName(*form), QStringLiteral("C"));
+    }
+
+    // A current box off the view is scrolled into it.
+    void theCurrentBoxIsScrolledIntoView()
+    {
+        AddBox(*form, u"Fern", 3000, 2000);
+        form->PaintBox1Paint();
+        Press(*form, QStringLiteral("Shift+Tab"));
+        QCOMPARE(CurrentName(*form), QStringLiteral("Fern"));
+        const QRect onSheet = TMainForm::BoxPixels(Box(*form, 4), form->Zoom(), form->ScrollX(), form->ScrollY(), form->gdpi);
+        QVERIFY(form->PaintBox1->rect().contains(onSheet));
+    }
+
+    // The dotted frame shows while the sheet has the keyboard, and only
+    // around the current box.
+    void focusFrameFollowsTheKeyboard()
+    {
+        form->PaintBox1Paint();
+        const QImage none = form->bit.copy();
+        Press(*form, QStringLiteral("Tab, Ctrl+Space")); // current, not selected: only the frame differs
+        const QImage framed = form->bit.copy();
+        form->Zoomauf1001Click(); // a control with the keyboard: no frame
+        form->PositionaufBlattanfang1Click();
+        form->ZoomEd->setFocus();
+        QVERIFY(!form->Panel3->hasFocus());
+        QCOMPARE(form->bit, none);
+        QVERIFY(framed != none);
+        QRect changed;
+        for (int y = 0; y < none.height(); ++y)
+            for (int x = 0; x < none.width(); ++x)
+                if (none.pixel(x, y) != framed.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        const QRect a = TMainForm::BoxPixels(Box(*form, 2), form->Zoom(), form->ScrollX(), form->ScrollY(), form->gdpi);
+        QVERIFY(!a.contains(changed));
+        QVERIFY(a.adjusted(-8, -8, 8, 8).contains(changed));
+    }
+
+    // The Menu key and Shift+F10 open the menu at the current box; a right
+    // click at the pointer, after doing what a left click does.
+    void contextMenu_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Menu key") << "Menu";
+        QTest::newRow("Shift+F10") << "Shift+F10";
+        QTest::newRow("right click") << "right";
+    }
+
+    void contextMenu()
+    {
+        QFETCH(QString, how);
+        QMenu *menu = form->findChild<TSheetContextMenu *>()->Menu();
+        const QRect b = TMainForm::BoxPixels(Box(*form, 1), form->Zoom(), form->ScrollX(), form->ScrollY(), form->gdpi);
+        if (how == "right") {
+            QTest::mouseClick(form->PaintBox1, Qt::RightButton, {}, b.center());
+            QCOMPARE(SelectedNames(*form), QStringLiteral("B")); // as a left click
+        } else {
+            Press(*form, QStringLiteral("Tab, Tab"));
+            Press(*form, how);
+        }
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(menu->geometry().contains(form->PaintBox1->mapToGlobal(b.bottomLeft() + QPoint(2, 2)))
+                || menu->geometry().contains(form->PaintBox1->mapToGlobal(b.center() + QPoint(1, 1))));
+        QStringList captions;
+        for (const QAction *action : menu->actions())
+            if (!action->isSeparator())
+                captions << Caption(*action);
+        for (const char *needed : {"Text im Dialogfenster bearbeiten...", "Schriftart...", "Linienfarbe...",
+                                   "Füllfarbe...", "Objekte linksbündig anordnen...",
+                                   "Kopieren (innerhalb des Programms)", "Markierte Objekte löschen", "Verbinden..."})
+            QVERIFY2(captions.contains(QString::fromUtf8(needed)), needed);
+        menu->hide();
+    }
+
+    // Verbinden... connects the selection to the chosen box as a drop does,
+    // with the arrowheads chosen in the dialog; the same again removes it.
+    void connectDialog_data()
+    {
+        QTest::addColumn<int>("arrows");
+        QTest::newRow("no heads") << 0;
+        QTest::newRow("at the selected box, as Ctrl") << 1;
+        QTest::newRow("at the chosen box, as Shift") << 2;
+        QTest::newRow("both") << 3;
+    }
+
+    void connectDialog()
+    {
+        QFETCH(int, arrows);
+        Press(*form, QStringLiteral("Tab, Ctrl+K")); // A
+        TConnectDialog *dialog = ConnectDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->BoxList->count(), 3); // the others, in reading order
+        QCOMPARE(dialog->BoxList->item(0)->text(), QStringLiteral("B"));
+        QCOMPARE(dialog->BoxList->item(2)->text(), QStringLiteral("D"));
+        QTest::keyClicks(dialog->FilterEdit, QStringLiteral("c"));
+        QCOMPARE(dialog->ChosenBox(), 3);
+        QTest::mouseClick(dialog->ArrowButtons[std::size_t(arrows)], Qt::LeftButton);
+        QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(Links(*form), QStringLiteral("2-3:%1").arg(arrows));
+        QVERIFY(form->changed);
+
+        // Once more, Enter in the filter field taking the first box left.
+        Press(*form, QStringLiteral("Ctrl+K"));
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::keyClicks(dialog->FilterEdit, QStringLiteral("C"));
+        QTest::keyClick(dialog->FilterEdit, Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(Links(*form), QString());
+        form->UndoBtnClick();
+        QCOMPARE(Links(*form), QStringLiteral("2-3:%1").arg(arrows));
+    }
+
+    // Two selected boxes: one connection and one undo step each.
+    void connectDialogConnectsEachSelectedBox()
+    {
+        Press(*form, QStringLiteral("Tab, Tab, Ctrl+Tab, Ctrl+Space")); // B and C
+        QCOMPARE(SelectedNames(*form), QStringLiteral("BC"));
+        Press(*form, QStringLiteral("Ctrl+K"));
+        TConnectDialog *dialog = ConnectDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->BoxList->count(), 2);
+        QTest::keyClicks(dialog->FilterEdit, QStringLiteral("d"));
+        QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCOMPARE(Links(*form), QStringLiteral("1-0:0 3-0:0"));
+        form->UndoBtnClick();
+        QCOMPARE(Links(*form), QStringLiteral("1-0:0"));
+    }
+
+    void connectDialogCancelChangesNothing()
+    {
+        Press(*form, QStringLiteral("Tab, Ctrl+K"));
+        TConnectDialog *dialog = ConnectDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::mouseClick(dialog->ArrowButtons[3], Qt::LeftButton);
+        QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        QCOMPARE(Links(*form), QString());
+        QVERIFY(!form->changed);
+    }
+
+    // A filter that leaves nothing: no box to take, OK stays off.
+    void connectDialogWithNoBoxLeft()
+    {
+        Press(*form, QStringLiteral("Tab, Ctrl+K"));
+        TConnectDialog *dialog = ConnectDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::keyClicks(dialog->FilterEdit, QStringLiteral("xyz"));
+        QCOMPARE(dialog->ChosenBox(), -1);
+        QVERIFY(!dialog->Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+        QTest::keyClick(dialog->FilterEdit, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        dialog->reject();
+        QCOMPARE(Links(*form), QString());
+    }
+};
+
+QTEST_MAIN(TstKeyboard)
+#include "tst_keyboard.moc"
