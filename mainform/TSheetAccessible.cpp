@@ -205,7 +205,7 @@ TSheetInterface *SheetOf(TMainForm &form)
 void Tell(QAccessibleInterface *about, QAccessible::Event event)
 {
     QAccessibleEvent told(about, event);
-    QAccessible::updateAccessibility(&told);
+    ReaderBridge::Tell(told);
 }
 
 } // namespace
@@ -306,7 +306,7 @@ void TSheetAccessibility::SheetPainted()
         setFlag(changed);
         QAccessibleStateChangeEvent event(sheet->Item(index), changed);
         if (++told <= kChangesTold)
-            QAccessible::updateAccessibility(&event);
+            ReaderBridge::Tell(event);
     };
     for (int i = 0; i < std::min(before, after); ++i) {
         if (seen[std::size_t(i)].revision != now[std::size_t(i)].revision)

@@ -4,16 +4,27 @@
 
 namespace {
 
-bool listeningInTests = false;
+std::function<void(QAccessibleEvent &)> &TestListener()
+{
+    static std::function<void(QAccessibleEvent &)> listener;
+    return listener;
+}
 
 } // namespace
 
 bool ReaderBridge::Listening()
 {
-    return listeningInTests || QAccessible::isActive();
+    return TestListener() || QAccessible::isActive();
 }
 
-void ReaderBridge::ListenInTests(bool on)
+void ReaderBridge::Tell(QAccessibleEvent &event)
 {
-    listeningInTests = on;
+    if (TestListener())
+        TestListener()(event);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ReaderBridge::ListenInTests(std::function<void(QAccessibleEvent &)> listener)
+{
+    TestListener() = std::move(listener);
 }

@@ -1,13 +1,19 @@
 #pragma once
 
-// Whether assistive technology (a screen reader, a magnifier) listens
-// through the platform's accessibility bridge: only then are the sheet's
-// changes worth working out and telling.
+#include <functional>
+
+class QAccessibleEvent;
+
+// The way to assistive technology (a screen reader, a magnifier): the
+// platform's accessibility bridge. Changes are worth working out only
+// while something listens.
 namespace ReaderBridge {
 
 bool Listening();
-// Tests run without a bridge and listen through QAccessible's update
-// handler instead.
-void ListenInTests(bool on);
+// Hands an event to the bridge (and to a test's listener).
+void Tell(QAccessibleEvent &event);
+// Tests run without a bridge: `listener` hears every event instead, and
+// while it is set something listens. An empty one ends that.
+void ListenInTests(std::function<void(QAccessibleEvent &)> listener);
 
 } // namespace ReaderBridge

@@ -1,0 +1,239 @@
+// What a screen reader finds on the sheet, read through QAccessible as the
+// platform's bridge reads it: the boxes as list items with names, states,
+// descriptions of their connections and rectangles, and the events that
+// tell a reader what changed.
+#include "TestWindow.h"
+
+#include "TKeyPanel.h"
+#include "TKeyboardPlace.h"
+#include "TPaintBox.h"
+#include "TReaderBridge.h"
+#include "TSheetAccessible.h"
+
+#include <QAccessible>
+#include <QTest>
+
+namespace {
+
+// "Anfang" -> "Mitte" with a head at Mitte, "Ende" -> "Mitte" with a head at
+// Ende, "Mitte" - "Anfang" once more without heads, and an empty box.
+void Fixture(TMainForm &form)
+{
+    AddBox(form, u"Anfang", 10, 10);
+    AddBox(form, u"Mitte", 60, 10);
+    AddBox(form, u"Ende", 110, 10);
+    AddBox(form, u"", 60, 50);
+    AddLink(form, 0, 1, 2);
+    AddLink(form, 2, 1, 1);
+    AddLink(form, 1, 0, 0);
+    form.PaintBox1Paint();
+}
+
+struct TTold
+{
+    QAccessible::Event type;
+    QString name; // of the item or object the event is about
+    QAccessible::State changed;
+};
+
+std::vector<TTold> told;
+
+void Record(QAccessibleEvent &event)
+{
+    QAccessibleInterface *about = event.accessibleInterface();
+    TTold entry{event.type(), about && about->isValid() ? about->text(QAccessible::Name) : QString(), {}};
+    if (event.type() == QAccessible::StateChanged)
+        entry.changed = static_cast<QAccessibleStateChangeEvent &>(event).changedStates();
+    told.push_back(entry);
+}
+
+bool Told(QAccessible::Event type, const QString &name)
+{
+    return std::any_of(told.begin(), told.end(), [&](const TTold &t) { return t.type == type && t.name == name; });
+}
+
+} // namespace
+
+class TstAccessible : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TMainForm> form;
+
+    QAccessibleInterface *Sheet() { return QAccessible::queryAccessibleInterface(form->Panel3); }
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnvironment>(); }
+
+    void init()
+    {
+        form = NewTestWindow();
+        Fixture(*form);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Panel3->setFocus();
+        told.clear();
+    }
+
+    void cleanup()
+    {
+        ReaderBridge::ListenInTests({});
+        QCOMPARE(TDialogScript::Pending(), std::size_t(0));
+        form.reset();
+    }
+
+    void theSheetIsAListOfTheBoxes()
+    {
+        QAccessibleInterface *sheet = Sheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->role(), QAccessible::List);
+        QCOMPARE(sheet->text(QAccessible::Name), QStringLiteral("Zeichenblatt"));
+        QCOMPARE(sheet->childCount(), 4);
+        QStringList names;
+        for (int i = 0; i < sheet->childCount(); ++i) {
+            QAccessibleInterface *item = sheet->child(i);
+            QCOMPARE(item->role(), QAccessible::ListItem);
+            QCOMPARE(item->parent(), sheet);
+            QCOMPARE(sheet->indexOfChild(item), i);
+            names << item->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{"Anfang", "Mitte", "Ende", "leerer Rahmen"}));
+        QVERIFY(sheet->state().multiSelectable);
+    }
+
+    // Each connection named with its direction, in connection order.
+    void descriptionsNameTheConnections_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("Mitte") << 1 << "verbunden mit: Anfang (Pfeil von Anfang), Ende (Pfeil zu Ende), Anfang";
+        QTest::newRow("Anfang") << 0 << "verbunden mit: Mitte (Pfeil zu Mitte), Mitte";
+        QTest::newRow("Ende") << 2 << "verbunden mit: Mitte (Pfeil von Mitte)";
+        QTest::newRow("alone") << 3 << "nicht verbunden";
+    }
+
+    void descriptionsNameTheConnections()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, description);
+        QCOMPARE(Sheet()->child(box)->text(QAccessible::Description), description);
+    }
+
+    void bothHeadsSayBothWays()
+    {
+        AddLink(*form, 3, 2, 3);
+        QCOMPARE(Sheet()->child(3)->text(QAccessible::Description),
+                 QStringLiteral("verbunden mit: Ende (Pfeile in beide Richtungen)"));
+    }
+
+    // Selected, focused (the current box while the sheet has the keyboard),
+    // editable while edited.
+    void statesFollowTheSheet()
+    {
+        QAccessibleInterface *mitte = Sheet()->child(1);
+        QVERIFY(mitte->state().selectable);
+        QVERIFY(!mitte->state().selected);
+        QTest::keyClick(form->Panel3, Qt::Key_Tab);
+        QTest::keyClick(form->Panel3, Qt::Key_Tab);
+        QVERIFY(mitte->state().selected);
+        QVERIFY(mitte->state().focused);
+        QCOMPARE(Sheet()->focusChild(), mitte);
+        QVERIFY(!mitte->state().editable);
+        QTest::keyClick(form->Panel3, Qt::Key_F2);
+        QVERIFY(mitte->state().editable);
+        QVERIFY(!Sheet()->child(0)->state().focused);
+    }
+
+    // The rectangle on the screen, for a magnifier to follow.
+    void itemsHaveTheirScreenRectangles()
+    {
+        const QRect onSheet = TMainForm::BoxPixels(Box(*form, 2), form->Zoom(), form->ScrollX(), form->ScrollY(), form->gdpi);
+        const QRect rect = Sheet()->child(2)->rect();
+        QCOMPARE(rect.topLeft(), form->PaintBox1->mapToGlobal(onSheet.topLeft()));
+        QCOMPARE(rect.size(), onSheet.size());
+        QCOMPARE(Sheet()->childAt(rect.center().x(), rect.center().y()), Sheet()->child(2));
+    }
+
+    // Moving the current box tells the reader the box moved to, and what
+    // left and joined the selection.
+    void movingTheCurrentBoxIsTold()
+    {
+        ReaderBridge::ListenInTests(Record);
+        form->PaintBox1Paint(); // the reader's first look
+        told.clear();
+        QTest::keyClick(form->Panel3, Qt::Key_Tab);
+        QVERIFY(Told(QAccessible::Focus, "Anfang"));
+        QVERIFY(Told(QAccessible::SelectionAdd, "Anfang"));
+        told.clear();
+        QTest::keyClick(form->Panel3, Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(Told(QAccessible::Focus, "Mitte"));
+        QVERIFY(Told(QAccessible::SelectionRemove, "Anfang"));
+        QVERIFY(Told(QAccessible::SelectionAdd, "Mitte"));
+        const auto state = std::find_if(told.begin(), told.end(), [](const TTold &t) {
+            return t.type == QAccessible::StateChanged && t.name == "Mitte";
+        });
+        QVERIFY(state != told.end() && state->changed.selected);
+    }
+
+    // Every typed character's result, and the number of boxes.
+    void textsAndCountsAreTold()
+    {
+        ReaderBridge::ListenInTests(Record);
+        form->PaintBox1Paint();
+        QTest::keyClick(form->Panel3, Qt::Key_Tab);
+        QTest::keyClick(form->Panel3, Qt::Key_F2);
+        told.clear();
+        QTest::keyClick(form->Panel3, Qt::Key_S);
+        QVERIFY(Told(QAccessible::NameChanged, "Anfangs"));
+        told.clear();
+        QTest::keyClick(form->Panel3, Qt::Key_Insert);
+        QVERIFY(Told(QAccessible::ObjectCreated, "leerer Rahmen"));
+        QCOMPARE(Sheet()->childCount(), 5);
+        told.clear();
+        QTest::keyClick(form->Panel3, Qt::Key_Delete);
+        QVERIFY(Told(QAccessible::ObjectDestroyed, QString())); // its box is gone: no name left
+        QCOMPARE(Sheet()->childCount(), 4);
+    }
+
+    // Items answer for the box at their index; past the end they are no
+    // longer valid, and a cleared sheet has no children.
+    void itemsOfDeletedBoxesAreInvalid()
+    {
+        QAccessibleInterface *last = Sheet()->child(3);
+        QVERIFY(last->isValid());
+        Box(*form, 3).selected = 1;
+        form->DeleteSelectedObjects();
+        QVERIFY(!last->isValid());
+        form->NewAll();
+        QCOMPARE(Sheet()->childCount(), 0);
+        QVERIFY(!Sheet()->child(0));
+    }
+
+    // The side panel's fields carry the labels beside them as their names.
+    void fieldsAreNamedByTheirLabels_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("zoom") << "Zoom in %:";
+        QTest::newRow("arrowhead") << "Pfeilspitzenlänge in mm:";
+        QTest::newRow("gap") << "Abstand beim Anordnen in mm:";
+        QTest::newRow("margin") << "Rand um Text in mm:";
+    }
+
+    void fieldsAreNamedByTheirLabels()
+    {
+        QFETCH(QString, label);
+        QStringList names;
+        const QList<QWidget *> widgets = form->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (!widget->focusPolicy() || widget->isHidden())
+                continue;
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget))
+                names << iface->text(QAccessible::Name);
+        }
+        QVERIFY2(names.contains(label), qPrintable(names.join(u'|')));
+    }
+};
+
+QTEST_MAIN(TstAccessible)
+#include "tst_accessible.moc"
