@@ -23,6 +23,9 @@ TConnectDialog::TConnectDialog(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Verbinden"));
     auto *layout = new QVBoxLayout(this);
+    FromLabel = new QLabel(this);
+    FromLabel->setWordWrap(true);
+    layout->addWidget(FromLabel);
 
     auto *filterLabel = new QLabel(QStringLiteral("Rahmen &suchen:"), this);
     FilterEdit = new QLineEdit(this);
@@ -67,8 +70,15 @@ TConnectDialog::TConnectDialog(QWidget *parent)
     resize(420, 460);
 }
 
-void TConnectDialog::SetBoxes(const std::vector<std::pair<int, QString>> &boxes)
+void TConnectDialog::SetBoxes(const std::vector<std::pair<int, QString>> &boxes, const QStringList &from)
 {
+    // A few names say which boxes; a long selection is counted.
+    constexpr int kNamesShown = 3;
+    FromLabel->setText(from.size() <= kNamesShown
+                           ? QStringLiteral("Verbinden von: %1").arg(from.join(QStringLiteral(", ")))
+                           : QStringLiteral("Verbinden von: %1 und %2 weiteren")
+                                 .arg(from.mid(0, kNamesShown).join(QStringLiteral(", ")))
+                                 .arg(from.size() - kNamesShown));
     BoxList->clear();
     for (const auto &[index, name] : boxes) {
         auto *item = new QListWidgetItem(name, BoxList);

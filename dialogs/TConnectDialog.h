@@ -7,6 +7,7 @@
 #include <vector>
 
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
@@ -21,15 +22,17 @@ class TConnectDialog : public QDialog
 public:
     explicit TConnectDialog(QWidget *parent = nullptr);
 
-    // The boxes to choose from, as (index, name), in the order shown. The
-    // filter is emptied and the first box chosen.
-    void SetBoxes(const std::vector<std::pair<int, QString>> &boxes);
+    // The boxes to choose from, as (index, name), in the order shown, and
+    // the names of the boxes to connect. The filter is emptied and the
+    // first box chosen.
+    void SetBoxes(const std::vector<std::pair<int, QString>> &boxes, const QStringList &from);
     // The chosen box's index, -1 for none.
     int ChosenBox() const;
     // 0 none, 1 at the selected boxes (as Ctrl gives), 2 at the chosen box
     // (as Shift gives), 3 both.
     int Arrows() const;
 
+    QLabel *FromLabel;
     QLineEdit *FilterEdit;
     QListWidget *BoxList;
     std::array<QRadioButton *, 4> ArrowButtons;

@@ -48,11 +48,14 @@ void TConnectMenu::Verbinden1Click()
         form.statusBar()->showMessage(QStringLiteral("Erst einen Rahmen markieren, dann verbinden"), kNoteMs);
         return;
     }
+    QStringList names;
+    for (const int i : from)
+        names << BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(i))));
     std::vector<std::pair<int, QString>> others;
     for (const int i : ReadingOrder(NavBoxes(form)))
         if (!static_cast<const TIdee *>(form.ideen.At(std::uint32_t(i)))->selected)
             others.emplace_back(i, BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(i)))));
-    Dialog()->SetBoxes(others);
+    Dialog()->SetBoxes(others, names);
     dialog->open();
 }
 

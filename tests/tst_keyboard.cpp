@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -323,6 +324,7 @@ private Q_SLOTS:
         TConnectDialog *dialog = ConnectDialog();
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->BoxList->count(), 2);
+        QCOMPARE(dialog->FromLabel->text(), QStringLiteral("Verbinden von: B, C"));
         QTest::keyClicks(dialog->FilterEdit, QStringLiteral("d"));
         QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         QCOMPARE(Links(*form), QStringLiteral("1-0:0 3-0:0"));
