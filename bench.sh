@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/install-deps.sh
-# The mouse-handler benchmark reads the keyboard from a real X server.
-ordanix_install_deps xvfb xauth
+# The mouse-handler benchmark reads the keyboard from a real X server; the
+# screen reader's benchmark runs once more with the AT-SPI bus listening.
+ordanix_install_deps xvfb xauth dbus at-spi2-core
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORDANIX_BUILD_TESTS=OFF -DORDANIX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)"
@@ -12,6 +13,11 @@ for bench in build-bench/bench/bench_*; do
     if [ -f "$bench" ] && [ -x "$bench" ]; then
         case "$bench" in
             *bench_handlers|*bench_large|*bench_find) xvfb-run -a "$bench" "$@" ;;
+            *bench_reader)
+                echo "without a reader:"
+                xvfb-run -a "$bench" "$@"
+                echo "with the AT-SPI bridge listening:"
+                scripts/with-reader-bridge.sh "$bench" "$@" ;;
             *) "$bench" "$@" ;;
         esac
     fi

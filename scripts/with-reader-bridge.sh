@@ -1,0 +1,14 @@
+#!/bin/bash
+# Runs a program on a private X display inside a D-Bus session with the
+# AT-SPI bus started and Qt's accessibility bridge switched on: as it runs
+# while a screen reader listens.
+set -eu
+exec xvfb-run -a dbus-run-session -- bash -c '
+    /usr/libexec/at-spi-bus-launcher --launch-immediately &
+    launcher=$!
+    sleep 1
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
+    status=$?
+    kill $launcher 2>/dev/null || true
+    exit $status
+' run "$@"
