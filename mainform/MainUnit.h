@@ -326,6 +326,7 @@ private:
         double left = 0, top = 0, right = 0, bottom = 0;
     };
     void SetCulling(TDrawView &view, const TCanvas &canvas, const TOdxSettings &settings) const;
+    static void WalkedToEnd(TDynaArray &records);
     bool FarOffTarget(const TDrawView &view, double x1, double y1, double x2, double y2, bool dragged) const;
     bool DragsBox(const TIdee &idee, const TDrawView &view) const;
     void MeasureOnSheet(std::uint32_t index);

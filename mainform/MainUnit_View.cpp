@@ -39,6 +39,14 @@ int TakeWholeWheelSteps(int &rest, int delta)
 
 } // namespace
 
+// The cursors as a walk with First and WhileNext leaves them: past the end,
+// the last record current.
+void TMainForm::WalkedToEnd(TDynaArray &records)
+{
+    if (records.Count() > 0)
+        records.SetCursor(std::int32_t(records.Count()), records.At(records.Count() - 1));
+}
+
 bool TMainForm::OnAnyTarget(const TIdee &idee)
 {
     return std::abs(idee.x) <= kFarMm && std::abs(idee.y) <= kFarMm && std::abs(idee.width) <= kFarMm
@@ -169,18 +177,20 @@ void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int
     canvas.SetPenWidth(1);
     canvas.SetPenColor(settings.PfeilFarbe);
     canvas.SetTransparent(true);
-    std::vector<QSize> extents;
-    extents.reserve(ideen.Count());
-    boxExtents->Truncate(ideen.Count());
-    ideen.First();
-    while (ideen.WhileNext())
-        extents.push_back(MeasureIdee(canvas, view, settings, *aidee, std::uint32_t(ideen.ObjNr() - 1)));
+    // By index rather than with the cursors: a hundred thousand boxes are
+    // walked three times a paint. The cursors end as such walks leave them.
+    const std::uint32_t count = ideen.Count();
+    boxExtents->Truncate(count);
+    auto box = [this](std::uint32_t i) -> TIdee & { return *static_cast<TIdee *>(ideen.At(i)); };
+    for (std::uint32_t i = 0; i < count; ++i)
+        MeasureIdee(canvas, view, settings, box(i), i);
     canvas.SetPenWidth(std::max(1, MMtoPixel(settings.PfeilStark, zoom, 0, dpi1)));
     DrawConnectors(canvas, view, settings);
 
-    ideen.First();
-    while (ideen.WhileNext())
-        DrawIdee(canvas, view, settings, *aidee, ideen.ObjNr() - 1, extents[std::size_t(ideen.ObjNr() - 1)]);
+    for (std::uint32_t i = 0; i < count; ++i)
+        DrawIdee(canvas, view, settings, box(i), int(i), boxExtents->Extent(i));
+    WalkedToEnd(ideen);
+    WalkedToEnd(links);
     // The pen is left in the last box's line colour, as drawing every box
     // would leave it, even when boxes off the target were skipped: the
     // rubber band is drawn with it.
@@ -337,9 +347,8 @@ TPointD TMainForm::BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) c
 void TMainForm::DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings)
 {
     const double headLength = settings.PfeilSpitze / 25.4 * view.dpi * view.zoom;
-    links.First();
-    while (links.WhileNext()) {
-        const TLink &link = *alink;
+    for (std::uint32_t i = 0; i < links.Count(); ++i) {
+        const TLink &link = *static_cast<const TLink *>(links.At(i));
         if (link.hidden)
             continue;
         const auto &a = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1)));

@@ -18,11 +18,14 @@ TBoxExtents::TMeasured TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &ide
 TBoxExtents::TMeasured TBoxExtents::Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi,
                                             double zoom)
 {
-    if (!TCanvas::ExtentCacheEnabled())
-        return MeasureNow(canvas, idee, dpi, zoom, false);
     if (index >= entries.size())
         entries.resize(std::size_t(index) + 1);
     TEntry &entry = entries[index];
+    if (!TCanvas::ExtentCacheEnabled()) {
+        entry.measured = MeasureNow(canvas, idee, dpi, zoom, false);
+        entry.dpi = 0; // measured afresh next time too
+        return entry.measured;
+    }
     if (entry.revision != idee.revision || entry.dpi != dpi || entry.zoom != zoom) {
         entry.measured = MeasureNow(canvas, idee, dpi, zoom, entry.revision != idee.revision);
         entry.revision = idee.revision;

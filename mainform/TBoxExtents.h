@@ -28,6 +28,8 @@ public:
     // Box `index` as `canvas` measures it with the box's font at `dpi` and
     // `zoom`; sets that font on the canvas only when it has to measure.
     TMeasured Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi, double zoom);
+    // The extent the last Measure of box `index` gave.
+    QSize Extent(std::uint32_t index) const { return entries[index].measured.extent; }
     // Forgets the boxes from `count` on (the document shrank).
     void Truncate(std::uint32_t count);
 
