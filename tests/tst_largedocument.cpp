@@ -79,7 +79,8 @@ void RandomDocument(TMainForm &form, unsigned seed, int boxes)
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> place(-100, 600);
     for (int i = 0; i < boxes; ++i) {
-        const std::u16string text = u"B" + std::u16string(std::size_t(random() % 6), u'x');
+        std::u16string text = u"B";
+        text.append(std::size_t(random() % 6), u'x');
         double x = place(random), y = place(random);
         if (i % 997 == 0)
             x = i % 2 ? std::nan("") : 5e7;
