@@ -156,8 +156,11 @@ public:
     TBoxItem *Item(int index) const
     {
         const auto found = items.find(index);
-        if (found != items.end())
-            return static_cast<TBoxItem *>(QAccessible::accessibleInterface(found->second));
+        if (found != items.end()) {
+            if (auto *known = static_cast<TBoxItem *>(QAccessible::accessibleInterface(found->second)))
+                return known;
+            items.erase(found); // Qt let it go (its accessibility was shut down)
+        }
         auto *item = new TBoxItem(const_cast<TSheetInterface &>(*this), form, index);
         items.emplace(index, QAccessible::registerAccessibleInterface(item));
         return item;
