@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -60,6 +62,14 @@ TKeyboardPlace::TKeyboardPlace(TMainForm &form, QMenu &bearbeiten, QMenu &auswah
 void TKeyboardPlace::Attach()
 {
     form.Panel3->installEventFilter(this);
+    // Tab stays on the sheet; F6 takes the keyboard to the side panel and back.
+    auto *toPanel = new QShortcut(QKeySequence(Qt::Key_F6), &form);
+    connect(toPanel, &QShortcut::activated, this, [this] {
+        if (this->form.Panel3->hasFocus())
+            this->form.FontBtn->setFocus(Qt::ShortcutFocusReason);
+        else
+            this->form.Panel3->setFocus(Qt::ShortcutFocusReason);
+    });
 }
 
 int TKeyboardPlace::Current() const

@@ -16,7 +16,8 @@ class TMainForm;
 //   Alt+arrow         the nearest box that way (centres, 45° either side);
 //   Ctrl+Space        the current box into or out of the selection;
 //   F2                edit the current box, as a press on it does;
-//   Insert            a new box below the current one, being edited.
+//   Insert            a new box below the current one, being edited;
+//   F6                the keyboard to the side panel, and back (anywhere).
 // Moving the place selects the box alone and scrolls it into view. While
 // the sheet has the keyboard, the current box wears a dotted frame.
 class TKeyboardPlace : public QObject

@@ -205,6 +205,19 @@ private Q_SLOTS:
         QCOMPARE(CurrentName(*form), QStringLiteral("C"));
     }
 
+    // Tab stays on the sheet; F6 goes to the side panel and back.
+    void f6LeavesTheSheetAndComesBack()
+    {
+        Press(*form, QStringLiteral("Tab, Tab, Tab, Tab, Tab, Tab"));
+        QCOMPARE(QApplication::focusWidget(), form->Panel3);
+        QTest::keyClick(form->Panel3, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), form->FontBtn);
+        QTest::keyClick(form->FontBtn, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != form->Panel3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), form->Panel3);
+    }
+
     // A current box off the view is scrolled into it.
     void theCurrentBoxIsScrolledIntoView()
     {
