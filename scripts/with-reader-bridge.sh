@@ -6,7 +6,12 @@ set -eu
 exec xvfb-run -a dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
-    sleep 1
+    # Qt asks for the bus once, at start: wait until it answers.
+    for _ in $(seq 50); do
+        dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress \
+            >/dev/null 2>&1 && break
+        sleep 0.2
+    done
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
     status=$?
     kill $launcher 2>/dev/null || true
