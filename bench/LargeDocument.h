@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainUnit.h"
+#include "TPaintBox.h"
 
 #include <string>
 
@@ -25,6 +26,15 @@ inline TMainForm *LargeDocument(int boxes, double top, bool linked)
         link->nr1 = i;
         link->nr2 = (i + 1) % boxes;
     }
+    form->PaintBox1Paint();
+    return form;
+}
+
+// The same on a full-HD sheet, the size the benchmarks' targets are for.
+inline TMainForm *FullHdDocument(int boxes)
+{
+    TMainForm *form = LargeDocument(boxes, 0, true);
+    form->PaintBox1->setFixedSize(1920, 1080);
     form->PaintBox1Paint();
     return form;
 }

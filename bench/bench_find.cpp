@@ -24,18 +24,10 @@ TFindMenu *Find(TMainForm &form, const QString &text)
     return find;
 }
 
-TMainForm *Document(int boxes)
-{
-    TMainForm *form = ::LargeDocument(boxes, 0, true);
-    form->PaintBox1->setFixedSize(1920, 1080);
-    form->PaintBox1Paint();
-    return form;
-}
-
 // Ten thousand boxes hold "Idee 7...", every tenth of them at 100,000.
 void BM_FindNext(benchmark::State &state)
 {
-    TMainForm *form = Document(int(state.range(0)));
+    TMainForm *form = FullHdDocument(int(state.range(0)));
     TFindMenu *find = Find(*form, QStringLiteral("Idee 7"));
     for (auto _ : state)
         find->FindNext();
@@ -45,7 +37,7 @@ void BM_FindNext(benchmark::State &state)
 // The text only the last box holds: every box is looked at.
 void BM_FindNextThroughAll(benchmark::State &state)
 {
-    TMainForm *form = Document(int(state.range(0)));
+    TMainForm *form = FullHdDocument(int(state.range(0)));
     TFindMenu *find = Find(*form, QStringLiteral("Idee %1").arg(state.range(0) - 1));
     for (auto _ : state)
         find->FindNext();
@@ -54,7 +46,7 @@ void BM_FindNextThroughAll(benchmark::State &state)
 
 void BM_MarkAll(benchmark::State &state)
 {
-    TMainForm *form = Document(int(state.range(0)));
+    TMainForm *form = FullHdDocument(int(state.range(0)));
     TFindMenu *find = Find(*form, QStringLiteral("Idee 7"));
     for (auto _ : state)
         benchmark::DoNotOptimize(find->MarkAll());

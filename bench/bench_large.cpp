@@ -29,14 +29,6 @@
 
 namespace {
 
-TMainForm *Document(int boxes)
-{
-    TMainForm *form = ::LargeDocument(boxes, 0, true);
-    form->PaintBox1->setFixedSize(1920, 1080);
-    form->PaintBox1Paint();
-    return form;
-}
-
 // A point inside box `index` on the sheet as the form shows it now.
 QPoint Inside(TMainForm &form, int index)
 {
@@ -47,7 +39,7 @@ QPoint Inside(TMainForm &form, int index)
 
 void BM_TypeCharacter(benchmark::State &state)
 {
-    TMainForm *form = Document(int(state.range(0)));
+    TMainForm *form = FullHdDocument(int(state.range(0)));
     TypeEachIteration(state, *form, 0);
     delete form;
 }
@@ -55,7 +47,7 @@ void BM_TypeCharacter(benchmark::State &state)
 // One pointer move while dragging the first `selected` boxes of the view.
 void BM_DragStep(benchmark::State &state)
 {
-    TMainForm *form = Document(int(state.range(0)));
+    TMainForm *form = FullHdDocument(int(state.range(0)));
     for (std::uint32_t i = 0; i < std::uint32_t(state.range(1)); ++i)
         static_cast<TIdee *>(form->ideen.At(i))->selected = 1;
     const QPoint start = Inside(*form, 0);
@@ -68,7 +60,7 @@ void BM_DragStep(benchmark::State &state)
 
 void BM_PressOnBox(benchmark::State &state)
 {
-    TMainForm *form = Document(int(state.range(0)));
+    TMainForm *form = FullHdDocument(int(state.range(0)));
     const QPoint at = Inside(*form, 205);
     for (auto _ : state) {
         form->PaintBox1MouseDown(Qt::LeftButton, at.x(), at.y());
@@ -83,7 +75,7 @@ void BM_PressOnBox(benchmark::State &state)
 
 void BM_PressOnEmptySheet(benchmark::State &state)
 {
-    TMainForm *form = Document(int(state.range(0)));
+    TMainForm *form = FullHdDocument(int(state.range(0)));
     const QPoint at = Inside(*form, 205) + QPoint(0, -20);
     for (auto _ : state) {
         form->PaintBox1MouseDown(Qt::LeftButton, at.x(), at.y());
@@ -98,7 +90,7 @@ void BM_PressOnEmptySheet(benchmark::State &state)
 // scrolled so that it starts on the empty sheet above and left of them.
 void BM_BandRelease(benchmark::State &state)
 {
-    TMainForm *form = Document(int(state.range(0)));
+    TMainForm *form = FullHdDocument(int(state.range(0)));
     form->ZoomEd->SetValue(25);
     form->HorzScrollbar->setValue(-100 * 80);
     form->VertScrollbar->setValue(-100 * 80);
@@ -118,7 +110,7 @@ void BM_BandRelease(benchmark::State &state)
 
 void BM_UndoRedoCharacter(benchmark::State &state)
 {
-    TMainForm *form = Document(int(state.range(0)));
+    TMainForm *form = FullHdDocument(int(state.range(0)));
     UndoRedoEachIteration(state, *form, int(state.range(0)) / 2);
     delete form;
 }
@@ -126,7 +118,7 @@ void BM_UndoRedoCharacter(benchmark::State &state)
 // One wheel step down, at the zoom given in per cent.
 void BM_WheelRepaint(benchmark::State &state)
 {
-    TMainForm *form = Document(int(state.range(0)));
+    TMainForm *form = FullHdDocument(int(state.range(0)));
     form->ZoomEd->SetValue(double(state.range(1)));
     int step = 0;
     for (auto _ : state) {
@@ -142,7 +134,7 @@ void BM_OpenProject(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath("large.odx");
     {
-        TMainForm *writer = Document(int(state.range(0)));
+        TMainForm *writer = FullHdDocument(int(state.range(0)));
         writer->afilename = path;
         writer->SaveTheFile();
         delete writer;
@@ -165,7 +157,7 @@ void BM_TypeThousandCharacters(benchmark::State &state)
 {
     for (auto _ : state) {
         const double start = ResidentBytes();
-        TMainForm *form = Document(int(state.range(0)));
+        TMainForm *form = FullHdDocument(int(state.range(0)));
         form->EditIdee(int(state.range(0)) / 2);
         for (int i = 0; i < 1000; ++i)
             form->Panel3KeyPress(i % 40 == 39 ? u"\b" : u"x");
@@ -184,7 +176,7 @@ void BM_ImportLines(benchmark::State &state)
     TDialogScript::Enable(true);
     for (auto _ : state) {
         state.PauseTiming();
-        TMainForm *form = Document(int(state.range(0)));
+        TMainForm *form = FullHdDocument(int(state.range(0)));
         const double before = ResidentBytes();
         TDialogScript::Push(path);
         state.ResumeTiming();

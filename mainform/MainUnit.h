@@ -325,6 +325,7 @@ private:
         bool culls = false;
         double left = 0, top = 0, right = 0, bottom = 0;
     };
+    void Paint(std::optional<QRect> area);
     void SetCulling(TDrawView &view, const TCanvas &canvas, const TOdxSettings &settings) const;
     static void WalkedToEnd(TDynaArray &records);
     bool FarOffTarget(const TDrawView &view, double x1, double y1, double x2, double y2, bool dragged) const;

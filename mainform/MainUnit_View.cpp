@@ -78,13 +78,7 @@ int TMainForm::ScrollY() const
 // that adds many boxes holds the paints and paints once at its end.
 void TMainForm::PaintBox1Paint()
 {
-    if (paintHeld)
-        return;
-    RenderSheet();
-    Caret.Hide();
-    PaintBox1->repaint();
-    Caret.Show();
-    Q_EMIT SheetPainted();
+    Paint(std::nullopt);
 }
 
 // Paints even while a long command holds the paints, to show how far it is.
@@ -97,15 +91,22 @@ void TMainForm::PaintNow()
 
 void TMainForm::PaintArea(const QRect &area)
 {
+    Paint(area);
+}
+
+// The whole sheet, or only `area` of it where the image still fits the sheet.
+void TMainForm::Paint(std::optional<QRect> area)
+{
     if (paintHeld)
         return;
-    const bool whole = bit.isNull() || bit.deviceIndependentSize().toSize() != PaintBox1->size();
-    RenderSheet(whole ? std::nullopt : std::optional<QRect>(area));
+    if (bit.isNull() || bit.deviceIndependentSize().toSize() != PaintBox1->size())
+        area.reset();
+    RenderSheet(area);
     Caret.Hide();
-    if (whole)
-        PaintBox1->repaint();
+    if (area)
+        PaintBox1->repaint(*area);
     else
-        PaintBox1->repaint(area);
+        PaintBox1->repaint();
     Caret.Show();
     Q_EMIT SheetPainted();
 }

@@ -148,12 +148,6 @@ std::vector<bool> SelectedFlags(TMainForm &form)
     return flags;
 }
 
-void SelectOnly(TMainForm &form, int index)
-{
-    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
-        Box(form, i).selected = int(i) == index;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(TChange)
@@ -324,7 +318,7 @@ private Q_SLOTS:
         int bands = 0, drops = 0, dropsBeside = 0;
         for (int round = 0; round < 40; ++round) {
             const QPoint p = point();
-            SelectOnly(*form, -1);
+            form->SelectOnly(-1);
             const int pressed = scan.Press(p);
             form->PaintBox1MouseDown(Qt::LeftButton, p.x(), p.y());
             QCOMPARE(form->inedit ? form->editnr : -1, pressed);
