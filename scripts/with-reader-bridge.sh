@@ -3,7 +3,20 @@
 # AT-SPI bus started and Qt's accessibility bridge switched on: as it runs
 # while a screen reader listens.
 set -eu
-exec xvfb-run -a dbus-run-session -- bash -c '
+work=$(mktemp -d)
+xvfb=
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+# Xvfb picks a free display itself and names it only once it takes
+# connections (xvfb-run's guess now and then named one no client reached).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
     # Qt asks for the bus once, at start: wait until it answers.

@@ -38,9 +38,9 @@ def project(path):
         out.write(data)
 
 
-def find_sheet(timeout):
+def find_sheet(editor, timeout):
     deadline = time.time() + timeout
-    while time.time() < deadline:
+    while time.time() < deadline and editor.poll() is None:
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is None:
@@ -62,9 +62,11 @@ def main():
                XDG_CONFIG_HOME=os.path.join(folder, "config"), XDG_DATA_HOME=os.path.join(folder, "data"))
     editor = subprocess.Popen([program, path], env=env)
     try:
-        sheet = find_sheet(60)
+        sheet = find_sheet(editor, 60)
         if sheet is None:
-            print("FAIL: no list named Zeichenblatt on the AT-SPI bus")
+            ended = editor.poll()
+            print("FAIL: no list named Zeichenblatt on the AT-SPI bus"
+                  + ("" if ended is None else f" (the program ended with {ended})"))
             return 1
         seen = []
         for item in sheet:
