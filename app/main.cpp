@@ -53,7 +53,7 @@ bool HasArgument(int argc, char *argv[], std::initializer_list<const char *> opt
 // One line on standard error naming the file and the reason; nonzero exit.
 int Fail(const QString &file, const QString &reason)
 {
-    std::fprintf(stderr, "ordanix: %s: %s\n", file.toUtf8().constData(), reason.toUtf8().constData());
+    WriteOut(true, QStringLiteral("ordanix: %1: %2\n").arg(file, reason));
     return 1;
 }
 
@@ -63,17 +63,17 @@ int Fail(const QString &file, const QString &reason)
 void ProcessCommandLine(QCommandLineParser &parser, const QCoreApplication &app)
 {
     if (!parser.parse(app.arguments())) {
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(app.applicationName()), qUtf8Printable(parser.errorText()));
+        WriteOut(true, QStringLiteral("%1: %2\n").arg(app.applicationName(), parser.errorText()));
         std::exit(1);
     }
     if (parser.isSet(QStringLiteral("help-all")))
         parser.process(app); // with Qt's own options; prints and exits
     if (parser.isSet(QStringLiteral("version"))) {
-        std::printf("%s %s\n", qUtf8Printable(app.applicationName()), qUtf8Printable(app.applicationVersion()));
+        WriteOut(false, QStringLiteral("%1 %2\n").arg(app.applicationName(), app.applicationVersion()));
         std::exit(0);
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qUtf8Printable(parser.helpText()), stdout);
+        WriteOut(false, parser.helpText());
         std::exit(0);
     }
 }

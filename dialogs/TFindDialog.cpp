@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -58,6 +59,11 @@ TFindDialog::TFindDialog(QWidget *parent)
     connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this, &TFindDialog::NextWanted);
     connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated, this,
             &TFindDialog::PreviousWanted);
+    // The menu's keys switch between finding and replacing here too.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
+            [this] { ShowFor(false); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this), &QShortcut::activated, this,
+            [this] { ShowFor(true); });
 }
 
 void TFindDialog::ShowFor(bool replacing)
@@ -67,6 +73,9 @@ void TFindDialog::ShowFor(bool replacing)
     ReplaceEdit->setVisible(replacing);
     ReplaceBtn->setVisible(replacing);
     ReplaceAllBtn->setVisible(replacing);
+    // The layout learns of the hidden row only when it is next activated;
+    // without this the window kept the replace row's empty band.
+    layout()->activate();
     adjustSize();
     show();
     raise();

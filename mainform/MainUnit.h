@@ -73,8 +73,8 @@ public:
     void SetUnChanged();
     // The project's file name, "unbenannt.odx" before it has one.
     QString DocumentName() const;
-    // The project's path with another extension (the home folder before it
-    // has one): where an export or print file is offered.
+    // The project's path with another extension (before it has one, in the
+    // folder a file dialog starts in): where an export or print file is offered.
     QString BesideProject(const QString &extension) const;
     void NewAll();
     void ClearAll();
@@ -96,6 +96,8 @@ public:
     bool SaveTheFile();
     // Why an export may not go to `path`: it is the open project itself.
     std::optional<QString> OutputOverProject(const QString &path) const;
+    // "Exportiert: /pfad/plan.pdf" in the status bar.
+    void ShowExported(const QString &path);
     bool OpenFile();
     bool SaveFile();
     // The selected boxes' indices, in index order.
@@ -158,6 +160,7 @@ public:
     // Printing and export (MainUnit_Output.cpp)
     void Druckereinrichten1Click();
     void Drucken1Click();
+    bool PrinterOrPdf();
     void PrintDiagram(QPrinter &target);
     void AlsEMFDateiexportieren1Click();
     bool ExportEmf(const QString &path);

@@ -4,6 +4,7 @@
 #include "DisplayText.h"
 #include "QtText.h"
 #include "TAnsiCodePage.h"
+#include "TBusyPointer.h"
 #include "TMemo.h"
 #include "TMessageBox.h"
 #include "TProgress.h"
@@ -356,6 +357,7 @@ void TMainForm::extdateiimportieren1Click()
         PaintBox1Paint();
         return;
     }
+    const TBusyPointer busy;
     ImportStringList(DecodeTextLines(std::string_view(bytes.constData(), std::size_t(bytes.size())), DecodeSystemAnsi));
     PaintBox1Paint();
 }
@@ -381,6 +383,7 @@ void TMainForm::extausderZwischenablageeinfgen1Click()
         RefuseTooMuchText(QStringLiteral("Der Text in der Zwischenablage ist zu groß"));
         return;
     }
+    const TBusyPointer busy;
     CreateUndo();
     Memo1->clear();
     Memo1->PasteFromClipboard();

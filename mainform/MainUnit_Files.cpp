@@ -1,25 +1,31 @@
 #include "MainUnit.h"
 
+#include "TFileReason.h"
 #include "TMessageBox.h"
 #include "TSafeFile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStatusBar>
 
 namespace {
 
+constexpr int kNoteMs = 5000;
+
 // What the user reads of a failed load: in the window the reader's own
-// message, on the command line German throughout. Empty where nothing is
-// said: a file that is not there when the window opens it, or memory the
-// record array has already reported.
-QString LoadFailureText(const TOdxLoadResult &result, bool commandLine)
+// message, on the command line German throughout, each with its reason.
+// Empty where nothing is said: a file that is not there when the window
+// opens it, or memory the record array has already reported.
+QString LoadFailureText(const TOdxLoadResult &result, const QString &path, bool commandLine)
 {
     switch (result.status) {
     case TOdxLoadStatus::NotOpened:
-        return commandLine ? QStringLiteral("Die Datei kann nicht geöffnet werden.") : QString();
+        return commandLine ? QStringLiteral("Die Datei kann nicht geöffnet werden: %1").arg(WhyNotReadable(path))
+                           : QString();
     case TOdxLoadStatus::OutOfMemory:
         return QStringLiteral("Nicht genug Speicher.");
     case TOdxLoadStatus::TooLarge:
-        return QString::fromUtf8(kNotAProject);
+        return TooLargeForProject(path);
     default:
         if (result.error.empty())
             return commandLine ? QStringLiteral("Nicht genug Speicher.") : QString();
@@ -38,7 +44,7 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     TOdxSettings settings = CurrentSettings();
     const TOdxLoadResult result = LoadOdxFile(sfn.toStdString(), loadedIdeen, loadedLinks, settings);
     if (result.status != TOdxLoadStatus::Loaded) {
-        const QString text = LoadFailureText(result, error != nullptr);
+        const QString text = LoadFailureText(result, sfn, error != nullptr);
         if (error)
             *error = text;
         else if (!text.isEmpty())
@@ -107,7 +113,15 @@ bool TMainForm::ExportOrReport(const QString &path, std::string_view bytes, cons
         MessageBox(this, *refusal, caption, TMessageIcon::Stop);
         return false;
     }
-    return WriteOrReport(path, bytes, caption);
+    if (!WriteOrReport(path, bytes, caption))
+        return false;
+    ShowExported(path);
+    return true;
+}
+
+void TMainForm::ShowExported(const QString &path)
+{
+    statusBar()->showMessage(QStringLiteral("Exportiert: %1").arg(QDir::toNativeSeparators(path)), kNoteMs);
 }
 
 bool TMainForm::AskSaveFirst(const QString &question)

@@ -2,6 +2,7 @@
 
 #include "FastGEO.h"
 #include "TEmfCanvas.h"
+#include "TExportMenu.h"
 #include "TMessageBox.h"
 #include "TNullCanvas.h"
 #include "TPainterCanvas.h"
@@ -38,13 +39,31 @@ bool SegmentTouches(const QLine &s, const QRect &r)
 
 void TMainForm::Druckereinrichten1Click()
 {
+    if (!PrinterOrPdf())
+        return;
     ExecutePrinterSetupDialog(*printer, this);
     PaintBox1Paint();
+}
+
+// Without a printer the system's dialogs would not even open: the user is
+// told so and offered the PDF export instead. False where there is none.
+bool TMainForm::PrinterOrPdf()
+{
+    if (PrinterInstalled())
+        return true;
+    if (MessageBox(this, QStringLiteral("Es ist kein Drucker eingerichtet. Soll das Diagramm stattdessen als PDF-Datei "
+                                        "exportiert werden?"),
+                   QStringLiteral("Drucken"), TMessageIcon::Question, TMessageButtons::YesNo)
+        == mrYes)
+        findChild<TExportMenu *>()->AlsPDFexportieren1Click();
+    return false;
 }
 
 // The job carries the project's name, so print queues and the PDF's title show it.
 void TMainForm::Drucken1Click()
 {
+    if (!PrinterOrPdf())
+        return;
     printer->setDocName(DocumentName());
     if (ExecutePrintDialog(*printer, this, SuggestPdfName()))
         PrintDiagram(*printer);

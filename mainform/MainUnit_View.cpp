@@ -47,10 +47,13 @@ void TMainForm::WalkedToEnd(TDynaArray &records)
         records.SetCursor(std::int32_t(records.Count()), records.At(records.Count() - 1));
 }
 
+// Only the position can be absurd: a file may hold any. The size is
+// measured from the text, and a text a million characters long is more
+// than a kilometre wide yet a box like any other.
 bool TMainForm::OnAnyTarget(const TIdee &idee)
 {
-    return std::abs(idee.x) <= kFarMm && std::abs(idee.y) <= kFarMm && std::abs(idee.width) <= kFarMm
-        && std::abs(idee.height) <= kFarMm;
+    return std::abs(idee.x) <= kFarMm && std::abs(idee.y) <= kFarMm && std::isfinite(idee.width)
+        && std::isfinite(idee.height);
 }
 
 double TMainForm::PixeltoMM(int pixel, double zoom, int scrollx, int gdpi)

@@ -24,6 +24,7 @@
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
 #include "TShortcutGuard.h"
+#include "TStartFolder.h"
 #include "TWheelRouter.h"
 #include "ToolBarIcons.h"
 
@@ -142,6 +143,8 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     SaveDialog2.Title = QStringLiteral("Als Textdatei exportieren");
     SaveDialog2.OverwritePrompt = false;
     SaveDialog3.Title = QStringLiteral("Als EMF Datei exportieren");
+    for (TFileDialog *dialog : {&OpenDialog1, &SaveDialog1, &OpenDialog2, &SaveDialog2, &SaveDialog3})
+        dialog->ProjectFile = [this] { return afilename; };
     ColorDialog1.Title = QStringLiteral("Linienfarbe");
     ColorDialog2.Title = QStringLiteral("Füllfarbe");
     ColorDialog3.Title = QStringLiteral("Pfeilfarbe");
@@ -458,7 +461,7 @@ QString TMainForm::DocumentName() const
 
 QString TMainForm::BesideProject(const QString &extension) const
 {
-    const QFileInfo project(afilename.isEmpty() ? QDir::home().filePath(DocumentName()) : afilename);
+    const QFileInfo project(afilename.isEmpty() ? QDir(TStartFolder::For({})).filePath(DocumentName()) : afilename);
     return project.dir().filePath(project.completeBaseName() + QLatin1Char('.') + extension);
 }
 

@@ -6,8 +6,11 @@
 #include "TKeyboardPlace.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QStatusBar>
+
+#include <cmath>
 
 namespace {
 
@@ -55,8 +58,43 @@ void TConnectMenu::Verbinden1Click()
     for (const int i : ReadingOrder(NavBoxes(form)))
         if (!static_cast<const TIdee *>(form.ideen.At(std::uint32_t(i)))->selected)
             others.emplace_back(i, BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(i)))));
+    TellApart(others);
     Dialog()->SetBoxes(others, names);
     dialog->open();
+}
+
+// Rows of the same text are told apart by where the box is ("Küche – bei
+// 40 / 12 mm"); where even that is shared, by what the box is connected to.
+void TConnectMenu::TellApart(std::vector<std::pair<int, QString>> &rows) const
+{
+    auto addWhereShared = [&rows](auto &&suffix) {
+        QHash<QString, int> seen;
+        for (const auto &row : rows)
+            ++seen[row.second];
+        for (auto &[index, name] : rows)
+            if (seen.value(name) > 1)
+                name += suffix(index);
+    };
+    addWhereShared([this](int index) {
+        const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+        return QStringLiteral(" – bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
+    });
+    // One walk over the connections serves every box that still needs them.
+    QHash<int, QStringList> neighbours;
+    addWhereShared([&neighbours](int index) { neighbours.insert(index, {}); return QString(); });
+    if (neighbours.isEmpty())
+        return;
+    for (std::uint32_t i = 0; i < form.links.Count(); ++i) {
+        const auto &link = *static_cast<const TLink *>(form.links.At(i));
+        for (const auto &[one, other] : {std::pair(link.nr1, link.nr2), std::pair(link.nr2, link.nr1)})
+            if (auto found = neighbours.find(one); found != neighbours.end() && other >= 0
+                && std::uint32_t(other) < form.ideen.Count())
+                found->append(BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(other)))));
+    }
+    for (auto &[index, name] : rows)
+        if (const auto found = neighbours.constFind(index); found != neighbours.constEnd())
+            name += found->isEmpty() ? QStringLiteral(", nicht verbunden")
+                                     : QStringLiteral(", verbunden mit: ") + found->join(QStringLiteral(", "));
 }
 
 void TConnectMenu::Connect()

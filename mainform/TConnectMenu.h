@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -26,6 +30,7 @@ public:
     TConnectDialog *Dialog();
 
 private:
+    void TellApart(std::vector<std::pair<int, QString>> &rows) const;
     void Connect();
 
     TMainForm &form;

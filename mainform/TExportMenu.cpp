@@ -21,6 +21,8 @@ TExportMenu::TExportMenu(TMainForm &form, QMenu &menu, QAction *after)
     pdfDialog.Title = QStringLiteral("Als PDF exportieren");
     svgDialog.Title = QStringLiteral("Als SVG exportieren");
     pngDialog.Title = QStringLiteral("Als PNG-Bild exportieren");
+    for (TFileDialog *dialog : {&pdfDialog, &svgDialog, &pngDialog})
+        dialog->ProjectFile = [&form] { return form.afilename; };
     AlsPDFexportieren1 = new QAction(QStringLiteral("Als &PDF exportieren..."), &menu);
     AlsSVGexportieren1 = new QAction(QStringLiteral("Als S&VG exportieren..."), &menu);
     AlsPNGexportieren1 = new QAction(QStringLiteral("Als PN&G-Bild exportieren..."), &menu);
@@ -41,22 +43,24 @@ std::optional<QString> TExportMenu::AskTarget(TFileDialog &dialog, const QString
     return path;
 }
 
-void TExportMenu::Report(const std::optional<QString> &error, const QString &caption)
+void TExportMenu::Report(const std::optional<QString> &error, const QString &caption, const QString &path)
 {
     if (error)
         MessageBox(&form, *error, caption, TMessageIcon::Stop);
+    else
+        form.ShowExported(path);
 }
 
 void TExportMenu::AlsPDFexportieren1Click()
 {
     if (const auto path = AskTarget(pdfDialog, QStringLiteral("pdf")))
-        Report(TPictureExport(form).Pdf(*path), pdfDialog.Title);
+        Report(TPictureExport(form).Pdf(*path), pdfDialog.Title, *path);
 }
 
 void TExportMenu::AlsSVGexportieren1Click()
 {
     if (const auto path = AskTarget(svgDialog, QStringLiteral("svg")))
-        Report(TPictureExport(form).Svg(*path), svgDialog.Title);
+        Report(TPictureExport(form).Svg(*path), svgDialog.Title, *path);
 }
 
 // The resolution is asked after the file, from 72 to 1200 dots per inch.
@@ -70,5 +74,5 @@ void TExportMenu::AlsPNGexportieren1Click()
     if (!dpi)
         return;
     pngDpi = *dpi;
-    Report(TPictureExport(form).Png(*path, pngDpi), pngDialog.Title);
+    Report(TPictureExport(form).Png(*path, pngDpi), pngDialog.Title, *path);
 }

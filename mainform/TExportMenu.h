@@ -34,7 +34,7 @@ public:
 private:
     // The target chosen in `dialog`, with `extension`; nothing when cancelled.
     std::optional<QString> AskTarget(TFileDialog &dialog, const QString &extension);
-    void Report(const std::optional<QString> &error, const QString &caption);
+    void Report(const std::optional<QString> &error, const QString &caption, const QString &path);
 
     TMainForm &form;
     TFileDialog pdfDialog;

@@ -4,8 +4,10 @@
 #include "QtText.h"
 #include "TFindDialog.h"
 #include "TKeyPanel.h"
+#include "TKeyboardPlace.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
+#include "TUndoKeysToDocument.h"
 #include "TViewMenu.h"
 #include "ViewScroll.h"
 
@@ -71,6 +73,8 @@ TFindDialog *TFindMenu::Dialog()
     connect(dialog->ReplaceBtn, &QPushButton::clicked, this, &TFindMenu::ReplaceOne);
     connect(dialog->ReplaceAllBtn, &QPushButton::clicked, this, &TFindMenu::ReplaceAll);
     connect(dialog, &TFindDialog::Closed, this, &TFindMenu::SheetTakesKeys);
+    // "Alle ersetzen" is undone with Ctrl+Z without leaving the window.
+    new TUndoKeysToDocument(dialog, form.Rckgngig1, form.Wiederherstellen1);
     return dialog;
 }
 
@@ -95,9 +99,10 @@ TMatchOptions TFindMenu::Options() const
 }
 
 // Where the searched text first stands in box `index`'s text, or -1.
-qsizetype TFindMenu::MatchIn(int index, const QString &pattern, TMatchOptions options) const
+qsizetype TFindMenu::MatchIn(int index, const QString &pattern, TMatchOptions options, qsizetype *length) const
 {
-    return FindMatch(TextView(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)))), pattern, options);
+    return FindMatch(TextView(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)))), pattern, options, 0,
+                     length);
 }
 
 int TFindMenu::Search(int start, bool backwards, bool inclusive, bool &wrapped) const
@@ -142,9 +147,12 @@ bool TFindMenu::GoTo(int start, bool backwards, bool inclusive)
     return true;
 }
 
+// With nothing to look for, nothing happens (no "Nicht gefunden: ").
 bool TFindMenu::FindNext(bool backwards)
 {
     Dialog();
+    if (Pattern().isEmpty())
+        return false;
     return GoTo(current, backwards, false);
 }
 
@@ -174,6 +182,8 @@ void TFindMenu::ShowMatch(int index)
     if (pixels < kReadablePixels)
         form.Zoomauf1001Click();
     CentreOnBox(form, idee);
+    // F2, Insert, Tab and the context menu go on from the found box.
+    form.keyboardPlace->Follow(index);
     form.PaintBox1Paint();
     KeepClearOf(idee);
 }
@@ -199,6 +209,8 @@ int TFindMenu::MarkAll()
 {
     Dialog();
     const QString pattern = Pattern();
+    if (pattern.isEmpty())
+        return 0;
     const TMatchOptions options = Options();
     int found = 0;
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
@@ -214,6 +226,7 @@ int TFindMenu::MarkAll()
         return 0;
     }
     form.EndEditing();
+    form.keyboardPlace->Follow(current);
     // Zoom and both scroll bars change: one paint for all three.
     const bool held = std::exchange(form.paintHeld, true);
     form.findChild<TViewMenu *>()->FitView(true);
@@ -227,12 +240,14 @@ void TFindMenu::ReplaceOne()
 {
     Dialog();
     const QString pattern = Pattern();
-    const qsizetype at = current >= 0 && current < int(form.ideen.Count()) ? MatchIn(current, pattern, Options()) : -1;
+    qsizetype length = 0;
+    const qsizetype at =
+        current >= 0 && current < int(form.ideen.Count()) ? MatchIn(current, pattern, Options(), &length) : -1;
     if (at >= 0) {
         TIdee &idee = *static_cast<TIdee *>(form.ideen.GetObject(std::uint32_t(current)));
         QString text = TextView(idee).toString();
         form.CreateUndo();
-        text.replace(at, pattern.size(), dialog->ReplaceEdit->text());
+        text.replace(at, length, dialog->ReplaceEdit->text());
         AssignIdeeText(idee, ToU16(text));
         form.SetChanged();
     }
@@ -246,16 +261,19 @@ int TFindMenu::ReplaceAll()
     const QString pattern = Pattern();
     const TMatchOptions options = Options();
     const QString replacement = dialog->ReplaceEdit->text();
+    if (pattern.isEmpty())
+        return 0;
     int replaced = 0;
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
-        qsizetype at = MatchIn(int(i), pattern, options);
+        qsizetype length = 0;
+        qsizetype at = MatchIn(int(i), pattern, options, &length);
         if (at < 0)
             continue;
         if (replaced == 0)
             form.CreateUndo();
         QString text = TextView(*static_cast<const TIdee *>(form.ideen.At(i))).toString();
-        for (; at >= 0; at = FindMatch(text, pattern, options, at + replacement.size())) {
-            text.replace(at, pattern.size(), replacement);
+        for (; at >= 0; at = FindMatch(text, pattern, options, at + replacement.size(), &length)) {
+            text.replace(at, length, replacement);
             ++replaced;
         }
         AssignIdeeText(*static_cast<TIdee *>(form.ideen.GetObject(i)), ToU16(text));

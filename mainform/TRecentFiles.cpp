@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
@@ -93,7 +94,7 @@ void TRecentFiles::Rebuild()
                                                                            kWidestEntry);
         QAction *entry =
             Zuletztgeoeffnet1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString(shown).replace('&', QStringLiteral("&&"))));
-        entry->setToolTip(path);
+        entry->setToolTip(QDir::toNativeSeparators(path));
         connect(entry, &QAction::triggered, this, [this, path] { OpenRecent(path); });
     }
     Zuletztgeoeffnet1->setEnabled(!files.isEmpty());

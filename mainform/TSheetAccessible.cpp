@@ -1,5 +1,6 @@
 #include "TSheetAccessible.h"
 
+#include "GermanUi.h"
 #include "MainUnit.h"
 #include "SheetBoxes.h"
 #include "TKeyPanel.h"
@@ -142,7 +143,8 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Description)
-            return QStringLiteral("%1 Rahmen, %2 Verbindungen").arg(form.ideen.Count()).arg(form.links.Count());
+            return GermanCount(form.ideen.Count(), QStringLiteral("Rahmen"), QStringLiteral("Rahmen")) + QStringLiteral(", ")
+                + GermanCount(form.links.Count(), QStringLiteral("Verbindung"), QStringLiteral("Verbindungen"));
         return QAccessibleWidget::text(t);
     }
 

@@ -1,6 +1,7 @@
 #include "TSheetContextMenu.h"
 
 #include "MainUnit.h"
+#include "MenuLetters.h"
 #include "TKeyPanel.h"
 #include "TKeyboardPlace.h"
 #include "TPaintBox.h"
@@ -16,7 +17,7 @@ TSheetContextMenu::TSheetContextMenu(TMainForm &form, TKeyboardPlace &place, QAc
     , place(place)
     , menu(new QMenu(&form))
 {
-    menu->addAction(form.extimDialogfensterbearbeiten1);
+    menu->addAction(Entry(form.extimDialogfensterbearbeiten1));
     menu->addSeparator();
     menu->addAction(QStringLiteral("&Schriftart..."), &form, &TMainForm::FontBtnClick);
     menu->addAction(QStringLiteral("&Linienfarbe..."), &form, &TMainForm::LineColorBtnClick);
@@ -26,13 +27,37 @@ TSheetContextMenu::TSheetContextMenu(TMainForm &form, TKeyboardPlace &place, QAc
                              form.Objektelinksbndiganordnen1, form.ObjektebndigamoberenRandanordnen1,
                              form.Objekterechtsbndiganordnen1, form.ObjektebndigamunterenRandanordnen1,
                              form.Objektezentriertanordnen1})
-        menu->addAction(arrange);
+        menu->addAction(Entry(arrange));
     menu->addSeparator();
-    menu->addAction(form.Kopieren1);
-    menu->addAction(form.MarkierteObjektelschen1);
-    menu->addAction(verbinden);
+    menu->addAction(Entry(form.Kopieren1));
+    menu->addAction(Entry(form.MarkierteObjektelschen1));
+    menu->addAction(Entry(verbinden));
+    GiveOwnLetters(menu->actions());
+    ShowKeys();
     form.Panel3->installEventFilter(this);
     form.PaintBox1->OnContextMenu = [this](QPoint at) { PopupAt(this->form.PaintBox1->mapToGlobal(at)); };
+}
+
+// The window's entries keep their captions and letters in their menus;
+// here each stands for its entry under a letter of its own in this menu.
+QAction *TSheetContextMenu::Entry(QAction *original)
+{
+    auto *entry = new QAction(original->text(), menu);
+    standsFor.emplace_back(entry, original);
+    entry->setEnabled(original->isEnabled());
+    connect(original, &QAction::changed, entry, [entry, original] { entry->setEnabled(original->isEnabled()); });
+    connect(entry, &QAction::triggered, original, &QAction::trigger);
+    return entry;
+}
+
+// The keys of the entries stood for are shown beside them, as the menu
+// bar shows them; an entry of its own with the same key would make that
+// key ambiguous, so it is only written.
+void TSheetContextMenu::ShowKeys()
+{
+    for (const auto &[entry, original] : standsFor)
+        if (!original->shortcut().isEmpty())
+            entry->setText(entry->text() + u'\t' + original->shortcut().toString(QKeySequence::NativeText));
 }
 
 void TSheetContextMenu::PopupAt(const QPoint &global)
@@ -67,5 +92,12 @@ bool TSheetContextMenu::eventFilter(QObject *, QEvent *event)
     if (!menuKey && !shiftF10)
         return false;
     PopupAtCurrent();
+    // Opened from the keyboard, the first entry is highlighted, so that a
+    // screen reader names it and the arrows start from it.
+    for (QAction *entry : menu->actions())
+        if (!entry->isSeparator() && entry->isEnabled()) {
+            menu->setActiveAction(entry);
+            break;
+        }
     return true;
 }

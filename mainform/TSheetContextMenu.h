@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <utility>
+#include <vector>
+
 class QAction;
 class QMenu;
 class TKeyboardPlace;
@@ -28,7 +31,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QAction *Entry(QAction *original);
+    void ShowKeys();
+
     TMainForm &form;
     TKeyboardPlace &place;
     QMenu *menu;
+    std::vector<std::pair<QAction *, QAction *>> standsFor; // entry, window's entry
 };

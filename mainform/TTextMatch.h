@@ -9,6 +9,10 @@ struct TMatchOptions
     bool wholeWords = false;    // no letter, digit or underscore right before or after
 };
 
-// Where `pattern` first occurs in `text` at or after `from`, or -1. An
-// empty pattern occurs nowhere.
-qsizetype FindMatch(QStringView text, QStringView pattern, TMatchOptions options, qsizetype from = 0);
+// Where `pattern` first occurs in `text` at or after `from`, or -1; with
+// `length`, how many of the text's code units the match covers. An empty
+// pattern occurs nowhere. Both sides are compared in one Unicode normal
+// form (NFC), so "ä" typed as one character matches "a" with a combining
+// diaeresis; position and length are those in `text` as it stands.
+qsizetype FindMatch(QStringView text, QStringView pattern, TMatchOptions options, qsizetype from = 0,
+                    qsizetype *length = nullptr);

@@ -38,9 +38,9 @@ std::size_t Pending()
     return answers.size();
 }
 
-Answer Take(const QString &kind, const QString &caption, const QString &text)
+Answer Take(const QString &kind, const QString &caption, const QString &text, const QString &start)
 {
-    shown.push_back({kind, caption, text});
+    shown.push_back({kind, caption, text, start});
     if (answers.empty())
         qFatal("Unscripted %s dialog \"%s\": %s", qPrintable(kind), qPrintable(caption),
                qPrintable(text));
@@ -51,7 +51,7 @@ Answer Take(const QString &kind, const QString &caption, const QString &text)
 
 void Record(const QString &kind, const QString &caption, const QString &text)
 {
-    shown.push_back({kind, caption, text});
+    shown.push_back({kind, caption, text, {}});
 }
 
 const std::vector<Shown> &Log()

@@ -29,6 +29,7 @@ struct Shown
     QString kind; // "message", "open", "save", ...
     QString caption;
     QString text;
+    QString start; // where a file dialog would have opened
 };
 
 void Enable(bool on);
@@ -37,7 +38,7 @@ void Push(const Answer &answer);
 void Clear();
 std::size_t Pending();
 // The next answer for a dialog of `kind`; aborts the test when none waits.
-Answer Take(const QString &kind, const QString &caption, const QString &text = {});
+Answer Take(const QString &kind, const QString &caption, const QString &text = {}, const QString &start = {});
 // Notes a window that asks nothing (a progress dialog) in the log.
 void Record(const QString &kind, const QString &caption, const QString &text = {});
 // Every scripted dialog shown since the last Clear(), in order.

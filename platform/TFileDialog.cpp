@@ -2,7 +2,11 @@
 
 #include "TDialogScript.h"
 
+#include "TStartFolder.h"
 #include "TTypedNameDialog.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 TFileDialog::TFileDialog(TKind kind, QString filter, QString defaultExt)
     : Kind(kind)
@@ -15,11 +19,12 @@ bool TFileDialog::Execute(QWidget *owner)
 {
     const QString kindName = Kind == TKind::Open ? QStringLiteral("open") : QStringLiteral("save");
     if (TDialogScript::Enabled()) {
-        const auto answer = TDialogScript::Take(kindName, Title, Filter);
+        const auto answer = TDialogScript::Take(kindName, Title, Filter, StartPath());
         const auto *path = std::get_if<QString>(&answer);
         if (!path)
             return false;
         FileName = *path;
+        TStartFolder::Remember(FileName);
         return true;
     }
 
@@ -27,6 +32,7 @@ bool TFileDialog::Execute(QWidget *owner)
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
     FileName = dialog->selectedFiles().constFirst();
+    TStartFolder::Remember(FileName);
     return true;
 }
 
@@ -44,7 +50,20 @@ std::unique_ptr<QFileDialog> TFileDialog::CreateDialog(QWidget *owner) const
         if (!OverwritePrompt)
             dialog->setOption(QFileDialog::DontConfirmOverwrite);
     }
-    if (!FileName.isEmpty())
-        dialog->selectFile(FileName);
+    const QString start = StartPath();
+    if (QFileInfo(start).isDir()) {
+        dialog->setDirectory(start);
+    } else {
+        dialog->setDirectory(QFileInfo(start).absolutePath());
+        dialog->selectFile(start);
+    }
     return dialog;
+}
+
+QString TFileDialog::StartPath() const
+{
+    const QString folder = TStartFolder::For(ProjectFile ? ProjectFile() : QString());
+    if (FileName.isEmpty())
+        return folder;
+    return QDir(folder).filePath(QFileInfo(FileName).fileName());
 }

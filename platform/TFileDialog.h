@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QFileDialog;
@@ -20,6 +21,9 @@ public:
     bool Execute(QWidget *owner);
     // The dialog Execute shows, set up but not shown.
     std::unique_ptr<QFileDialog> CreateDialog(QWidget *owner) const;
+    // Where the dialog opens: the last chosen name (or the one offered) in
+    // the folder TStartFolder gives for the project.
+    QString StartPath() const;
 
     TKind Kind;
     QString Filter;
@@ -27,4 +31,6 @@ public:
     QString Title;
     QString FileName;
     bool OverwritePrompt = true; // save dialogs only
+    // The open project's path (empty while unnamed), asked at each showing.
+    std::function<QString()> ProjectFile;
 };

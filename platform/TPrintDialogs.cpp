@@ -9,8 +9,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
+
+std::optional<bool> printerForTest;
 
 // A scripted answer: OK confirms the printer as the test set it up.
 bool ScriptedAnswer(const QString &kind)
@@ -21,6 +24,24 @@ bool ScriptedAnswer(const QString &kind)
 }
 
 } // namespace
+
+bool PrinterInstalled()
+{
+    if (printerForTest)
+        return *printerForTest;
+    if (TDialogScript::Enabled())
+        return true;
+#ifdef Q_OS_WIN
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+#else
+    return true;
+#endif
+}
+
+void SetPrinterInstalledForTest(std::optional<bool> installed)
+{
+    printerForTest = installed;
+}
 
 bool ExecutePrintDialog(QPrinter &printer, QWidget *owner, const QString &pdfName)
 {

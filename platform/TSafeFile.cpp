@@ -1,5 +1,7 @@
 #include "TSafeFile.h"
 
+#include "TFileReason.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -38,10 +40,8 @@ QString WriteFailureReason(int code, const QString &fallback)
     if (code == EDQUOT)
         return WriteFailureReason(ENOSPC, fallback);
 #endif
-    if (code == ENOSPC)
-        return QStringLiteral("Auf dem Datenträger ist nicht genügend Speicherplatz frei.");
     if (code != 0)
-        return QString::fromLocal8Bit(std::strerror(code));
+        return SystemReason(code);
     return fallback;
 }
 
@@ -56,7 +56,7 @@ bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error
     // QSaveFile would happily write beside a directory of that name and then
     // fail with a vague text; say what is wrong instead.
     if (QFileInfo(path).isDir()) {
-        error = QString::fromLocal8Bit(std::strerror(EISDIR));
+        error = SystemReason(EISDIR);
         return false;
     }
     QSaveFile file(path);

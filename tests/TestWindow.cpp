@@ -59,7 +59,8 @@ void AddLink(TMainForm &form, int nr1, int nr2, int arrows)
 
 QString Caption(const QAction &action)
 {
-    return QString(action.text()).remove(QLatin1Char('&'));
+    // A context menu's entry shows its key after a tab.
+    return action.text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
 }
 
 TIdee &Box(TMainForm &form, std::uint32_t i)

@@ -386,10 +386,19 @@ private Q_SLOTS:
         QTest::newRow("emf") << "cli.emf" << "plan.odx" << QStringList() << true << "";
         QTest::newRow("txt") << "cli.txt" << "plan.odx" << QStringList() << true << "";
         QTest::newRow("name starting with a dash") << "strich.pdf" << "-x.odx" << QStringList() << true << "";
-        QTest::newRow("missing project") << "none.pdf" << "fehlt.odx" << QStringList() << false << "";
+        // The reason the system gives, in German whatever the locale.
+        const QString notOpened = QStringLiteral("Die Datei kann nicht geöffnet werden: ");
+        QTest::newRow("missing project") << "none.pdf" << "fehlt.odx" << QStringList() << false
+                                         << "ordanix: fehlt.odx: " + notOpened + "Datei oder Verzeichnis nicht gefunden";
+        QTest::newRow("a folder") << "none.pdf" << "ordner.odx" << QStringList() << false
+                                  << "ordanix: ordner.odx: " + notOpened + "Es ist ein Ordner";
+        QTest::newRow("unreadable project") << "none.pdf" << "gesperrt.odx" << QStringList() << false
+                                            << "ordanix: gesperrt.odx: " + notOpened + "Keine Berechtigung";
         QTest::newRow("damaged project") << "cut.pdf" << "kaputt.odx" << QStringList() << false << damaged;
         QTest::newRow("a text file") << "text.pdf" << "notizen.txt" << QStringList() << false << damaged;
-        QTest::newRow("larger than any project") << "gross.pdf" << "gross.odx" << QStringList() << false << damaged;
+        QTest::newRow("larger than any project")
+            << "gross.pdf" << "gross.odx" << QStringList() << false
+            << "ordanix: gross.odx: „gross.odx“ ist zu groß für eine Ordanix-Projektdatei (1,1 GB).";
         QTest::newRow("unknown format") << "cli.doc" << "plan.odx" << QStringList() << false << "";
         QTest::newRow("unwritable target") << "kein/ordner/cli.pdf" << "plan.odx" << QStringList() << false << "";
         QTest::newRow("resolution out of range") << "fine.png" << "plan.odx" << QStringList{"--dpi", "5"} << false
@@ -408,8 +417,19 @@ private Q_SLOTS:
         WriteBytes(env->Path("-x.odx"), project);
         WriteBytes(env->Path("kaputt.odx"), project.substr(0, project.size() / 2));
         WriteBytes(env->Path("notizen.txt"), "Einkaufen\nUmzug planen\n");
-        if (in == "gross.odx" && !WriteSparseFile(env->Path(in), qint64(100) << 30))
+        if (in == "gross.odx" && !WriteSparseFile(env->Path(in), 1'100'000'000))
             QSKIP("no sparse files here");
+        if (in == "ordner.odx")
+            QVERIFY(QDir().mkpath(env->Path(in)));
+        if (in == "gesperrt.odx") {
+            if (RunsAsSuperuser())
+                QSKIP("the superuser reads any file");
+#ifdef Q_OS_WIN
+            QSKIP("Windows keeps files readable without their write permission");
+#endif
+            WriteBytes(env->Path(in), project);
+            QFile::setPermissions(env->Path(in), QFileDevice::WriteOwner);
+        }
         const QTemporaryDir home;
         // Relative names, as typed: one that starts with a dash follows "--".
         const QStringList named = in.startsWith('-') ? QStringList{"--", in} : QStringList{in};

@@ -243,14 +243,15 @@ private Q_SLOTS:
     }
 
     // Regression: a file larger than memory ended the program with
-    // std::bad_alloc; it is refused as no project before anything is read.
+    // std::bad_alloc; it is refused before anything is read, named with
+    // its size (it was once called damaged, without its name).
     void fileLargerThanAnyProjectKeepsPreviousDocument()
     {
         QVERIFY(form->OpenFileWithName(WriteSample("whole.odx")));
         MakeChangedDocument();
         const Snapshot before = Take();
         const QString big = env->Path("gross.odx");
-        if (!WriteSparseFile(big, qint64(100) << 30))
+        if (!WriteSparseFile(big, 1'100'000'000))
             QSKIP("no sparse files here");
         TDialogScript::Clear();
         TDialogScript::Push(mrOk);
@@ -258,7 +259,7 @@ private Q_SLOTS:
         QFile::remove(big);
         QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
         QCOMPARE(TDialogScript::Log()[0].text,
-                 QStringLiteral("Die Datei ist keine Ordanix-Projektdatei oder ist beschädigt."));
+                 QStringLiteral("„gross.odx“ ist zu groß für eine Ordanix-Projektdatei (1,1 GB)."));
         ExpectUnchanged(before);
     }
 

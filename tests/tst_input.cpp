@@ -323,8 +323,9 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(QString, action);
         QAction *command = nullptr;
+        // The menu bar's entry, not the context menu's stand-in for it.
         for (QAction *a : form->findChildren<QAction *>())
-            if (Caption(*a) == action)
+            if (Caption(*a) == action && !a->shortcuts().isEmpty())
                 command = a;
         QVERIFY(command);
         // Something to undo and to redo; no box is being edited.

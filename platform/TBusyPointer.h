@@ -1,0 +1,15 @@
+#pragma once
+
+// The busy pointer over the program's windows for as long as it lives, from
+// the moment it is made: work that takes seconds before its progress
+// dialog can show (a paste of 100,000 lines is laid out first) is seen to
+// have started. While dialogs are scripted the log notes a "busy" entry.
+class TBusyPointer
+{
+public:
+    TBusyPointer();
+    ~TBusyPointer();
+
+    TBusyPointer(const TBusyPointer &) = delete;
+    TBusyPointer &operator=(const TBusyPointer &) = delete;
+};
