@@ -103,6 +103,31 @@ private Q_SLOTS:
     }
 
     // Each connection named with its direction, in connection order.
+    // Regression: "1 Verbindungen". The sheet's counts in the right number.
+    void countsInTheRightNumber_data()
+    {
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("none") << 0 << 0 << "0 Rahmen, 0 Verbindungen";
+        QTest::newRow("one each") << 2 << 1 << "2 Rahmen, 1 Verbindung";
+        QTest::newRow("one box") << 1 << 0 << "1 Rahmen, 0 Verbindungen";
+        QTest::newRow("several") << 4 << 3 << "4 Rahmen, 3 Verbindungen";
+    }
+
+    void countsInTheRightNumber()
+    {
+        QFETCH(int, boxes);
+        QFETCH(int, links);
+        QFETCH(QString, description);
+        form = NewTestWindow();
+        for (int i = 0; i < boxes; ++i)
+            AddBox(*form, u"Rahmen", 10, 10 + 20.0 * i);
+        for (int i = 0; i < links; ++i)
+            AddLink(*form, i, i + 1, 0);
+        QCOMPARE(Sheet()->text(QAccessible::Description), description);
+    }
+
     void descriptionsNameTheConnections_data()
     {
         QTest::addColumn<int>("box");

@@ -1,5 +1,6 @@
 #include "RecordingCanvas.h"
 #include "TestWindow.h"
+#include "TPictureExport.h"
 
 #include "TPaintBox.h"
 #include "TPainterCanvas.h"
@@ -279,6 +280,43 @@ private Q_SLOTS:
         const int x = TMainForm::MMtoPixel(20, 1, -10, 96);
         const int y = TMainForm::MMtoPixel(11, 1, -10, 96) + 2;
         QCOMPARE(QColor(form->bit.pixel(x, y)), QColor(0, 0, 255));
+    }
+
+    // Regression: a replace made one text a million characters long, the
+    // box 1.67 km wide, and it vanished with its connections as if its
+    // position were absurd. It is drawn where it is in view, hit and
+    // connected like any box, and exported; a PNG that large is refused.
+    void veryLongTextStaysOnTheSheet()
+    {
+        form->ShowPaperCheck->setChecked(false);
+        std::u16string text;
+        while (text.size() < 1'000'000)
+            text += u"Abschiedsfrühstück ";
+        AddBox(*form, text, 10, 10).fillcolor = 0x00FF00;
+        AddBox(*form, u"Ziel", 20, 60);
+        form->PaintBox1Paint();
+        QVERIFY2(Box(*form, 0).width > 1e6, qPrintable(QString::number(Box(*form, 0).width)));
+        const QRect box = TMainForm::BoxPixels(Box(*form, 0), form->Zoom(), form->ScrollX(), form->ScrollY(), form->gdpi);
+        const int right = form->PaintBox1->width() - 3;
+        // Its fill and both edges run across the whole view.
+        QVERIFY(Inked(form->bit, QPoint(right, box.top()), QPoint(0, 1), box.height(), qRgb(0, 255, 0)) > 0);
+        QVERIFY(Inked(form->bit, QPoint(right, box.top()), QPoint(0, 1), box.height(), qRgb(0, 0, 0)) >= 2);
+        QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(right, box.center().y()));
+        QCOMPARE(Selection(*form), QStringLiteral("10"));
+        form->ConnectSelectionTo(1, 0);
+        QCOMPARE(Links(*form), QStringLiteral("0-1:0"));
+        form->PaintBox1Paint();
+        // The connector leaves the long box's centre, far to the right, for Ziel.
+        const QRect ziel = TMainForm::BoxPixels(Box(*form, 1), form->Zoom(), form->ScrollX(), form->ScrollY(), form->gdpi);
+        int drawn = 0;
+        for (int x = ziel.right() + 8; x < right; ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                drawn += form->bit.pixel(x, ziel.center().y() + dy) != qRgb(255, 255, 255);
+        QVERIFY2(drawn > (right - ziel.right()) / 2, qPrintable(QString::number(drawn)));
+        QVERIFY(!TPictureExport(*form).Svg(env->Path("lang.svg")));
+        QVERIFY(ReadBytes(env->Path("lang.svg")).find("Abschiedsfr") != std::string::npos);
+        const auto png = TPictureExport(*form).Png(env->Path("lang.png"), 72);
+        QVERIFY(png && png->contains("zu groß"));
     }
 
     void boxHidesPageFrame()

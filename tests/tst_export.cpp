@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -360,6 +361,35 @@ private Q_SLOTS:
             QVERIFY2(QFile::exists(env->Path("export-" + extension + "." + extension)), qPrintable(extension));
         }
         QCOMPARE(QImage(env->Path("export-png.png")).size(), form->ExportFrame(150).size());
+    }
+
+    // Every export from the menu starts its dialog in the project's folder
+    // and confirms in the status bar what it wrote (PDF, SVG, PNG, EMF and
+    // text said nothing, and their dialogs opened in the home folder).
+    void menuExportsConfirmAndStartBesideTheProject_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char *extension : {"pdf", "svg", "png", "emf", "txt"})
+            QTest::newRow(extension) << QString::fromLatin1(extension);
+    }
+
+    void menuExportsConfirmAndStartBesideTheProject()
+    {
+        QFETCH(QString, extension);
+        const QString folder = env->Path("projekte/umzug");
+        QVERIFY(QDir().mkpath(folder));
+        form->afilename = folder + "/plan.odx";
+        QAction *const actions[] = {Menu()->AlsPDFexportieren1, Menu()->AlsSVGexportieren1, Menu()->AlsPNGexportieren1,
+                                    form->AlsEMFDateiexportieren1, form->AlsTextdateiexportieren1};
+        const QString target = folder + "/ausgabe." + extension;
+        TDialogScript::Push(target);
+        if (extension == "png")
+            TDialogScript::Push(QStringLiteral("72"));
+        actions[QStringList{"pdf", "svg", "png", "emf", "txt"}.indexOf(extension)]->trigger();
+        QVERIFY(QFile::exists(target));
+        const QString start = TDialogScript::Log().front().start;
+        QVERIFY2(start == folder || QFileInfo(start).absolutePath() == folder, qPrintable(start));
+        QCOMPARE(form->statusBar()->currentMessage(), "Exportiert: " + QDir::toNativeSeparators(target));
     }
 
     void menuReportsAFailedWrite()

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -567,7 +568,9 @@ private Q_SLOTS:
             QVERIFY(form->OpenProject(WriteSample(name + ".odx")));
         QStringList expected;
         for (int i = 0; i < listed.size(); ++i)
-            expected << QStringLiteral("&%1 %2.odx|%3").arg(i + 1).arg(listed.at(i), env->Path(listed.at(i) + ".odx"));
+            expected << QStringLiteral("&%1 %2.odx|%3")
+                            .arg(i + 1)
+                            .arg(listed.at(i), QDir::toNativeSeparators(env->Path(listed.at(i) + ".odx")));
         QCOMPARE(RecentEntries(), expected);
     }
 
@@ -669,7 +672,52 @@ private Q_SLOTS:
         QVERIFY(entries.front().startsWith("&1 aaa"));
         QVERIFY(entries.front().contains(QChar(0x2026)));
         QVERIFY(entries.front().contains("-ende.odx|"));
-        QVERIFY(entries.front().endsWith("|" + env->Path(longName)));
+        QVERIFY(entries.front().endsWith("|" + QDir::toNativeSeparators(env->Path(longName))));
+    }
+
+    // File dialogs open in the project's folder, else the folder last used,
+    // else the documents folder; never in the working directory (from the
+    // Windows start menu the program's own folder, full of its DLLs).
+    void dialogsStartWhereTheWorkIs_data()
+    {
+        QTest::addColumn<QString>("project"); // "" unnamed, "gone" in a folder since removed
+        QTest::addColumn<bool>("usedBefore");
+        QTest::addColumn<QString>("starts"); // "project", "last", "documents"
+        QTest::newRow("the project's folder") << "named" << true << "project";
+        QTest::newRow("unnamed: the folder last used") << "" << true << "last";
+        QTest::newRow("project's folder gone: the folder last used") << "gone" << true << "last";
+        QTest::newRow("unnamed, nothing used yet") << "" << false << "documents";
+    }
+
+    void dialogsStartWhereTheWorkIs()
+    {
+        QFETCH(QString, project);
+        QFETCH(bool, usedBefore);
+        QFETCH(QString, starts);
+        QSettings().remove(QStringLiteral("LastFolder"));
+        const QString projects = env->Path("projekte"), texts = env->Path("texte"), elsewhere = env->Path("anderswo");
+        for (const QString &folder : {projects, texts, elsewhere})
+            QVERIFY(QDir().mkpath(folder));
+        const QString working = QDir::currentPath();
+        QDir::setCurrent(elsewhere);
+        if (usedBefore) {
+            TDialogScript::Push(texts + "/notizen.txt");
+            QVERIFY(form->OpenDialog2.Execute(form.get()));
+        }
+        if (project == "named")
+            form->afilename = projects + "/plan.odx";
+        else if (project == "gone")
+            form->afilename = env->Path("weg/plan.odx");
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString expected = starts == "project" ? projects
+            : starts == "last"                       ? texts
+            : QFileInfo(documents).isDir()           ? documents
+                                                     : QDir::homePath();
+        QCOMPARE(form->SaveDialog1.StartPath(), expected);
+        // The name chosen last time is offered again, in that folder.
+        QCOMPARE(form->OpenDialog2.StartPath(), usedBefore ? expected + "/notizen.txt" : expected);
+        QVERIFY(!form->SaveDialog1.StartPath().startsWith(elsewhere));
+        QDir::setCurrent(working);
     }
 
     void closeUnchangedAsksNothing()

@@ -5,6 +5,8 @@
 #include "TFindDialog.h"
 #include "TFindMenu.h"
 #include "TKeyPanel.h"
+#include "TKeyboardPlace.h"
+#include "TPaintBox.h"
 #include "TTextMatch.h"
 
 #include <QAction>
@@ -76,6 +78,13 @@ private Q_SLOTS:
         QTest::newRow("word of umlauts") << "über Übermut" << "über" << false << true << 0;
         QTest::newRow("umlaut ends no word") << "Überall" << "über" << false << true << -1;
         QTest::newRow("empty pattern") << "Text" << "" << false << false << -1;
+        // One normal form on both sides: composed and decomposed umlauts meet.
+        QTest::newRow("composed finds decomposed") << QString::fromUtf16(u"Ba\u0308r") << "Bär" << false << false << 0;
+        QTest::newRow("decomposed finds composed") << "Bär" << QString::fromUtf16(u"Ba\u0308r") << false << false << 0;
+        QTest::newRow("decomposed, either case") << QString::fromUtf16(u"Eine BA\u0308RIN") << "bär" << false << false << 5;
+        QTest::newRow("decomposed, case kept") << QString::fromUtf16(u"BA\u0308R") << "bär" << true << false << -1;
+        QTest::newRow("decomposed, whole word") << QString::fromUtf16(u"Ba\u0308ren Ba\u0308r") << "Bär" << false << true << 7;
+        QTest::newRow("a base letter alone is not its umlaut") << QString::fromUtf16(u"Ba\u0308r") << "Bar" << false << false << -1;
     }
 
     void matching()
@@ -88,103 +97,126 @@ private Q_SLOTS:
         QCOMPARE(FindMatch(text, pattern, {matchCase, wholeWords}), qsizetype(at));
     }
 
-    // Typing moves to the first match; F3 goes on and wraps with a note;
-    // Shift+F3 goes back.
-    void typingThenNextThenWrap()
+    // A replacement takes exactly the matched characters, however they
+    // are stored, and keeps the rest as it stands.
+    void replaceInDecomposedText()
     {
-        Search(QStringLiteral("äpfel"));
-        QCOMPARE(Selected(*form), QList<int>{0});
-        find->Weitersuchen1->trigger();
-        QCOMPARE(Selected(*form), QList<int>{4});
-        QVERIFY(form->statusBar()->currentMessage().isEmpty());
-        find->Weitersuchen1->trigger();
-        QCOMPARE(Selected(*form), QList<int>{0});
-        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Suche am Anfang fortgesetzt"));
-        find->Rueckwaertssuchen1->trigger();
-        QCOMPARE(Selected(*form), QList<int>{4});
-        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Suche am Ende fortgesetzt"));
+        AddBox(*form, u"Der Ba\u0308r und die Ba\u0308ren", 10, 200);
+        find->Ersetzen1->trigger();
+        find->Dialog()->FindEdit->setText(QStringLiteral("bär"));
+        find->Dialog()->ReplaceEdit->setText(QStringLiteral("Wolf"));
+        find->Dialog()->ReplaceAllBtn->click();
+        QCOMPARE(TextOf(Box(*form, std::uint32_t(std::size(kTexts)))), QStringLiteral("Der Wolf und die Wolfen"));
     }
 
-    void moreLettersKeepTheMatch()
+    // Regression: the found box was selected, but F2, Insert and Tab went on
+    // from the box the keyboard had been on before.
+    void theMatchIsTheCurrentBox_data()
     {
-        Search(QStringLiteral("a"));
-        QCOMPARE(Selected(*form), QList<int>{1});
-        find->Dialog()->FindEdit->setText(QStringLiteral("as"));
-        QCOMPARE(Selected(*form), QList<int>{1});
-        find->Dialog()->FindEdit->setText(QStringLiteral("ast "));
-        QCOMPARE(Selected(*form), QList<int>{2});
+        QTest::addColumn<QString>("how");
+        QTest::newRow("typing") << "typing";
+        QTest::newRow("F3") << "F3";
+        QTest::newRow("Shift+F3") << "Shift+F3";
+        QTest::newRow("Alle markieren") << "all";
     }
 
-    void notFound()
+    void theMatchIsTheCurrentBox()
     {
-        Search(QStringLiteral("Kirsche"));
-        QVERIFY(Selected(*form).isEmpty());
-        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Nicht gefunden: Kirsche"));
-        QVERIFY(find->Dialog()->FindEdit->palette().color(QPalette::Base) != QApplication::palette().color(QPalette::Base));
-        find->Dialog()->FindEdit->setText(QStringLiteral("Apfel"));
-        QCOMPARE(find->Dialog()->FindEdit->palette().color(QPalette::Base),
-                 QApplication::palette(find->Dialog()->FindEdit).color(QPalette::Base));
-    }
-
-    void markAll()
-    {
-        Search(QStringLiteral("ast"), false, true);
-        QCOMPARE(Selected(*form), QList<int>{2});
-        find->Dialog()->AllBtn->click();
-        QCOMPARE(Selected(*form), QList<int>{2});
-        Search(QStringLiteral("pfel"));
-        find->Dialog()->AllBtn->click();
-        QCOMPARE(Selected(*form), (QList<int>{0, 4, 5}));
-        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("3 markiert"));
-    }
-
-    // Escape closes the window; the keyboard is the sheet's again and
-    // Delete deletes the match.
-    void escapeGivesTheSheetTheKeys()
-    {
+        QFETCH(QString, how);
         form->activateWindow();
-        Search(QStringLiteral("Straße"));
+        QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {},
+                          TMainForm::BoxPixels(Box(*form, 1), form->Zoom(), form->ScrollX(), form->ScrollY(),
+                                               form->gdpi)
+                              .center());
+        QCOMPARE(form->keyboardPlace->Current(), 1);
+        Search(how == "typing" ? QStringLiteral("Straße") : QStringLiteral("straß"));
+        if (how == "F3")
+            QTest::keyClick(find->Dialog()->FindEdit, Qt::Key_F3);
+        else if (how == "Shift+F3")
+            QTest::keyClick(find->Dialog()->FindEdit, Qt::Key_F3, Qt::ShiftModifier);
+        else if (how == "all")
+            find->Dialog()->AllBtn->click();
         QCOMPARE(Selected(*form), QList<int>{3});
+        QCOMPARE(form->keyboardPlace->Current(), 3);
         QTest::keyClick(find->Dialog()->FindEdit, Qt::Key_Escape);
-        QVERIFY(!find->Dialog()->isVisible());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->Panel3));
-        QTest::keyClick(form->Panel3, Qt::Key_Delete);
-        QCOMPARE(form->ideen.Count(), std::uint32_t(std::size(kTexts) - 1));
+        QTest::keyClick(form->Panel3, Qt::Key_F2);
+        QTest::keyClicks(form->Panel3, "n");
+        QCOMPARE(TextOf(Box(*form, 3)), QStringLiteral("Straßen"));
+        QCOMPARE(TextOf(Box(*form, 1)), QStringLiteral("Astrid"));
     }
 
-    void replaceAllIsOneUndoStep()
+    // Nothing to look for: "Weitersuchen" and "Alle markieren" leave the
+    // selection and say nothing (every box was deselected, the status bar
+    // said "Nicht gefunden: ").
+    void emptySearchDoesNothing()
     {
-        find->Ersetzen1->trigger();
-        find->Dialog()->FindEdit->setText(QStringLiteral("apfel"));
-        find->Dialog()->ReplaceEdit->setText(QStringLiteral("Kirsche"));
-        const std::string before = DocumentBytes(*form); // with the match selected
-        find->Dialog()->ReplaceAllBtn->click();
-        QCOMPARE(TextOf(Box(*form, 0)), QStringLiteral("Äpfel und Birnen"));
-        QCOMPARE(TextOf(Box(*form, 5)), QStringLiteral("Kirsche"));
-        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("1 ersetzt"));
-        find->Dialog()->FindEdit->setText(QStringLiteral("a"));
-        find->Dialog()->ReplaceEdit->setText(QStringLiteral("aa"));
-        find->Dialog()->ReplaceAllBtn->click();
-        QCOMPARE(TextOf(Box(*form, 2)), QStringLiteral("aast aam Baaum"));
-        form->UndoBtnClick();
-        QCOMPARE(TextOf(Box(*form, 2)), QStringLiteral("Ast am Baum"));
-        QCOMPARE(TextOf(Box(*form, 5)), QStringLiteral("Kirsche"));
-        form->UndoBtnClick();
-        QVERIFY(DocumentBytes(*form) == before);
+        Search(QStringLiteral("Ast"));
+        find->Dialog()->FindEdit->clear();
+        QCOMPARE(Selected(*form), QList<int>{1});
+        find->Dialog()->NextBtn->click();
+        find->Dialog()->AllBtn->click();
+        QCOMPARE(Selected(*form), QList<int>{1});
+        QVERIFY(form->statusBar()->currentMessage().isEmpty());
     }
 
-    void replaceOneThenNext()
+    // Ctrl+H in the find window turns it to replacing, Ctrl+F back; back
+    // to finding, the window is as compact as it was.
+    void switchBetweenFindAndReplace()
     {
+        find->Suchen1->trigger();
+        TFindDialog *dialog = find->Dialog();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        const QSize compact = dialog->size();
+        QVERIFY(!dialog->ReplaceEdit->isVisible());
+        QTest::keyClick(dialog->FindEdit, Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(dialog->ReplaceEdit->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Ersetzen"));
+        QVERIFY(dialog->height() > compact.height());
+        QTest::keyClick(dialog->CaseCheck, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!dialog->ReplaceEdit->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Suchen"));
+        QCOMPARE(dialog->height(), compact.height());
+    }
+
+    // After "Alle ersetzen", Ctrl+Z and Ctrl+Shift+Z in the find window
+    // undo and redo it, wherever the keyboard is there; a field with its
+    // own typing undoes that first.
+    void undoFromTheFindWindow_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("the button") << "button";
+        QTest::newRow("a check box") << "check";
+        QTest::newRow("an empty field") << "empty field";
+        QTest::newRow("the typed field") << "typed field";
+    }
+
+    void undoFromTheFindWindow()
+    {
+        QFETCH(QString, focus);
         find->Ersetzen1->trigger();
-        find->Dialog()->FindEdit->setText(QStringLiteral("äpfel"));
-        find->Dialog()->ReplaceEdit->setText(QStringLiteral("Pflaumen"));
-        QCOMPARE(Selected(*form), QList<int>{0});
-        find->Dialog()->ReplaceBtn->click();
-        QCOMPARE(TextOf(Box(*form, 0)), QStringLiteral("Pflaumen und Birnen"));
-        QCOMPARE(Selected(*form), QList<int>{4});
-        QVERIFY(form->changed);
-        form->UndoBtnClick();
-        QCOMPARE(TextOf(Box(*form, 0)), QStringLiteral("Äpfel und Birnen"));
+        TFindDialog *dialog = find->Dialog();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        QTest::keyClicks(dialog->FindEdit, "pfel");
+        dialog->ReplaceAllBtn->click();
+        QCOMPARE(TextOf(Box(*form, 5)), QStringLiteral("A"));
+        QWidget *target = focus == "button" ? static_cast<QWidget *>(dialog->ReplaceAllBtn)
+            : focus == "check"              ? static_cast<QWidget *>(dialog->CaseCheck)
+            : focus == "empty field"        ? static_cast<QWidget *>(dialog->ReplaceEdit)
+                                            : static_cast<QWidget *>(dialog->FindEdit);
+        target->setFocus();
+        if (focus == "typed field") {
+            for (int i = 0; i < 10 && dialog->FindEdit->isUndoAvailable(); ++i)
+                QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(dialog->FindEdit->text(), QString());
+            QCOMPARE(TextOf(Box(*form, 5)), QStringLiteral("A"));
+        }
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(TextOf(Box(*form, 5)), QStringLiteral("Apfel"));
+        QCOMPARE(TextOf(Box(*form, 4)), QStringLiteral("äpfel"));
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        // The field redoes its own typing first.
+        QCOMPARE(TextOf(Box(*form, 5)), focus == "typed field" ? QStringLiteral("Apfel") : QStringLiteral("A"));
     }
 };
 

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QScrollBar>
 #include <QTest>
 
@@ -354,6 +356,66 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
         QCOMPARE(Links(*form), QString());
         QVERIFY(!form->changed);
+    }
+
+    // Regression: after every text was replaced by nothing, 99,999 rows read
+    // "leerer Rahmen". Rows of the same text say where the box is, and
+    // where even that is the same, what it is connected to.
+    void connectDialogTellsEqualTextsApart()
+    {
+        AddBox(*form, u"D", 40.2, 12.4);  // 4: a second "D"
+        AddBox(*form, u"", 60, 30);       // 5 and 6: two empty boxes at one place
+        AddBox(*form, u"", 60, 30);
+        form->ConnectSelectionTo(5, 0);   // nothing selected yet: no link
+        Box(*form, 2).selected = 1;       // A to the first empty box
+        form->ConnectSelectionTo(5, 0);
+        Box(*form, 2).selected = 0;
+        form->PaintBox1Paint();
+        Press(*form, QStringLiteral("Tab")); // A
+        Press(*form, QStringLiteral("Tab, Ctrl+K")); // B
+        TConnectDialog *dialog = ConnectDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QStringList rows;
+        for (int i = 0; i < dialog->BoxList->count(); ++i)
+            rows << dialog->BoxList->item(i)->text();
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), rows.size());
+        QVERIFY2(rows.contains(QStringLiteral("A")), qPrintable(rows.join('|')));
+        QVERIFY2(rows.contains(QStringLiteral("D – bei 40 / 12 mm")), qPrintable(rows.join('|')));
+        QVERIFY2(rows.contains(QStringLiteral("D – bei 10 / 100 mm")), qPrintable(rows.join('|')));
+        QVERIFY2(rows.contains(QStringLiteral("leerer Rahmen – bei 60 / 30 mm, verbunden mit: A")),
+                 qPrintable(rows.join('|')));
+        QVERIFY2(rows.contains(QStringLiteral("leerer Rahmen – bei 60 / 30 mm, nicht verbunden")),
+                 qPrintable(rows.join('|')));
+        dialog->reject();
+    }
+
+    // Every entry of the context menu has a letter of its own ("Linienfarbe"
+    // and "Objekte linksbündig" shared L), and the keyboard's menu opens
+    // with its first entry highlighted, so that a reader names it.
+    void contextMenuLettersAndFirstEntry()
+    {
+        QMenu *menu = form->findChild<TSheetContextMenu *>()->Menu();
+        QMap<QChar, QString> letters;
+        for (const QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            const qsizetype mark = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            QVERIFY2(mark >= 0, qPrintable(text));
+            const QChar letter = text[mark + 1].toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(text + " / " + letters.value(letter)));
+            letters.insert(letter, text);
+        }
+        Press(*form, QStringLiteral("Tab, Menu"));
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(menu->activeAction());
+        QCOMPARE(Caption(*menu->activeAction()), QStringLiteral("Text im Dialogfenster bearbeiten..."));
+        // Its letter runs the entry: "Linienfarbe..." asks for a colour.
+        TDialogScript::Push(TDialogScript::Cancel{});
+        QTest::keyClick(menu, Qt::Key_L);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(TDialogScript::Log().back().caption, QStringLiteral("Linienfarbe"));
     }
 
     // A filter that leaves nothing: no box to take, OK stays off.

@@ -13,6 +13,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -382,6 +385,40 @@ private Q_SLOTS:
             form->UndoBtnClick();
         QVERIFY(DocumentBytes(*form) == start);
         QVERIFY(!form->Rckgngig1->isEnabled());
+    }
+
+    // Regression: a paste of 100,000 lines left the window still for 2.5 s
+    // (the lines are laid out before the progress can show). The busy
+    // pointer comes first, and goes with the work.
+    void pasteAndImportShowTheBusyPointerFirst_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("clipboard") << false;
+        QTest::newRow("text file") << true;
+    }
+
+    void pasteAndImportShowTheBusyPointerFirst()
+    {
+        QFETCH(bool, fromFile);
+        QString text;
+        for (int i = 0; i < 3000; ++i)
+            text += QStringLiteral("Zeile %1\n").arg(i);
+        TDialogScript::Clear();
+        if (fromFile) {
+            WriteBytes(env->Path("zeilen.txt"), text.toStdString());
+            TDialogScript::Push(env->Path("zeilen.txt"));
+            form->extdateiimportieren1Click();
+        } else {
+            QGuiApplication::clipboard()->setText(text);
+            form->extausderZwischenablageeinfgen1Click();
+        }
+        QCOMPARE(form->ideen.Count(), 3000u);
+        QStringList kinds;
+        for (const auto &shown : TDialogScript::Log())
+            kinds << shown.kind;
+        QCOMPARE(kinds.filter(QRegularExpression(QStringLiteral("busy|progress"))),
+                 (QStringList{QStringLiteral("busy"), QStringLiteral("progress")}));
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void shortImportShowsNoProgress()

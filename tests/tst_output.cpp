@@ -2,6 +2,7 @@
 #include "TPrintPreview.h"
 
 #include "TCanvas.h"
+#include "TPrintDialogs.h"
 #include "TRxSpinEdit.h"
 
 #include <QFile>
@@ -232,6 +233,35 @@ private Q_SLOTS:
         TDialogScript::Push(TDialogScript::Cancel{});
         form->Drucken1Click();
         QVERIFY(!QFile::exists(path));
+    }
+
+    // Without a printer Windows' dialogs did not even open, and Drucken did
+    // nothing at all: the user is told and offered the PDF export.
+    void noPrinterOffersThePdfExport_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("exports");
+        QTest::newRow("Drucken, yes") << "print" << true;
+        QTest::newRow("Drucken, no") << "print" << false;
+        QTest::newRow("Drucker einrichten, yes") << "setup" << true;
+    }
+
+    void noPrinterOffersThePdfExport()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, exports);
+        TwoPageDiagram();
+        SetPrinterInstalledForTest(false);
+        TDialogScript::Clear();
+        TDialogScript::Push(exports ? mrYes : mrNo);
+        if (exports)
+            TDialogScript::Push(env->Path("ohne-drucker"));
+        command == "print" ? form->Drucken1Click() : form->Druckereinrichten1Click();
+        SetPrinterInstalledForTest(std::nullopt);
+        QVERIFY(TDialogScript::Log().front().text.startsWith("Es ist kein Drucker eingerichtet."));
+        QCOMPARE(TDialogScript::Log().size(), exports ? std::size_t(2) : std::size_t(1));
+        QCOMPARE(QFile::exists(env->Path("ohne-drucker.pdf")), exports);
+        QFile::remove(env->Path("ohne-drucker.pdf"));
     }
 
     // A file may hold any double as a coordinate. Whatever it holds, opening,
