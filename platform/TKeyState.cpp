@@ -1,5 +1,7 @@
 #include "TKeyState.h"
 
+#include "TAltGr.h"
+
 #include <QGuiApplication>
 
 namespace {
@@ -12,6 +14,8 @@ namespace KeyState {
 
 bool IsDown(Qt::Key key)
 {
+    if (key == Qt::Key_AltGr)
+        return heldForTest ? bool(*heldForTest & Qt::GroupSwitchModifier) : AltGrHeldNow();
     const Qt::KeyboardModifiers held = heldForTest ? *heldForTest : QGuiApplication::queryKeyboardModifiers();
     switch (key) {
     case Qt::Key_Control:
