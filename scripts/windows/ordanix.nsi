@@ -61,15 +61,37 @@ Function .onInit
     !insertmacro MULTIUSER_INIT
 FunctionEnd
 
+; Each uninstaller removes the installation it belongs to, whatever the
+; command line says: with a per-user and an all-users installation side by
+; side, "uninstall.exe /S" of the one under Program Files once removed the
+; per-user one. The mode is kept beside it; an installation older than
+; that is known by its folder.
 Function un.onInit
     SetRegView 64
+    StrCpy $R1 $INSTDIR ; the uninstaller's own folder
+    ReadINIStr $R0 "$R1\uninstall.ini" "Ordanix" "InstallMode"
+    ${If} $R0 == ""
+        ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+        ${If} $R2 == $R1
+            StrCpy $R0 "AllUsers"
+        ${Else}
+            StrCpy $R0 "CurrentUser"
+        ${EndIf}
+    ${EndIf}
     !insertmacro MULTIUSER_UNINIT
+    ${If} $R0 == "AllUsers"
+        Call un.MultiUser.InstallMode.AllUsers
+    ${Else}
+        Call un.MultiUser.InstallMode.CurrentUser
+    ${EndIf}
+    StrCpy $INSTDIR $R1
 FunctionEnd
 
 Section "Ordanix"
     SetOutPath "$INSTDIR"
     File /r "${STAGE}\*.*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
+    WriteINIStr "$INSTDIR\uninstall.ini" "Ordanix" "InstallMode" "$MultiUser.InstallMode"
 
     CreateShortCut "$SMPROGRAMS\Ordanix.lnk" "$INSTDIR\ordanix.exe" "" "$INSTDIR\ordanix.exe" 0
 
@@ -117,6 +139,7 @@ Section "Uninstall"
     Delete "$INSTDIR\ordanix.ico"
     Delete "$INSTDIR\qt.conf"
     Delete "$INSTDIR\uninstall.exe"
+    Delete "$INSTDIR\uninstall.ini"
     RMDir "$INSTDIR"
     RMDir "$INSTDIR\.."
 
