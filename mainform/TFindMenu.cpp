@@ -265,18 +265,24 @@ int TFindMenu::ReplaceAll()
         return 0;
     int replaced = 0;
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
-        qsizetype length = 0;
-        qsizetype at = MatchIn(int(i), pattern, options, &length);
-        if (at < 0)
+        const QStringView text = TextView(*static_cast<const TIdee *>(form.ideen.At(i)));
+        const std::vector<TMatch> matches = FindAllMatches(text, pattern, options);
+        if (matches.empty())
             continue;
         if (replaced == 0)
             form.CreateUndo();
-        QString text = TextView(*static_cast<const TIdee *>(form.ideen.At(i))).toString();
-        for (; at >= 0; at = FindMatch(text, pattern, options, at + replacement.size(), &length)) {
-            text.replace(at, length, replacement);
-            ++replaced;
+        // Built in one pass: replacing in place moved the rest of a long
+        // text once for every match.
+        QString result;
+        qsizetype from = 0;
+        for (const TMatch &match : matches) {
+            result += text.mid(from, match.at - from);
+            result += replacement;
+            from = match.at + match.length;
         }
-        AssignIdeeText(*static_cast<TIdee *>(form.ideen.GetObject(i)), ToU16(text));
+        result += text.mid(from);
+        replaced += int(matches.size());
+        AssignIdeeText(*static_cast<TIdee *>(form.ideen.GetObject(i)), ToU16(result));
     }
     dialog->MarkNotFound(replaced == 0);
     if (replaced == 0) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -93,29 +94,58 @@ qsizetype FindIn(QStringView text, QStringView pattern, TMatchOptions options, q
     return -1;
 }
 
+// One text searched for one pattern, both in NFC; the text is brought
+// into its normal form once however many matches are looked for.
+class TSearch
+{
+public:
+    TSearch(QStringView text, QStringView pattern, TMatchOptions options)
+        : original(text)
+        , pattern(PlainlyNormal(pattern) ? pattern.toString() : pattern.toString().normalized(QString::NormalizationForm_C))
+        , options(options)
+    {
+        if (!PlainlyNormal(text))
+            normal.emplace(text);
+    }
+
+    // The first match at or after `from` (in the original), or none.
+    std::optional<TMatch> Next(qsizetype from) const
+    {
+        if (pattern.isEmpty())
+            return std::nullopt;
+        if (!normal) {
+            const qsizetype at = FindIn(original, pattern, options, from);
+            return at < 0 ? std::nullopt : std::optional<TMatch>({at, pattern.size()});
+        }
+        const qsizetype at = FindIn(normal->text, pattern, options, normal->FromOriginal(from));
+        if (at < 0)
+            return std::nullopt;
+        const qsizetype begin = normal->start[std::size_t(at)];
+        return TMatch{begin, normal->end[std::size_t(at + pattern.size() - 1)] - begin};
+    }
+
+private:
+    QStringView original;
+    QString pattern;
+    TMatchOptions options;
+    std::optional<TNormalized> normal;
+};
+
 } // namespace
 
 qsizetype FindMatch(QStringView text, QStringView pattern, TMatchOptions options, qsizetype from, qsizetype *length)
 {
-    if (pattern.isEmpty())
-        return -1;
-    const QString normalPattern =
-        PlainlyNormal(pattern) ? pattern.toString() : pattern.toString().normalized(QString::NormalizationForm_C);
-    if (PlainlyNormal(text)) {
-        const qsizetype at = FindIn(text, normalPattern, options, from);
-        if (length)
-            *length = at >= 0 ? normalPattern.size() : 0;
-        return at;
-    }
-    const TNormalized normal(text);
-    const qsizetype at = FindIn(normal.text, normalPattern, options, normal.FromOriginal(from));
-    if (at < 0) {
-        if (length)
-            *length = 0;
-        return -1;
-    }
-    const qsizetype begin = normal.start[std::size_t(at)];
+    const std::optional<TMatch> found = TSearch(text, pattern, options).Next(from);
     if (length)
-        *length = normal.end[std::size_t(at + normalPattern.size() - 1)] - begin;
-    return begin;
+        *length = found ? found->length : 0;
+    return found ? found->at : -1;
+}
+
+std::vector<TMatch> FindAllMatches(QStringView text, QStringView pattern, TMatchOptions options)
+{
+    const TSearch search(text, pattern, options);
+    std::vector<TMatch> matches;
+    for (auto found = search.Next(0); found; found = search.Next(found->at + found->length))
+        matches.push_back(*found);
+    return matches;
 }

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <vector>
+
 // How a searched text matches a box's text.
 struct TMatchOptions
 {
@@ -16,3 +18,12 @@ struct TMatchOptions
 // diaeresis; position and length are those in `text` as it stands.
 qsizetype FindMatch(QStringView text, QStringView pattern, TMatchOptions options, qsizetype from = 0,
                     qsizetype *length = nullptr);
+
+struct TMatch
+{
+    qsizetype at;     // in the text as it stands
+    qsizetype length; // code units of the text the match covers
+};
+
+// Every match in `text`, left to right, none overlapping another.
+std::vector<TMatch> FindAllMatches(QStringView text, QStringView pattern, TMatchOptions options);

@@ -13,6 +13,10 @@
 namespace {
 
 constexpr int kWidestPen = 32767;
+// Texts longer than this are laid out only where they show.
+constexpr std::size_t kLongText = 512;
+// Letters this far beyond the target are laid out too, so that none is cut.
+constexpr double kShownBeyond = 64;
 
 } // namespace
 
@@ -306,7 +310,35 @@ void TPainterCanvas::TextOut(int x, int y, std::u16string_view text)
     painter.setPen(ToQColor(fontColor));
     if (!transparent)
         painter.fillRect(QRect(QPoint(x, y), TextExtent(text)), ToQColor(brushColor));
-    painter.drawText(QPointF(x, y + FontAscent()), FromU16(text));
+    qreal from = x;
+    const std::u16string_view shown = text.size() > kLongText ? ShownPart(text, from) : text;
+    painter.drawText(QPointF(from, y + FontAscent()), FromU16(shown));
+}
+
+// A text a million letters long (a kilometre wide) took a second a paint
+// to lay out whole. Its letters are placed one after the other without
+// shaping (no kerning, no ligatures), so the part on the target starts
+// where the advances of the letters before it end; `from` moves there.
+std::u16string_view TPainterCanvas::ShownPart(std::u16string_view text, qreal &from) const
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const qreal left = bounds.left() - kShownBeyond, right = bounds.right() + kShownBeyond;
+    std::size_t first = 0;
+    qreal x = from;
+    for (std::size_t i = 0; i < text.size() && x <= right;) {
+        const std::size_t units = QChar::isHighSurrogate(text[i]) && i + 1 < text.size() ? 2 : 1;
+        const qreal advance = units == 1 ? metrics.horizontalAdvance(QChar(text[i]))
+                                         : metrics.horizontalAdvance(FromU16(text.substr(i, 2)));
+        if (x + advance < left) {
+            from = x + advance;
+            first = i + units;
+        }
+        x += advance;
+        i += units;
+        if (x > right)
+            return text.substr(first, i - first);
+    }
+    return text.substr(first);
 }
 
 bool TPainterCanvas::SketchText(int x, int y, QSize extent)

@@ -53,6 +53,7 @@ private:
     int ToDevice(int logical) const;
     int DevicePen() const;
     QRect PenCovers(int x1, int y1, int x2, int y2) const;
+    std::u16string_view ShownPart(std::u16string_view text, qreal &from) const;
     QRect DevicePixels(const QRect &logical) const;
     bool FillsWholly(int x1, int y1, int x2, int y2);
     void RectangleOnDeviceGrid(int x1, int y1, int x2, int y2);

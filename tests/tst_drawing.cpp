@@ -114,6 +114,49 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(20, 39), QColor(Qt::black));
     }
 
+    // A long text is laid out only where it shows; its letters land where
+    // the whole text's would (scrolled to its middle, the view's letters).
+    void longTextShowsAsIfLaidOutWhole_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::newRow("its start in view") << 20;
+        QTest::newRow("its middle in view") << -4000;
+        QTest::newRow("its end in view") << -7200;
+    }
+
+    void longTextShowsAsIfLaidOutWhole()
+    {
+        QFETCH(int, x);
+        std::u16string text;
+        while (text.size() < 1500)
+            text += u"Umzug: Küche, Flur, Bäder; ";
+        QImage shown(400, 30, QImage::Format_RGB32), whole(400, 30, QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        whole.fill(Qt::white);
+        QFont font;
+        int ascent = 0;
+        {
+            QPainter painter(&shown);
+            TPainterCanvas canvas(painter, shown.rect());
+            canvas.SetTransparent(true);
+            canvas.SetFont(DefaultIdeeFont(96), 96, 10);
+            canvas.TextOut(x, 5, text);
+            font = painter.font();
+            ascent = canvas.FontAscent();
+        }
+        {
+            QPainter painter(&whole);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(x, 5 + ascent), QString::fromStdU16String(text));
+        }
+        int inked = 0;
+        for (int column = 0; column < shown.width(); ++column)
+            inked += Inked(shown, QPoint(column, 0), QPoint(0, 1), shown.height(), qRgb(255, 255, 255)) < shown.height();
+        QVERIFY(inked > 200); // letters across the picture
+        QCOMPARE(shown, whole);
+    }
+
     void initTestCase() { env = std::make_unique<TestEnvironment>(); }
 
     void init()
