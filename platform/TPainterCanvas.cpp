@@ -18,6 +18,14 @@ constexpr std::size_t kLongText = 512;
 // Letters this far beyond the target are laid out too, so that none is cut.
 constexpr double kShownBeyond = 64;
 
+// Scripts whose letters Qt places one after the other without shaping
+// (Latin, Greek, Cyrillic, their punctuation and currency signs); Arabic
+// or Devanagari join their letters, and a part of them would not fit.
+bool PlacedLetterByLetter(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x0590 || (c >= 0x1E00 && c < 0x2100); });
+}
+
 } // namespace
 
 TPainterCanvas::TPainterCanvas(QPainter &painter, const QRect &bounds, TSmoothing smoothing)
@@ -311,7 +319,8 @@ void TPainterCanvas::TextOut(int x, int y, std::u16string_view text)
     if (!transparent)
         painter.fillRect(QRect(QPoint(x, y), TextExtent(text)), ToQColor(brushColor));
     qreal from = x;
-    const std::u16string_view shown = text.size() > kLongText ? ShownPart(text, from) : text;
+    const std::u16string_view shown =
+        text.size() > kLongText && PlacedLetterByLetter(text) ? ShownPart(text, from) : text;
     painter.drawText(QPointF(from, y + FontAscent()), FromU16(shown));
 }
 
@@ -325,18 +334,15 @@ std::u16string_view TPainterCanvas::ShownPart(std::u16string_view text, qreal &f
     const qreal left = bounds.left() - kShownBeyond, right = bounds.right() + kShownBeyond;
     std::size_t first = 0;
     qreal x = from;
-    for (std::size_t i = 0; i < text.size() && x <= right;) {
-        const std::size_t units = QChar::isHighSurrogate(text[i]) && i + 1 < text.size() ? 2 : 1;
-        const qreal advance = units == 1 ? metrics.horizontalAdvance(QChar(text[i]))
-                                         : metrics.horizontalAdvance(FromU16(text.substr(i, 2)));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const qreal advance = metrics.horizontalAdvance(QChar(text[i]));
         if (x + advance < left) {
             from = x + advance;
-            first = i + units;
+            first = i + 1;
         }
         x += advance;
-        i += units;
         if (x > right)
-            return text.substr(first, i - first);
+            return text.substr(first, i + 1 - first);
     }
     return text.substr(first);
 }
