@@ -19,7 +19,7 @@ source scripts/windows/layout.sh
 started=$SECONDS
 ordanix_install_deps \
     g++-mingw-w64-x86-64-posix ninja-build nsis wine wine64 fonts-wine dpkg-dev xz-utils zip unzip \
-    xvfb xauth xdotool x11-utils imagemagick python3 poppler-utils
+    xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick python3 poppler-utils
 
 ordanix_build_windows_qt
 echo "Qt for Windows ready after $((SECONDS - started)) s"

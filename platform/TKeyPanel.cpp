@@ -1,7 +1,5 @@
 #include "TKeyPanel.h"
 
-#include "TKeyState.h"
-
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
@@ -22,11 +20,9 @@ bool TKeyPanel::TypesText(Qt::KeyboardModifiers modifiers, const QString &text)
     const Qt::KeyboardModifiers commands = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!commands)
         return true;
-    // AltGr arrives as Ctrl+Alt on Windows, under Wine as a right Alt
-    // alone; a control code there (Ctrl+Alt+X gives 24) is still a
-    // command, and so is the left Alt with a letter.
-    const bool altGr = commands == (Qt::ControlModifier | Qt::AltModifier)
-        || ((commands & Qt::AltModifier) && KeyState::IsDown(Qt::Key_AltGr));
+    // AltGr arrives as Ctrl+Alt on some platforms; a control code there
+    // (Ctrl+Alt+X gives 24) is still a command.
+    const bool altGr = commands == (Qt::ControlModifier | Qt::AltModifier);
     return altGr && text.front().unicode() >= 32 && text.front().unicode() != 127;
 }
 

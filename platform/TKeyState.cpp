@@ -1,7 +1,5 @@
 #include "TKeyState.h"
 
-#include "TAltGr.h"
-
 #include <QGuiApplication>
 
 namespace {
@@ -14,8 +12,6 @@ namespace KeyState {
 
 bool IsDown(Qt::Key key)
 {
-    if (key == Qt::Key_AltGr)
-        return heldForTest ? bool(*heldForTest & Qt::GroupSwitchModifier) : AltGrHeldNow();
     const Qt::KeyboardModifiers held = heldForTest ? *heldForTest : QGuiApplication::queryKeyboardModifiers();
     switch (key) {
     case Qt::Key_Control:

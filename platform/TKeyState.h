@@ -8,9 +8,8 @@
 // state rather than from the event being handled.
 namespace KeyState {
 
-bool IsDown(Qt::Key key); // Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt or Qt::Key_AltGr
-// Tests hold keys without a keyboard (AltGr as Qt::GroupSwitchModifier);
-// nullopt returns to the real state.
+bool IsDown(Qt::Key key); // Qt::Key_Control, Qt::Key_Shift or Qt::Key_Alt
+// Tests hold keys without a keyboard; nullopt returns to the real state.
 void SetHeldForTest(std::optional<Qt::KeyboardModifiers> held);
 
 } // namespace KeyState

@@ -22,6 +22,14 @@ bool TShortcutGuard::eventFilter(QObject *watched, QEvent *event)
     if (static_cast<QWidget *>(watched)->window() != window)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
+    // A key Qt has no code for is no shortcut, and goes to the focused
+    // control. Wine sends AltGr as one before its character; as an empty
+    // key sequence it matched every shortcut's start, and the shortcut
+    // map then took the "@" that followed as the rest of one.
+    if (key->key() == 0 || key->key() == Qt::Key_unknown) {
+        event->accept();
+        return true;
+    }
     // The keypad's Enter is the same key to the user.
     const QKeyCombination keys(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
     if (!IsMenuShortcut(QKeySequence(keys)))

@@ -170,32 +170,6 @@ private Q_SLOTS:
         QCOMPARE(TextOf(Box(*form, 0)), typed);
     }
 
-    // Regression: under Wine the Windows build lost "@" and "€": AltGr came
-    // as a right Alt alone, which read as a command. With AltGr held, a key
-    // that gives a character types it; the left Alt stays a command.
-    void altGrAsRightAltTypes_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("altGrHeld");
-        QTest::addColumn<QString>("typed");
-        for (const QString &character : QString::fromUtf8("@€{}[]\\~|µ²").split(QString(), Qt::SkipEmptyParts))
-            QTest::newRow(qPrintable("AltGr " + character)) << character << true << character;
-        QTest::newRow("left Alt with a letter") << "q" << false << "";
-        QTest::newRow("AltGr with a control code") << "\x11" << true << "";
-    }
-
-    void altGrAsRightAltTypes()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, altGrHeld);
-        QFETCH(QString, typed);
-        form->CreateNewIdee(10, 10);
-        KeyState::SetHeldForTest(altGrHeld ? Qt::AltModifier | Qt::GroupSwitchModifier : Qt::AltModifier);
-        Key(form->Panel3, Qt::Key_Q, text, Qt::AltModifier);
-        KeyState::SetHeldForTest(std::nullopt);
-        QCOMPARE(TextOf(Box(*form, 0)), typed);
-    }
-
     // Regression: Alt+Enter made a new box, Ctrl+Backspace removed a
     // character. With Ctrl, Alt or the logo key these keys do nothing.
     void editingKeysWithCommandModifiersDoNothing_data()

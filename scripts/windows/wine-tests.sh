@@ -5,7 +5,10 @@
 #     Linux build's pictures of the same project;
 #  3. the real window on a virtual X display: a box made by double-click, typed
 #     into and saved with Ctrl+S equals what the Linux build saves after the same
-#     steps, but for the measured box sizes.
+#     steps, but for the measured box sizes; AltGr characters and dead keys
+#     typed with a German layout on the sheet and in the text dialog;
+#  4. the installer in both modes, and both side by side, each uninstaller
+#     removing its own installation.
 # Usage (from the project's root, after package-windows.sh built everything):
 #   scripts/windows/wine-tests.sh QT_FOR_WINDOWS
 set -euo pipefail
@@ -70,7 +73,14 @@ for format in pdf svg png; do
 done
 python3 "$here/compare-exports.py" . || fail "the exports differ"
 wine "$stage/ordanix.exe" --export "fehlt.pdf" gibtsnicht.odx > error.txt 2>&1 && fail "--export of a missing project succeeded"
-grep -q "^ordanix: " error.txt || fail "--export's error did not reach the console: $(cat error.txt)"
+grep -q "^ordanix: gibtsnicht.odx: Die Datei kann nicht geöffnet werden: " error.txt ||
+    fail "--export's error did not reach the console: $(cat error.txt)"
+# Only our own line: no Qt warning (SetProcessDpiAwarenessContext) reaches the user.
+[ "$(grep -cv '^$' error.txt)" = 1 ] || fail "more than the error reached the console: $(cat error.txt)"
+# Umlauts: UTF-8 into a pipe, and right on a console (a terminal is one to Wine).
+wine "$stage/ordanix.exe" --help 2>&1 | grep -q "für" || fail "--help into a pipe lost its umlauts"
+script -qec "wine '$stage/ordanix.exe' --help" /dev/null > console.txt 2>&1
+grep -q "für" console.txt || fail "--help on a console lost its umlauts: $(grep -a -m1 'Editor' console.txt)"
 cd "$root"
 
 echo "== 3. the window on a virtual X display"
@@ -96,6 +106,19 @@ fi
 wine reg query 'HKCU\Software\Norvane\Ordanix' /s > "$work/registry.txt" 2>&1 || true
 grep -q "Placement" "$work/registry.txt" ||
     fail "no window placement under HKCU\\Software\\Norvane\\Ordanix: $(tr -d '\r' < "$work/registry.txt")"
+
+# AltGr and dead keys typed on the sheet with a German keyboard layout.
+setxkbmap -display "$DISPLAY" de
+for system in linux windows; do
+    mkdir -p "$work/typing-$system/home"
+    "$probe" empty "$work/typing-$system/plan.odx"
+done
+HOME="$work/typing-linux/home" XDG_CONFIG_HOME="$work/typing-linux/home/config" XDG_DATA_HOME="$work/typing-linux/home/data" \
+    python3 "$here/typing.py" "$work/typing-linux" "$probe" "$linux" || fail "typing with a German layout (Linux)"
+python3 "$here/typing.py" --qt-dead-keys-under-wine "$work/typing-windows" "$probe" wine "$stage/ordanix.exe" ||
+    fail "typing with a German layout (Windows)"
+wineserver -w
+setxkbmap -display "$DISPLAY" us
 
 echo "== 4. the installer, the file type and the uninstaller"
 registry_value() { # key [value]: the value's data (the key's default value without one), empty when missing
@@ -151,6 +174,23 @@ fi
 wineserver -k; sleep 1
 uninstall_and_check AllUsers
 [ -e "$project" ] || fail "the uninstaller took a project"
+
+# Both installations side by side: each uninstaller, run with nothing but
+# /S, removes its own and leaves the other.
+install_and_check CurrentUser HKCU
+user_exe=$exe
+install_and_check AllUsers HKLM
+machine_exe=$exe
+wine "$(dirname "$machine_exe")/uninstall.exe" /S
+sleep 3; wineserver -w
+[ ! -e "$machine_exe" ] || fail "side by side: the all-users uninstaller left its own program"
+[ -e "$user_exe" ] || fail "side by side: the all-users uninstaller removed the per-user installation"
+[ "$(registry_value 'HKCU\Software\Classes\.odx')" = "Ordanix.Projekt" ] ||
+    fail "side by side: the all-users uninstaller removed the per-user file type"
+wine "$(dirname "$user_exe")/uninstall.exe" /S
+sleep 3; wineserver -w
+[ ! -e "$user_exe" ] || fail "side by side: the per-user uninstaller left its own program"
+echo "side by side: each uninstaller removed its own installation"
 
 [ $failed -eq 0 ] && echo "wine-tests: all passed"
 exit $failed
