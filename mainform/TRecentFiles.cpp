@@ -1,6 +1,7 @@
 #include "TRecentFiles.h"
 
 #include "MainUnit.h"
+#include "TFileReason.h"
 #include "TMessageBox.h"
 
 #include <QAction>
@@ -70,12 +71,10 @@ void TRecentFiles::OpenRecent(const QString &path)
         Refuse(QStringLiteral("Die Datei \"%1\" ist keine Ordanix-Projektdatei oder ist beschädigt.").arg(name));
         return;
     }
-    QFile readable(path);
-    if (!readable.open(QIODevice::ReadOnly)) {
-        Refuse(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(name, readable.errorString()));
+    if (const QString why = WhyNotReadable(path); !why.isEmpty()) {
+        Refuse(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(name, why));
         return;
     }
-    readable.close();
     form.OpenProject(path);
 }
 
