@@ -85,7 +85,7 @@ cd "$root"
 
 echo "== 3. the window on a virtual X display"
 for display in $(seq 90 99); do [ -e "/tmp/.X11-unix/X$display" ] || break; done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=":$display"
 sleep 2
@@ -107,7 +107,9 @@ wine reg query 'HKCU\Software\Norvane\Ordanix' /s > "$work/registry.txt" 2>&1 ||
 grep -q "Placement" "$work/registry.txt" ||
     fail "no window placement under HKCU\\Software\\Norvane\\Ordanix: $(tr -d '\r' < "$work/registry.txt")"
 
-# AltGr and dead keys typed on the sheet with a German keyboard layout.
+# AltGr and dead keys typed on the sheet with a German keyboard layout (the
+# display runs with -noreset: an X server that resets when its last client
+# leaves forgets the layout before the program connects).
 setxkbmap -display "$DISPLAY" de
 for system in linux windows; do
     mkdir -p "$work/typing-$system/home"
