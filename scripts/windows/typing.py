@@ -86,6 +86,9 @@ def main():
         type_dead_keys()
         xdotool("key", "Return")
         time.sleep(1)
+        # Without a window manager nobody gives the keyboard back to the
+        # window when the dialog closes.
+        xdotool("windowfocus", "--sync", window()[0])
         xdotool("key", "Escape")
         time.sleep(0.5)
         xdotool("key", "ctrl+s")
