@@ -99,9 +99,12 @@ qsizetype FindIn(QStringView text, QStringView pattern, TMatchOptions options, q
 class TSearch
 {
 public:
-    TSearch(QStringView text, QStringView pattern, TMatchOptions options)
+    // A plain pattern is searched for as it is: finding in 100,000 boxes
+    // makes no copy of it for each.
+    TSearch(QStringView text, QStringView typed, TMatchOptions options)
         : original(text)
-        , pattern(PlainlyNormal(pattern) ? pattern.toString() : pattern.toString().normalized(QString::NormalizationForm_C))
+        , normalPattern(PlainlyNormal(typed) ? QString() : typed.toString().normalized(QString::NormalizationForm_C))
+        , pattern(PlainlyNormal(typed) ? typed : QStringView(normalPattern))
         , options(options)
     {
         if (!PlainlyNormal(text))
@@ -126,7 +129,8 @@ public:
 
 private:
     QStringView original;
-    QString pattern;
+    QString normalPattern;
+    QStringView pattern;
     TMatchOptions options;
     std::optional<TNormalized> normal;
 };
