@@ -244,7 +244,10 @@ bool TKeyboardPlace::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         EditCurrent();
         return true;
     }
-    if (key == Qt::Key_Insert) {
+    // Screen readers keep Insert for themselves, so Enter does the same
+    // while no box is being edited (typing gives Enter its own meaning).
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Insert || (enter && !form.inedit)) {
         InsertBelow();
         return true;
     }

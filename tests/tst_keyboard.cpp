@@ -169,12 +169,22 @@ private Q_SLOTS:
         QCOMPARE(Texts(*form), (QStringList{"D", "B", "A", "C"}));
     }
 
-    // Insert: a new box below the current one, the arranging gap apart,
-    // current, alone selected and being edited; one undo step.
+    // Insert, and Enter while no box is being edited (screen readers take
+    // Insert for their own): a new box below the current one, the
+    // arranging gap apart, current, alone selected and being edited.
+    void insertMakesABoxBelow_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Insert") << "Insert";
+        QTest::newRow("Enter") << "Return";
+        QTest::newRow("keypad Enter") << "Enter";
+    }
+
     void insertMakesABoxBelow()
     {
+        QFETCH(QString, key);
         form->AbstandEd->SetValue(4);
-        Press(*form, QStringLiteral("Tab, Insert"));
+        Press(*form, "Tab, " + key);
         QCOMPARE(form->ideen.Count(), 5u);
         const TIdee &a = Box(*form, 2);
         const TIdee &made = Box(*form, 4);
@@ -185,6 +195,12 @@ private Q_SLOTS:
         QVERIFY(form->inedit && form->editnr == 4);
         QTest::keyClicks(form->Panel3, QStringLiteral("neu"));
         QCOMPARE(TextOf(Box(*form, 4)), QStringLiteral("neu"));
+        const double left = made.x;
+        // While typing, Enter is the typing's own: the next box below this one.
+        Press(*form, key == "Insert" ? QStringLiteral("Return") : key);
+        QCOMPARE(form->ideen.Count(), 6u);
+        QVERIFY(form->inedit && form->editnr == 5);
+        QCOMPARE(Box(*form, 5).x, left);
     }
 
     void insertWithoutACurrentBoxStartsAtTheViewsCorner()
