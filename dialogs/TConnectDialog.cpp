@@ -36,6 +36,8 @@ TConnectDialog::TConnectDialog(QWidget *parent)
     auto *listLabel = new QLabel(QStringLiteral("&Verbinden mit:"), this);
     BoxList = new QListWidget(this);
     listLabel->setBuddy(BoxList);
+    // A reader names a list by its own name only ("Liste mit 4 Einträgen").
+    BoxList->setAccessibleName(QStringLiteral("Verbinden mit:"));
     layout->addWidget(listLabel);
     layout->addWidget(BoxList, 1);
 

@@ -11,6 +11,7 @@
 #include "TRxSpinEdit.h"
 #include "TSheetContextMenu.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -325,6 +326,8 @@ private Q_SLOTS:
         TConnectDialog *dialog = ConnectDialog();
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->BoxList->count(), 3); // the others, in reading order
+        QCOMPARE(QAccessible::queryAccessibleInterface(dialog->BoxList)->text(QAccessible::Name),
+                 QStringLiteral("Verbinden mit:"));
         QCOMPARE(dialog->BoxList->item(0)->text(), QStringLiteral("B"));
         QCOMPARE(dialog->BoxList->item(2)->text(), QStringLiteral("D"));
         QTest::keyClicks(dialog->FilterEdit, QStringLiteral("c"));
