@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "TKeyboardPlace.h"
+#include "SheetBoxes.h"
 
 #include "QtText.h"
 #include "TFontDialog.h"
@@ -10,11 +11,14 @@
 #include "TextBearbeitenFUnit.h"
 
 #include <QLineEdit>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+constexpr int kDeletedNoteMs = 5000;
 
 bool CtrlHeld()
 {
@@ -394,6 +398,9 @@ void TMainForm::CreateNewIdee(double x, double y)
 void TMainForm::DeleteSelectedObjects()
 {
     const std::vector<int> selected = SelectedIndexes();
+    // Said in the status bar, so that a deletion by a key is seen (the
+    // usual hint comes back after a few seconds).
+    const QString note = DeletedNote(*this, selected);
     if (!selected.empty())
         CreateUndo();
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
@@ -419,8 +426,10 @@ void TMainForm::DeleteSelectedObjects()
             --editnr;
         }
     }
-    if (!selected.empty())
+    if (!selected.empty()) {
         SetChanged();
+        statusBar()->showMessage(note, kDeletedNoteMs);
+    }
     PaintBox1Paint();
 }
 

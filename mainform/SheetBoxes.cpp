@@ -1,5 +1,6 @@
 #include "SheetBoxes.h"
 
+#include "GermanUi.h"
 #include "MainUnit.h"
 
 QString BoxName(const TIdee &idee)
@@ -19,4 +20,13 @@ std::vector<TNavBox> NavBoxes(const TMainForm &form)
         boxes.push_back({idee.x, idee.y, idee.width, idee.height});
     }
     return boxes;
+}
+
+QString DeletedNote(const TMainForm &form, const std::vector<int> &indexes)
+{
+    if (indexes.empty())
+        return {};
+    if (indexes.size() == 1)
+        return QStringLiteral("Gelöscht: %1").arg(BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(indexes.front())))));
+    return GermanCount(qint64(indexes.size()), QStringLiteral("Rahmen"), QStringLiteral("Rahmen")) + QStringLiteral(" gelöscht");
 }

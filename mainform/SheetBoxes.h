@@ -13,3 +13,6 @@ struct TIdee;
 // text, or "leerer Rahmen" for an empty one) and by rectangle in mm.
 QString BoxName(const TIdee &idee);
 std::vector<TNavBox> NavBoxes(const TMainForm &form);
+// What the user is told of deleting these boxes: "Gelöscht: Lampe" for
+// one, "3 Rahmen gelöscht" for more; empty for none.
+QString DeletedNote(const TMainForm &form, const std::vector<int> &indexes);

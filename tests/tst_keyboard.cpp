@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -222,6 +223,26 @@ private Q_SLOTS:
         QCOMPARE(CurrentName(*form), QStringLiteral("A"));
         Press(*form, QStringLiteral("Tab"));
         QCOMPARE(CurrentName(*form), QStringLiteral("C"));
+    }
+
+    // A deletion by a key is seen: the status bar names what went.
+    void deleteSaysWhatWent_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("one box") << "Tab, Tab, Delete" << "Gelöscht: B";
+        QTest::newRow("an empty box") << "Insert, Escape, Delete" << "Gelöscht: leerer Rahmen";
+        QTest::newRow("several") << "Ctrl+A, Delete" << "4 Rahmen gelöscht";
+        QTest::newRow("nothing selected") << "Delete" << "";
+    }
+
+    void deleteSaysWhatWent()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, note);
+        form->activateWindow();
+        Press(*form, keys);
+        QCOMPARE(form->statusBar()->currentMessage(), note);
     }
 
     // Tab stays on the sheet; F6 goes to the side panel and back.
