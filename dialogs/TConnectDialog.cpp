@@ -40,22 +40,29 @@ TConnectDialog::TConnectDialog(QWidget *parent)
     BoxList->setAccessibleName(QStringLiteral("Verbinden mit:"));
     layout->addWidget(listLabel);
     layout->addWidget(BoxList, 1);
+    OutcomeLabel = new QLabel(this);
+    OutcomeLabel->setWordWrap(true);
+    layout->addWidget(OutcomeLabel);
 
     auto *heads = new QGroupBox(QStringLiteral("Pfeilspitzen"), this);
     auto *headsLayout = new QVBoxLayout(heads);
-    const QString captions[] = {
-        QStringLiteral("&Keine Pfeilspitze"),
-        QStringLiteral("Pfeilspitze am &markierten Rahmen (wie mit Strg)"),
-        QStringLiteral("Pfeilspitze am &gewählten Rahmen (wie mit Umschalt)"),
-        QStringLiteral("Pfeilspitzen an &beiden Enden (wie mit Strg und Umschalt)"),
+    // The captions name the boxes (NameTheEnds); the mouse's way to the
+    // same heads is in the tool tips.
+    const QString mouse[] = {
+        QString(),
+        QStringLiteral("Wie Ziehen mit Strg"),
+        QStringLiteral("Wie Ziehen mit Umschalt"),
+        QStringLiteral("Wie Ziehen mit Strg und Umschalt"),
     };
     auto *group = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        ArrowButtons[std::size_t(i)] = new QRadioButton(captions[i], heads);
+        ArrowButtons[std::size_t(i)] = new QRadioButton(heads);
+        ArrowButtons[std::size_t(i)]->setToolTip(mouse[i]);
         group->addButton(ArrowButtons[std::size_t(i)], i);
         headsLayout->addWidget(ArrowButtons[std::size_t(i)]);
     }
     ArrowButtons[0]->setChecked(true);
+    NameTheEnds();
     layout->addWidget(heads);
 
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -74,6 +81,7 @@ TConnectDialog::TConnectDialog(QWidget *parent)
 
 void TConnectDialog::SetBoxes(const std::vector<std::pair<int, QString>> &boxes, const QStringList &from)
 {
+    fromNames = from;
     // A few names say which boxes; a long selection is counted.
     constexpr int kNamesShown = 3;
     FromLabel->setText(from.size() <= kNamesShown
@@ -142,5 +150,23 @@ void TConnectDialog::Filter(const QString &text)
 
 void TConnectDialog::UpdateOk()
 {
-    Buttons->button(QDialogButtonBox::Ok)->setEnabled(ChosenBox() >= 0);
+    const int chosen = ChosenBox();
+    Buttons->button(QDialogButtonBox::Ok)->setEnabled(chosen >= 0);
+    OutcomeLabel->setText(chosen >= 0 && Outcome ? Outcome(chosen) : QString());
+    NameTheEnds();
+}
+
+// Where the heads go, in words a listener follows without knowing the
+// mouse's keys: the boxes by name where there is one at each end.
+void TConnectDialog::NameTheEnds()
+{
+    const auto quoted = [](QString name) { return QStringLiteral("„%1“").arg(name.replace(u'&', QStringLiteral("&&"))); };
+    const QListWidgetItem *item = ChosenBox() >= 0 ? BoxList->currentItem() : nullptr;
+    ArrowButtons[0]->setText(QStringLiteral("&Keine Pfeilspitze"));
+    ArrowButtons[1]->setText(fromNames.size() == 1
+                                 ? QStringLiteral("Pfeilspitze am &markierten Rahmen %1").arg(quoted(fromNames.front()))
+                                 : QStringLiteral("Pfeilspitzen an den &markierten Rahmen"));
+    ArrowButtons[2]->setText(item ? QStringLiteral("Pfeilspitze am &gewählten Rahmen %1").arg(quoted(item->text()))
+                                  : QStringLiteral("Pfeilspitze am &gewählten Rahmen"));
+    ArrowButtons[3]->setText(QStringLiteral("Pfeilspitzen an &beiden Enden"));
 }

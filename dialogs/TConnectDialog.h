@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     // the names of the boxes to connect. The filter is emptied and the
     // first box chosen.
     void SetBoxes(const std::vector<std::pair<int, QString>> &boxes, const QStringList &from);
+    // What OK will do with the chosen box, said under the list ("Die
+    // Verbindung wird entfernt."); empty where it simply connects.
+    std::function<QString(int chosen)> Outcome;
     // The chosen box's index, -1 for none.
     int ChosenBox() const;
     // 0 none, 1 at the selected boxes (as Ctrl gives), 2 at the chosen box
@@ -35,6 +39,7 @@ public:
     QLabel *FromLabel;
     QLineEdit *FilterEdit;
     QListWidget *BoxList;
+    QLabel *OutcomeLabel;
     std::array<QRadioButton *, 4> ArrowButtons;
     QDialogButtonBox *Buttons;
 
@@ -44,4 +49,7 @@ protected:
 private:
     void Filter(const QString &text);
     void UpdateOk();
+    void NameTheEnds();
+
+    QStringList fromNames;
 };

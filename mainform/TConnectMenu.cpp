@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -59,7 +60,8 @@ void TConnectMenu::Verbinden1Click()
         if (!static_cast<const TIdee *>(form.ideen.At(std::uint32_t(i)))->selected)
             others.emplace_back(i, BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(i)))));
     TellApart(others);
-    Dialog()->SetBoxes(others, names);
+    Dialog()->Outcome = [this, from](int chosen) { return Outcome(from, chosen); };
+    dialog->SetBoxes(others, names);
     dialog->open();
 }
 
@@ -95,6 +97,30 @@ void TConnectMenu::TellApart(std::vector<std::pair<int, QString>> &rows) const
         if (const auto found = neighbours.constFind(index); found != neighbours.constEnd())
             name += found->isEmpty() ? QStringLiteral(", nicht verbunden")
                                      : QStringLiteral(", verbunden mit: ") + found->join(QStringLiteral(", "));
+}
+
+// A pair already joined is parted by OK, as a second drop parts it.
+QString TConnectMenu::Outcome(const std::vector<int> &from, int chosen) const
+{
+    std::vector<bool> isFrom(form.ideen.Count(), false);
+    for (const int i : from)
+        isFrom[std::size_t(i)] = true;
+    std::vector<bool> joined(form.ideen.Count(), false);
+    for (std::uint32_t i = 0; i < form.links.Count(); ++i) {
+        const auto &link = *static_cast<const TLink *>(form.links.At(i));
+        const int other = link.nr1 == chosen ? link.nr2 : link.nr2 == chosen ? link.nr1 : -1;
+        if (other >= 0 && std::uint32_t(other) < form.ideen.Count() && isFrom[std::size_t(other)])
+            joined[std::size_t(other)] = true;
+    }
+    const auto parted = std::count(joined.begin(), joined.end(), true);
+    if (parted == 0)
+        return {};
+    if (parted == qsizetype(from.size()))
+        return parted == 1 ? QStringLiteral("Die Verbindung besteht schon und wird entfernt.")
+                           : QStringLiteral("Die Verbindungen bestehen schon und werden entfernt.");
+    return QStringLiteral("%1 von %2 Verbindungen bestehen schon und werden entfernt, die anderen neu angelegt.")
+        .arg(parted)
+        .arg(from.size());
 }
 
 void TConnectMenu::Connect()

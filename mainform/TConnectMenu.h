@@ -31,6 +31,7 @@ public:
 
 private:
     void TellApart(std::vector<std::pair<int, QString>> &rows) const;
+    QString Outcome(const std::vector<int> &from, int chosen) const;
     void Connect();
 
     TMainForm &form;

@@ -353,6 +353,10 @@ private Q_SLOTS:
         QCOMPARE(dialog->BoxList->item(2)->text(), QStringLiteral("D"));
         QTest::keyClicks(dialog->FilterEdit, QStringLiteral("c"));
         QCOMPARE(dialog->ChosenBox(), 3);
+        // The heads' choices name the ends; nothing is said of parting yet.
+        QCOMPARE(dialog->ArrowButtons[1]->text(), QStringLiteral("Pfeilspitze am &markierten Rahmen „A“"));
+        QCOMPARE(dialog->ArrowButtons[2]->text(), QStringLiteral("Pfeilspitze am &gewählten Rahmen „C“"));
+        QCOMPARE(dialog->OutcomeLabel->text(), QString());
         QTest::mouseClick(dialog->ArrowButtons[std::size_t(arrows)], Qt::LeftButton);
         QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
@@ -363,6 +367,7 @@ private Q_SLOTS:
         Press(*form, QStringLiteral("Ctrl+K"));
         QTRY_VERIFY(dialog->isVisible());
         QTest::keyClicks(dialog->FilterEdit, QStringLiteral("C"));
+        QCOMPARE(dialog->OutcomeLabel->text(), QStringLiteral("Die Verbindung besteht schon und wird entfernt."));
         QTest::keyClick(dialog->FilterEdit, Qt::Key_Return);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(Links(*form), QString());
@@ -380,11 +385,19 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->BoxList->count(), 2);
         QCOMPARE(dialog->FromLabel->text(), QStringLiteral("Verbinden von: B, C"));
+        QCOMPARE(dialog->ArrowButtons[1]->text(), QStringLiteral("Pfeilspitzen an den &markierten Rahmen"));
         QTest::keyClicks(dialog->FilterEdit, QStringLiteral("d"));
         QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         QCOMPARE(Links(*form), QStringLiteral("1-0:0 3-0:0"));
         form->UndoBtnClick();
         QCOMPARE(Links(*form), QStringLiteral("1-0:0"));
+        // B and D are joined, C and D not: the dialog says what OK will do.
+        Press(*form, QStringLiteral("Ctrl+K"));
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::keyClicks(dialog->FilterEdit, QStringLiteral("d"));
+        QCOMPARE(dialog->OutcomeLabel->text(),
+                 QStringLiteral("1 von 2 Verbindungen bestehen schon und werden entfernt, die anderen neu angelegt."));
+        dialog->reject();
     }
 
     void connectDialogCancelChangesNothing()
