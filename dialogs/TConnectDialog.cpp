@@ -1,5 +1,7 @@
 #include "TConnectDialog.h"
 
+#include "TBoxListModel.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -7,16 +9,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int kIndexRole = Qt::UserRole;
-
-} // namespace
 
 TConnectDialog::TConnectDialog(QWidget *parent)
     : QDialog(parent)
@@ -34,7 +31,14 @@ TConnectDialog::TConnectDialog(QWidget *parent)
     layout->addWidget(FilterEdit);
 
     auto *listLabel = new QLabel(QStringLiteral("&Verbinden mit:"), this);
-    BoxList = new QListWidget(this);
+    BoxList = new QListView(this);
+    boxes = new TBoxListModel(this);
+    shown = new QSortFilterProxyModel(this);
+    shown->setSourceModel(boxes);
+    shown->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    BoxList->setModel(shown);
+    BoxList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    BoxList->setUniformItemSizes(true);
     listLabel->setBuddy(BoxList);
     // A reader names a list by its own name only ("Liste mit 4 Einträgen").
     BoxList->setAccessibleName(QStringLiteral("Verbinden mit:"));
@@ -70,8 +74,8 @@ TConnectDialog::TConnectDialog(QWidget *parent)
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(FilterEdit, &QLineEdit::textChanged, this, &TConnectDialog::Filter);
-    connect(BoxList, &QListWidget::currentRowChanged, this, &TConnectDialog::UpdateOk);
-    connect(BoxList, &QListWidget::itemActivated, this, [this] {
+    connect(BoxList->selectionModel(), &QItemSelectionModel::currentChanged, this, &TConnectDialog::UpdateOk);
+    connect(BoxList, &QListView::activated, this, [this] {
         if (ChosenBox() >= 0)
             accept();
     });
@@ -89,11 +93,7 @@ void TConnectDialog::SetBoxes(const std::vector<std::pair<int, QString>> &boxes,
                            : QStringLiteral("Verbinden von: %1 und %2 weiteren")
                                  .arg(from.mid(0, kNamesShown).join(QStringLiteral(", ")))
                                  .arg(from.size() - kNamesShown));
-    BoxList->clear();
-    for (const auto &[index, name] : boxes) {
-        auto *item = new QListWidgetItem(name, BoxList);
-        item->setData(kIndexRole, index);
-    }
+    this->boxes->SetRows(boxes);
     FilterEdit->clear();
     Filter(QString());
     FilterEdit->setFocus();
@@ -101,8 +101,8 @@ void TConnectDialog::SetBoxes(const std::vector<std::pair<int, QString>> &boxes,
 
 int TConnectDialog::ChosenBox() const
 {
-    const QListWidgetItem *item = BoxList->currentItem();
-    return item && !item->isHidden() ? item->data(kIndexRole).toInt() : -1;
+    const QModelIndex current = BoxList->currentIndex();
+    return current.isValid() ? current.data(TBoxListModel::IndexRole).toInt() : -1;
 }
 
 int TConnectDialog::Arrows() const
@@ -136,15 +136,8 @@ bool TConnectDialog::eventFilter(QObject *watched, QEvent *event)
 // chosen.
 void TConnectDialog::Filter(const QString &text)
 {
-    QListWidgetItem *first = nullptr;
-    for (int i = 0; i < BoxList->count(); ++i) {
-        QListWidgetItem *item = BoxList->item(i);
-        const bool shown = item->text().contains(text, Qt::CaseInsensitive);
-        item->setHidden(!shown);
-        if (shown && !first)
-            first = item;
-    }
-    BoxList->setCurrentItem(first);
+    shown->setFilterFixedString(text);
+    BoxList->setCurrentIndex(shown->index(0, 0));
     UpdateOk();
 }
 
@@ -161,12 +154,18 @@ void TConnectDialog::UpdateOk()
 void TConnectDialog::NameTheEnds()
 {
     const auto quoted = [](QString name) { return QStringLiteral("„%1“").arg(name.replace(u'&', QStringLiteral("&&"))); };
-    const QListWidgetItem *item = ChosenBox() >= 0 ? BoxList->currentItem() : nullptr;
+    const QString chosen = ChosenName();
     ArrowButtons[0]->setText(QStringLiteral("&Keine Pfeilspitze"));
     ArrowButtons[1]->setText(fromNames.size() == 1
                                  ? QStringLiteral("Pfeilspitze am &markierten Rahmen %1").arg(quoted(fromNames.front()))
                                  : QStringLiteral("Pfeilspitzen an den &markierten Rahmen"));
-    ArrowButtons[2]->setText(item ? QStringLiteral("Pfeilspitze am &gewählten Rahmen %1").arg(quoted(item->text()))
-                                  : QStringLiteral("Pfeilspitze am &gewählten Rahmen"));
+    ArrowButtons[2]->setText(!chosen.isNull() ? QStringLiteral("Pfeilspitze am &gewählten Rahmen %1").arg(quoted(chosen))
+                                              : QStringLiteral("Pfeilspitze am &gewählten Rahmen"));
     ArrowButtons[3]->setText(QStringLiteral("Pfeilspitzen an &beiden Enden"));
+}
+
+QString TConnectDialog::ChosenName() const
+{
+    const QModelIndex current = BoxList->currentIndex();
+    return current.isValid() ? current.data().toString() : QString();
 }

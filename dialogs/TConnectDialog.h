@@ -10,8 +10,10 @@
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QRadioButton;
+class QSortFilterProxyModel;
+class TBoxListModel;
 
 // "Verbinden": the box to connect the selection to, picked from a list
 // that the filter field narrows as one types, and where the arrowheads go.
@@ -38,7 +40,7 @@ public:
 
     QLabel *FromLabel;
     QLineEdit *FilterEdit;
-    QListWidget *BoxList;
+    QListView *BoxList;
     QLabel *OutcomeLabel;
     std::array<QRadioButton *, 4> ArrowButtons;
     QDialogButtonBox *Buttons;
@@ -51,5 +53,9 @@ private:
     void UpdateOk();
     void NameTheEnds();
 
+    QString ChosenName() const;
+
+    TBoxListModel *boxes;
+    QSortFilterProxyModel *shown; // the rows the filter leaves
     QStringList fromNames;
 };

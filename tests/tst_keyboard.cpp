@@ -16,7 +16,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractItemModel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,6 +64,16 @@ QString SelectedNames(TMainForm &form)
         if (Box(form, i).selected)
             names += TextOf(Box(form, i));
     return names;
+}
+
+// The rows "Verbinden..." shows, in order.
+QStringList Rows(const TConnectDialog &dialog)
+{
+    QStringList rows;
+    const QAbstractItemModel *model = dialog.BoxList->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        rows << model->index(i, 0).data().toString();
+    return rows;
 }
 
 } // namespace
@@ -346,13 +357,17 @@ private Q_SLOTS:
         Press(*form, QStringLiteral("Tab, Ctrl+K")); // A
         TConnectDialog *dialog = ConnectDialog();
         QTRY_VERIFY(dialog->isVisible());
-        QCOMPARE(dialog->BoxList->count(), 3); // the others, in reading order
+        QCOMPARE(Rows(*dialog), (QStringList{"B", "C", "D"})); // the others, in reading order
         QCOMPARE(QAccessible::queryAccessibleInterface(dialog->BoxList)->text(QAccessible::Name),
                  QStringLiteral("Verbinden mit:"));
-        QCOMPARE(dialog->BoxList->item(0)->text(), QStringLiteral("B"));
-        QCOMPARE(dialog->BoxList->item(2)->text(), QStringLiteral("D"));
         QTest::keyClicks(dialog->FilterEdit, QStringLiteral("c"));
         QCOMPARE(dialog->ChosenBox(), 3);
+        // A reader counts and names the rows on the screen (the rows the
+        // filter left out were once hidden items, counted all the same).
+        QCOMPARE(Rows(*dialog), QStringList{"C"});
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(dialog->BoxList);
+        QCOMPARE(list->childCount(), 1);
+        QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("C"));
         // The heads' choices name the ends; nothing is said of parting yet.
         QCOMPARE(dialog->ArrowButtons[1]->text(), QStringLiteral("Pfeilspitze am &markierten Rahmen „A“"));
         QCOMPARE(dialog->ArrowButtons[2]->text(), QStringLiteral("Pfeilspitze am &gewählten Rahmen „C“"));
@@ -383,7 +398,7 @@ private Q_SLOTS:
         Press(*form, QStringLiteral("Ctrl+K"));
         TConnectDialog *dialog = ConnectDialog();
         QTRY_VERIFY(dialog->isVisible());
-        QCOMPARE(dialog->BoxList->count(), 2);
+        QCOMPARE(Rows(*dialog).size(), 2);
         QCOMPARE(dialog->FromLabel->text(), QStringLiteral("Verbinden von: B, C"));
         QCOMPARE(dialog->ArrowButtons[1]->text(), QStringLiteral("Pfeilspitzen an den &markierten Rahmen"));
         QTest::keyClicks(dialog->FilterEdit, QStringLiteral("d"));
@@ -428,9 +443,7 @@ private Q_SLOTS:
         Press(*form, QStringLiteral("Tab, Ctrl+K")); // B
         TConnectDialog *dialog = ConnectDialog();
         QTRY_VERIFY(dialog->isVisible());
-        QStringList rows;
-        for (int i = 0; i < dialog->BoxList->count(); ++i)
-            rows << dialog->BoxList->item(i)->text();
+        const QStringList rows = Rows(*dialog);
         QCOMPARE(rows.size(), 6);
         QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), rows.size());
         QVERIFY2(rows.contains(QStringLiteral("A")), qPrintable(rows.join('|')));
