@@ -46,6 +46,9 @@ TConnectDialog::TConnectDialog(QWidget *parent)
     layout->addWidget(BoxList, 1);
     OutcomeLabel = new QLabel(this);
     OutcomeLabel->setWordWrap(true);
+    // Its width is the dialog's: an empty wrapping label asked for the
+    // whole screen's width on Windows, and the dialog grew to it.
+    OutcomeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(OutcomeLabel);
 
     auto *heads = new QGroupBox(QStringLiteral("Pfeilspitzen"), this);
