@@ -53,8 +53,8 @@ TConnectDialog::TConnectDialog(QWidget *parent)
 
     auto *heads = new QGroupBox(QStringLiteral("Pfeilspitzen"), this);
     auto *headsLayout = new QVBoxLayout(heads);
-    // The captions name the boxes (NameTheEnds); the mouse's way to the
-    // same heads is in the tool tips.
+    // The middle two captions name the boxes (NameTheEnds); the mouse's
+    // way to the same heads is in the tool tips.
     const QString mouse[] = {
         QString(),
         QStringLiteral("Wie Ziehen mit Strg"),
@@ -68,6 +68,8 @@ TConnectDialog::TConnectDialog(QWidget *parent)
         group->addButton(ArrowButtons[std::size_t(i)], i);
         headsLayout->addWidget(ArrowButtons[std::size_t(i)]);
     }
+    ArrowButtons[0]->setText(QStringLiteral("&Keine Pfeilspitze"));
+    ArrowButtons[3]->setText(QStringLiteral("Pfeilspitzen an &beiden Enden"));
     ArrowButtons[0]->setChecked(true);
     NameTheEnds();
     layout->addWidget(heads);
@@ -158,13 +160,11 @@ void TConnectDialog::NameTheEnds()
 {
     const auto quoted = [](QString name) { return QStringLiteral("„%1“").arg(name.replace(u'&', QStringLiteral("&&"))); };
     const QString chosen = ChosenName();
-    ArrowButtons[0]->setText(QStringLiteral("&Keine Pfeilspitze"));
     ArrowButtons[1]->setText(fromNames.size() == 1
                                  ? QStringLiteral("Pfeilspitze am &markierten Rahmen %1").arg(quoted(fromNames.front()))
                                  : QStringLiteral("Pfeilspitzen an den &markierten Rahmen"));
     ArrowButtons[2]->setText(!chosen.isNull() ? QStringLiteral("Pfeilspitze am &gewählten Rahmen %1").arg(quoted(chosen))
                                               : QStringLiteral("Pfeilspitze am &gewählten Rahmen"));
-    ArrowButtons[3]->setText(QStringLiteral("Pfeilspitzen an &beiden Enden"));
 }
 
 QString TConnectDialog::ChosenName() const

@@ -28,6 +28,8 @@ inline const QString kSaveFirstNew =
     QStringLiteral("Die Datei ist noch nicht gespeichert. Wollen Sie jetzt speichern?");
 // An import or paste of more lines shows its progress and can be stopped.
 inline constexpr std::size_t kLinesWithoutProgress = 2000;
+// How long a note in the status bar stays before the usual hint returns.
+inline constexpr int kStatusNoteMs = 5000;
 inline const QString kSaveFirstOpen =
     QStringLiteral("Die Datei wurde noch nicht gespeichert. Wollen Sie jetzt speichern?");
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kDeletedNoteMs = 5000;
-
 bool CtrlHeld()
 {
     return KeyState::IsDown(Qt::Key_Control);
@@ -428,7 +426,7 @@ void TMainForm::DeleteSelectedObjects()
     }
     if (!selected.empty()) {
         SetChanged();
-        statusBar()->showMessage(note, kDeletedNoteMs);
+        statusBar()->showMessage(note, kStatusNoteMs);
     }
     PaintBox1Paint();
 }

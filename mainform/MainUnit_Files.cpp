@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kNoteMs = 5000;
-
 // What the user reads of a failed load: in the window the reader's own
 // message, on the command line German throughout, each with its reason.
 // Empty where nothing is said: a file that is not there when the window
@@ -121,7 +119,7 @@ bool TMainForm::ExportOrReport(const QString &path, std::string_view bytes, cons
 
 void TMainForm::ShowExported(const QString &path)
 {
-    statusBar()->showMessage(QStringLiteral("Exportiert: %1").arg(QDir::toNativeSeparators(path)), kNoteMs);
+    statusBar()->showMessage(QStringLiteral("Exportiert: %1").arg(QDir::toNativeSeparators(path)), kStatusNoteMs);
 }
 
 bool TMainForm::AskSaveFirst(const QString &question)

@@ -13,12 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr int kNoteMs = 5000;
-
-} // namespace
-
 TConnectMenu::TConnectMenu(TMainForm &form, TKeyboardPlace &place, QMenu &bearbeiten)
     : QObject(&form)
     , form(form)
@@ -49,7 +43,7 @@ void TConnectMenu::Verbinden1Click()
         from = {place.Current()};
     }
     if (from.empty()) {
-        form.statusBar()->showMessage(QStringLiteral("Erst einen Rahmen markieren, dann verbinden"), kNoteMs);
+        form.statusBar()->showMessage(QStringLiteral("Erst einen Rahmen markieren, dann verbinden"), kStatusNoteMs);
         return;
     }
     QStringList names;
@@ -69,21 +63,24 @@ void TConnectMenu::Verbinden1Click()
 // 40 / 12 mm"); where even that is shared, by what the box is connected to.
 void TConnectMenu::TellApart(std::vector<std::pair<int, QString>> &rows) const
 {
-    auto addWhereShared = [&rows](auto &&suffix) {
+    const auto shared = [&rows] {
         QHash<QString, int> seen;
         for (const auto &row : rows)
             ++seen[row.second];
-        for (auto &[index, name] : rows)
-            if (seen.value(name) > 1)
-                name += suffix(index);
+        return seen;
     };
-    addWhereShared([this](int index) {
-        const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
-        return QStringLiteral(" – bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
-    });
+    const QHash<QString, int> sameText = shared();
+    for (auto &[index, name] : rows)
+        if (sameText.value(name) > 1) {
+            const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+            name += QStringLiteral(" – bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
+        }
     // One walk over the connections serves every box that still needs them.
+    const QHash<QString, int> samePlace = shared();
     QHash<int, QStringList> neighbours;
-    addWhereShared([&neighbours](int index) { neighbours.insert(index, {}); return QString(); });
+    for (const auto &[index, name] : rows)
+        if (samePlace.value(name) > 1)
+            neighbours.insert(index, {});
     if (neighbours.isEmpty())
         return;
     for (std::uint32_t i = 0; i < form.links.Count(); ++i) {

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kNoteMs = 5000;
 // A match whose text would be smaller than this many pixels is shown at 100 %.
 constexpr int kReadablePixels = 6;
 
@@ -141,7 +140,7 @@ bool TFindMenu::GoTo(int start, bool backwards, bool inclusive)
     if (wrapped)
         form.statusBar()->showMessage(backwards ? QStringLiteral("Suche am Ende fortgesetzt")
                                                 : QStringLiteral("Suche am Anfang fortgesetzt"),
-                                      kNoteMs);
+                                      kStatusNoteMs);
     else
         form.statusBar()->clearMessage();
     return true;
@@ -168,7 +167,7 @@ void TFindMenu::SearchChanged()
 
 void TFindMenu::ShowNotFound()
 {
-    form.statusBar()->showMessage(QStringLiteral("Nicht gefunden: %1").arg(Pattern()), kNoteMs);
+    form.statusBar()->showMessage(QStringLiteral("Nicht gefunden: %1").arg(Pattern()), kStatusNoteMs);
 }
 
 // The match alone selected, out of any editing, in the middle of the view.
@@ -231,7 +230,7 @@ int TFindMenu::MarkAll()
     const bool held = std::exchange(form.paintHeld, true);
     form.findChild<TViewMenu *>()->FitView(true);
     form.paintHeld = held;
-    form.statusBar()->showMessage(QStringLiteral("%1 markiert").arg(found), kNoteMs);
+    form.statusBar()->showMessage(QStringLiteral("%1 markiert").arg(found), kStatusNoteMs);
     form.PaintBox1Paint();
     return found;
 }
@@ -290,7 +289,7 @@ int TFindMenu::ReplaceAll()
         return 0;
     }
     form.SetChanged();
-    form.statusBar()->showMessage(QStringLiteral("%1 ersetzt").arg(replaced), kNoteMs);
+    form.statusBar()->showMessage(QStringLiteral("%1 ersetzt").arg(replaced), kStatusNoteMs);
     form.PaintBox1Paint();
     return replaced;
 }

@@ -52,10 +52,10 @@ struct TNormalized
         qsizetype from = 0; // the stretch being gathered: [from, to)
         qsizetype to = cuts.size() > 1 ? cuts[1] : 0;
         for (std::size_t c = 2; c < cuts.size(); ++c) {
-            const QStringView stretch = original.sliced(from, to - from);
+            const QString stretch = Nfc(original.sliced(from, to - from));
             const QStringView piece = original.sliced(to, cuts[c] - to);
-            if (Nfc(stretch) + Nfc(piece) == Nfc(original.sliced(from, cuts[c] - from))) {
-                Append(Nfc(stretch), from, to);
+            if (stretch + Nfc(piece) == Nfc(original.sliced(from, cuts[c] - from))) {
+                Append(stretch, from, to);
                 from = to;
             }
             to = cuts[c];
