@@ -8,7 +8,7 @@ WORKDIR must hold plan.odx (an empty project). Double-clicks on the sheet
 and types four boxes (Enter starts each next one), the last one in the
 text dialog (Ctrl+Enter):
     info@norvane.de        AltGr+Q
-    Preis: 5 €             AltGr+E
+    Preis: 5 € für Größe   AltGr+E, the umlaut and ß keys
     {[]}\\~|µ² éôàû         every other AltGr character, then dead keys
     @€ éôàû                the same in Qt's line edit of the text dialog
 saves with Ctrl+S and compares the saved texts (read with PROBE dump)
@@ -26,7 +26,7 @@ from smoke import page_corner, screenshot, wait_for, xdotool
 
 CAPTION = "Norvane Ordanix 1.0 - [plan.odx]"
 DEAD = "éôàû"
-EXPECTED = ["info@norvane.de", "Preis: 5 €", "{[]}\\~|µ² " + DEAD, "@€ " + DEAD]
+EXPECTED = ["info@norvane.de", "Preis: 5 € für Größe", "{[]}\\~|µ² " + DEAD, "@€ " + DEAD]
 # Keys as the German layout has them: AltGr is ISO_Level3_Shift.
 ALTGR = {"@": "q", "€": "e", "{": "7", "[": "8", "]": "9", "}": "0", "\\": "ssharp", "~": "plus",
          "|": "less", "µ": "m", "²": "2"}
@@ -72,6 +72,7 @@ def main():
         xdotool("key", "Return")
         type_plain("Preis: 5 ")
         type_altgr("€")
+        type_plain(" für Größe")
         xdotool("key", "Return")
         for character in "{[]}\\~|µ²":
             type_altgr(character)
