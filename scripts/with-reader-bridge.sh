@@ -8,7 +8,11 @@ xvfb=
 trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 # Xvfb picks a free display itself and names it only once it takes
 # connections (xvfb-run's guess now and then named one no client reached).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: the AT-SPI launcher connects and leaves before the program
+# starts, and a server that resets when its last client leaves refuses
+# whoever connects during the reset (the program then found no display,
+# about once in twelve runs side by side).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
