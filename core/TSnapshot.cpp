@@ -61,6 +61,41 @@ void TSnapshot::Restore(TIdee &box, const TStoredBox &stored)
     CopyIdee(box, stored.record, stored.content->text, stored.content->font);
 }
 
+TSnapshot::TChange TSnapshot::ChangeFrom(const TDynaArray &ideen, const TDynaArray &links) const
+{
+    using TKind = TChange::TKind;
+    if (ideen.Count() != boxes.Count())
+        return {TKind::BoxCount, 0, 0};
+    // The first box and the number of boxes for each kind, by kind.
+    constexpr int kKinds = int(TKind::Selection) + 1;
+    std::uint32_t first[kKinds] = {};
+    std::uint32_t count[kKinds] = {};
+    const auto note = [&](TKind kind, std::uint32_t i) {
+        if (count[int(kind)]++ == 0)
+            first[int(kind)] = i;
+    };
+    boxes.ForEach([&](std::uint32_t i, const TStoredBox &stored) {
+        const TIdee &box = BoxAt(ideen, i);
+        if (box.revision != stored.record.revision)
+            note(IdeeText(box) == stored.content->text ? TKind::Font : TKind::Text, i);
+        if (std::memcmp(&box.x, &stored.record.x, 2 * sizeof(double)) != 0)
+            note(TKind::Position, i);
+        if (box.linecolor != stored.record.linecolor || box.fillcolor != stored.record.fillcolor)
+            note(TKind::Colour, i);
+        if (box.selected != stored.record.selected)
+            note(TKind::Selection, i);
+    });
+    bool linksDiffer = links.Count() != this->links.Count();
+    if (!linksDiffer)
+        this->links.ForEach([&](std::uint32_t i, const TLink &link) { linksDiffer = linksDiffer || !SameLink(links, i, link); });
+    if (linksDiffer)
+        note(TKind::Links, 0);
+    for (const TKind kind : {TKind::Text, TKind::Font, TKind::Position, TKind::Colour, TKind::Links, TKind::Selection})
+        if (count[int(kind)])
+            return {kind, first[int(kind)], count[int(kind)]};
+    return {};
+}
+
 bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links) const
 {
     while (links.Count() > this->links.Count())

@@ -40,6 +40,19 @@ public:
     // reported it); what was restored stays.
     bool RestoreOver(TDynaArray &ideen, TDynaArray &links) const;
 
+    // What restoring the snapshot over the document changes, told by the
+    // first kind found in this order: the number of boxes, a text, a font,
+    // positions, colours, the connections, the selection. `box` is the
+    // first box of that kind, `boxes` how many there are.
+    struct TChange
+    {
+        enum class TKind { None, BoxCount, Text, Font, Position, Colour, Links, Selection };
+        TKind kind = TKind::None;
+        std::uint32_t box = 0;
+        std::uint32_t boxes = 0;
+    };
+    TChange ChangeFrom(const TDynaArray &ideen, const TDynaArray &links) const;
+
     std::uint32_t BoxCount() const { return boxes.Count(); }
     std::uint32_t LinkCount() const { return links.Count(); }
 

@@ -8,6 +8,7 @@
 #include "TFileDialog.h"
 #include "TFormStorage.h"
 #include "TSavedMark.h"
+#include "TSnapshot.h"
 #include "norvane.h"
 
 #include <QImage>
@@ -53,7 +54,6 @@ class QFile;
 class TTextBearbeitenForm;
 class TPaintBox;
 class TRxSpinEdit;
-class TSnapshot;
 
 // The main window. Its handlers are the program: every menu entry, button
 // and sheet event lands in one method here. The methods are defined in one
@@ -192,6 +192,7 @@ public:
     // Commands (MainUnit_Commands.cpp)
     void CreateUndo();
     void RestoreUndo(bool redoit);
+    static QString StepWords(const TSnapshot::TChange &change, const QString &name, qint64 older, qint64 newer);
     void ReDoItAgain();
     void SetUndoState();
     void UndoBtnClick();

@@ -2,6 +2,8 @@
 
 #include "AboutBoxUnit.h"
 #include "DisplayText.h"
+#include "GermanUi.h"
+#include "SheetBoxes.h"
 #include "QtText.h"
 #include "TAnsiCodePage.h"
 #include "TBusyPointer.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <utility>
@@ -102,10 +105,55 @@ void TMainForm::RestoreUndo(bool redoit)
         undosdone = 1;
     }
     EndEditing();
-    SnapshotAt(std::int64_t(undos.Count()) - 1 - undosdone)->RestoreOver(ideen, links);
+    const TSnapshot &snapshot = *SnapshotAt(std::int64_t(undos.Count()) - 1 - undosdone);
+    const TSnapshot::TChange change = snapshot.ChangeFrom(ideen, links);
+    const std::uint32_t boxesBefore = ideen.Count();
+    // The step is named as it was done: undo names the box as it is now,
+    // redo as it will be.
+    QString name = change.box < ideen.Count() ? BoxName(IdeeAt(change.box)) : QString();
+    snapshot.RestoreOver(ideen, links);
+    if (redoit && change.box < ideen.Count())
+        name = BoxName(IdeeAt(change.box));
     ++undosdone;
     ShowWhetherSaved();
     PaintBox1Paint();
+    const qint64 older = redoit ? boxesBefore : ideen.Count(), newer = redoit ? ideen.Count() : boxesBefore;
+    const QString step = StepWords(change, name, older, newer);
+    statusBar()->showMessage((redoit ? QStringLiteral("Wiederherstellen") : QStringLiteral("Rückgängig"))
+                                 + (step.isEmpty() ? QString() : QStringLiteral(": ") + step),
+                             kStatusNoteMs);
+}
+
+// What a step of the history did, in a few words: "Text von Schirm",
+// "Verschieben von 3 Rahmen". `older` and `newer` are the numbers of boxes
+// before and after the step.
+QString TMainForm::StepWords(const TSnapshot::TChange &change, const QString &name, qint64 older, qint64 newer)
+{
+    using TKind = TSnapshot::TChange::TKind;
+    const auto which = [&] {
+        return change.boxes == 1 ? name : GermanCount(change.boxes, QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
+    };
+    switch (change.kind) {
+    case TKind::BoxCount:
+        if (newer > older)
+            return newer - older == 1 ? QStringLiteral("Neuer Rahmen") : QStringLiteral("%1 neue Rahmen").arg(newer - older);
+        return QStringLiteral("Löschen von ") + GermanCount(older - newer, QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
+    case TKind::Text:
+        return QStringLiteral("Text von ") + which();
+    case TKind::Font:
+        return QStringLiteral("Schrift von ") + which();
+    case TKind::Position:
+        return QStringLiteral("Verschieben von ") + which();
+    case TKind::Colour:
+        return QStringLiteral("Farbe von ") + which();
+    case TKind::Links:
+        return QStringLiteral("Verbindung");
+    case TKind::Selection:
+        return QStringLiteral("Auswahl");
+    case TKind::None:
+        break;
+    }
+    return {};
 }
 
 // A step back or forth changes the document like any command, unless it

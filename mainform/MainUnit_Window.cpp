@@ -22,6 +22,7 @@
 #include "TKeyPanel.h"
 #include "TMemo.h"
 #include "TPaintBox.h"
+#include "TReaderNotice.h"
 #include "TRxSpinEdit.h"
 #include "TShortcutGuard.h"
 #include "TStartFolder.h"
@@ -452,6 +453,7 @@ void TMainForm::CreateStatusBar()
     statusBar()->addWidget(StatusBar1, 1);
     statusBar()->setFixedHeight(kStatusBarHeight);
     statusBar()->setSizeGripEnabled(true);
+    ReaderNotice::TellMessagesOf(*statusBar());
 }
 
 QString TMainForm::DocumentName() const

@@ -1,5 +1,6 @@
 #include "TConnectMenu.h"
 
+#include "GermanUi.h"
 #include "MainUnit.h"
 #include "SheetBoxes.h"
 #include "TConnectDialog.h"
@@ -96,8 +97,8 @@ void TConnectMenu::TellApart(std::vector<std::pair<int, QString>> &rows) const
                                      : QStringLiteral(", verbunden mit: ") + found->join(QStringLiteral(", "));
 }
 
-// A pair already joined is parted by OK, as a second drop parts it.
-QString TConnectMenu::Outcome(const std::vector<int> &from, int chosen) const
+// How many of the boxes `from` are joined to `chosen` already.
+qsizetype TConnectMenu::Parted(const std::vector<int> &from, int chosen) const
 {
     std::vector<bool> isFrom(form.ideen.Count(), false);
     for (const int i : from)
@@ -109,7 +110,13 @@ QString TConnectMenu::Outcome(const std::vector<int> &from, int chosen) const
         if (other >= 0 && std::uint32_t(other) < form.ideen.Count() && isFrom[std::size_t(other)])
             joined[std::size_t(other)] = true;
     }
-    const auto parted = std::count(joined.begin(), joined.end(), true);
+    return std::count(joined.begin(), joined.end(), true);
+}
+
+// A pair already joined is parted by OK, as a second drop parts it.
+QString TConnectMenu::Outcome(const std::vector<int> &from, int chosen) const
+{
+    const qsizetype parted = Parted(from, chosen);
     if (parted == 0)
         return {};
     if (parted == qsizetype(from.size()))
@@ -123,6 +130,41 @@ QString TConnectMenu::Outcome(const std::vector<int> &from, int chosen) const
 void TConnectMenu::Connect()
 {
     const int target = dialog->ChosenBox();
-    if (target >= 0 && std::uint32_t(target) < form.ideen.Count())
-        form.ConnectSelectionTo(target, dialog->Arrows());
+    if (target < 0 || std::uint32_t(target) >= form.ideen.Count())
+        return;
+    const std::vector<int> from = form.SelectedIndexes();
+    const QString note = DoneNote(from, target, dialog->Arrows(), Parted(from, target));
+    form.ConnectSelectionTo(target, dialog->Arrows());
+    form.statusBar()->showMessage(note, kStatusNoteMs);
+}
+
+// What OK did, by name: "Verbunden: Kisten mit Küche, Pfeil zu Küche",
+// "Verbindung entfernt: Kisten – Küche".
+QString TConnectMenu::DoneNote(const std::vector<int> &from, int chosen, int arrows, qsizetype parted) const
+{
+    const auto name = [this](int index) { return BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)))); };
+    const QString target = name(chosen);
+    const QString source = from.size() == 1 ? name(from.front())
+                                            : GermanCount(qint64(from.size()), QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
+    if (parted == qsizetype(from.size()))
+        return (parted == 1 ? QStringLiteral("Verbindung entfernt: ") : QStringLiteral("Verbindungen entfernt: ")) + source
+            + QStringLiteral(" – ") + target;
+    QString heads;
+    switch (arrows) {
+    case 1:
+        heads = from.size() == 1 ? QStringLiteral("Pfeil zu %1").arg(source) : QStringLiteral("Pfeile zu den markierten Rahmen");
+        break;
+    case 2:
+        heads = QStringLiteral("Pfeil zu %1").arg(target);
+        break;
+    case 3:
+        heads = QStringLiteral("Pfeile in beide Richtungen");
+        break;
+    default:
+        heads = QStringLiteral("ohne Pfeil");
+    }
+    QString note = QStringLiteral("Verbunden: %1 mit %2, %3").arg(source, target, heads);
+    if (parted > 0)
+        note += QStringLiteral("; %1 entfernt").arg(GermanCount(parted, QStringLiteral("Verbindung"), QStringLiteral("Verbindungen")));
+    return note;
 }

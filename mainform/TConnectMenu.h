@@ -31,7 +31,9 @@ public:
 
 private:
     void TellApart(std::vector<std::pair<int, QString>> &rows) const;
+    qsizetype Parted(const std::vector<int> &from, int chosen) const;
     QString Outcome(const std::vector<int> &from, int chosen) const;
+    QString DoneNote(const std::vector<int> &from, int chosen, int arrows, qsizetype parted) const;
     void Connect();
 
     TMainForm &form;

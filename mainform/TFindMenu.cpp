@@ -2,6 +2,7 @@
 
 #include "MainUnit.h"
 #include "QtText.h"
+#include "SheetBoxes.h"
 #include "TFindDialog.h"
 #include "TKeyPanel.h"
 #include "TKeyboardPlace.h"
@@ -137,12 +138,11 @@ bool TFindMenu::GoTo(int start, bool backwards, bool inclusive)
         return false;
     }
     ShowMatch(found);
+    // The match by its text, for a reader as much as for the eye.
+    QString note = QStringLiteral("Gefunden: %1").arg(BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(found)))));
     if (wrapped)
-        form.statusBar()->showMessage(backwards ? QStringLiteral("Suche am Ende fortgesetzt")
-                                                : QStringLiteral("Suche am Anfang fortgesetzt"),
-                                      kStatusNoteMs);
-    else
-        form.statusBar()->clearMessage();
+        note += backwards ? QStringLiteral(" (Suche am Ende fortgesetzt)") : QStringLiteral(" (Suche am Anfang fortgesetzt)");
+    form.statusBar()->showMessage(note, kStatusNoteMs);
     return true;
 }
 

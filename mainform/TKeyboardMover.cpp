@@ -1,9 +1,14 @@
 #include "TKeyboardMover.h"
 
+#include "GermanUi.h"
 #include "MainUnit.h"
 #include "TKeyPanel.h"
 
 #include <QKeyEvent>
+#include <QLocale>
+#include <QStatusBar>
+
+#include <cmath>
 
 TKeyboardMover::TKeyboardMover(TMainForm &form)
     : QObject(&form)
@@ -49,5 +54,20 @@ bool TKeyboardMover::MoveSelection(double dx, double dy)
     }
     form.SetChanged();
     form.PaintBox1Paint();
+    form.statusBar()->showMessage(MovedNote(selected, dx, dy), kStatusNoteMs);
     return true;
+}
+
+// "1 mm nach rechts, bei 41 / 12 mm" for one box, "3 Rahmen 10 mm nach
+// oben" for more: where the key took the selection.
+QString TKeyboardMover::MovedNote(const std::vector<int> &moved, double dx, double dy) const
+{
+    const double step = std::abs(dx + dy);
+    const QString way = dx < 0 ? QStringLiteral("links") : dx > 0 ? QStringLiteral("rechts")
+                      : dy < 0 ? QStringLiteral("oben") : QStringLiteral("unten");
+    const QString distance = QStringLiteral("%1 mm nach %2").arg(QLocale(QLocale::German).toString(step)).arg(way);
+    if (moved.size() != 1)
+        return GermanCount(qint64(moved.size()), QStringLiteral("Rahmen"), QStringLiteral("Rahmen")) + u' ' + distance;
+    const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(moved.front())));
+    return distance + QStringLiteral(", bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
 }

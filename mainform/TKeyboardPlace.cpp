@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -146,6 +147,9 @@ void TKeyboardPlace::EditCurrent()
         return;
     form.SelectOnly(index);
     form.EditIdee(index);
+    form.statusBar()->showMessage(
+        QStringLiteral("Bearbeiten: %1").arg(BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index))))),
+        kStatusNoteMs);
 }
 
 // As Enter while editing: an empty box below, separated by the gap for

@@ -7,10 +7,12 @@
 #include "TKeyboardPlace.h"
 #include "TPaintBox.h"
 #include "TReaderBridge.h"
+#include "TReaderNotice.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <unordered_map>
@@ -28,6 +30,14 @@ const TIdee &BoxAt(const TMainForm &form, int index)
 QRect OnSheet(const TMainForm &form, int index)
 {
     return TMainForm::BoxPixels(BoxAt(form, index), form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi);
+}
+
+qint64 SelectedCount(const TMainForm &form)
+{
+    qint64 count = 0;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        count += BoxAt(form, int(i)).selected != 0;
+    return count;
 }
 
 class TSheetInterface;
@@ -61,7 +71,7 @@ public:
         if (t == QAccessible::Name)
             return BoxName(BoxAt(*form, index));
         if (t == QAccessible::Description)
-            return TSheetAccessibility::Connections(*form, index);
+            return TSheetAccessibility::Description(*form, index);
         return {};
     }
 
@@ -142,9 +152,13 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Description)
-            return GermanCount(form.ideen.Count(), QStringLiteral("Rahmen"), QStringLiteral("Rahmen")) + QStringLiteral(", ")
+        if (t == QAccessible::Description) {
+            QString counts = GermanCount(form.ideen.Count(), QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
+            if (const qint64 selected = SelectedCount(form))
+                counts += QStringLiteral(", %1 ausgewählt").arg(selected);
+            return counts + QStringLiteral(", ")
                 + GermanCount(form.links.Count(), QStringLiteral("Verbindung"), QStringLiteral("Verbindungen"));
+        }
         return QAccessibleWidget::text(t);
     }
 
@@ -227,6 +241,43 @@ TSheetAccessibility::TSheetAccessibility(TMainForm &form, TKeyboardPlace &place)
     (void)installed;
     connect(&form, &TMainForm::SheetPainted, this, &TSheetAccessibility::SheetPainted);
     connect(&place, &TKeyboardPlace::CurrentChanged, this, &TSheetAccessibility::CurrentChanged);
+    panel = form.Panel3;
+    panel->installEventFilter(this);
+    typedText.setSingleShot(true);
+    typedText.setInterval(kTypedTextPauseMs);
+    connect(&typedText, &QTimer::timeout, this, &TSheetAccessibility::TellTypedText);
+}
+
+// Qt tells the reader that the list has the keyboard after the list's
+// focus-in event: the current box is told after that, so that the reader
+// lands on the box (back from a dialog, a menu, the find window or F6).
+bool TSheetAccessibility::eventFilter(QObject *watched, QEvent *event)
+{
+    // The type first: the filter also sees the panel's last events while
+    // the window is being taken down.
+    if (event->type() == QEvent::FocusIn && watched == panel && ReaderBridge::Listening())
+        QTimer::singleShot(0, this, [this] {
+            if (form.Panel3->hasFocus() && place.Current() >= 0)
+                NotifyBox(place.Current(), QAccessible::Focus);
+        });
+    return QObject::eventFilter(watched, event);
+}
+
+QString TSheetAccessibility::Description(const TMainForm &form, int index)
+{
+    const bool selected = BoxAt(form, index).selected != 0;
+    QString words = selected ? QStringLiteral("ausgewählt") : QStringLiteral("nicht ausgewählt");
+    if (const qint64 count = SelectedCount(form); count > (selected ? 1 : 0))
+        words += QStringLiteral(" (%1 ausgewählt)").arg(GermanCount(count, QStringLiteral("Rahmen"), QStringLiteral("Rahmen")));
+    return words + QStringLiteral(", ") + Connections(form, index);
+}
+
+// Typing is told as the box's new text once the typist pauses: the reader
+// echoes each key itself, and a name change of a list item it passes over.
+void TSheetAccessibility::TellTypedText()
+{
+    if (form.inedit && std::uint32_t(form.editnr) < form.ideen.Count())
+        ReaderNotice::Tell(form, QStringLiteral("Text: %1").arg(BoxName(BoxAt(form, form.editnr))));
 }
 
 QString TSheetAccessibility::Connections(const TMainForm &form, int index)
@@ -293,11 +344,9 @@ void TSheetAccessibility::SheetPainted()
     TSheetInterface *sheet = SheetOf(form);
     std::vector<TSeen> now = Look();
     const int edited = form.inedit ? form.editnr : -1;
-    const bool focus = form.Panel3->hasFocus();
     if (!sheet || !std::exchange(listening, true)) {
         seen = std::move(now);
         seenEdited = edited;
-        seenFocus = focus;
         return;
     }
     const int before = int(seen.size()), after = int(now.size());
@@ -313,10 +362,15 @@ void TSheetAccessibility::SheetPainted()
         if (++told <= kChangesTold)
             ReaderBridge::Tell(event);
     };
+    bool selectionChanged = false;
     for (int i = 0; i < std::min(before, after); ++i) {
-        if (seen[std::size_t(i)].revision != now[std::size_t(i)].revision)
+        if (seen[std::size_t(i)].revision != now[std::size_t(i)].revision) {
             tell(i, QAccessible::NameChanged);
+            if (i == edited && edited == seenEdited)
+                typedText.start();
+        }
         if (seen[std::size_t(i)].selected != now[std::size_t(i)].selected) {
+            selectionChanged = true;
             tellState(i, [](QAccessible::State &s) { s.selected = true; });
             tell(i, now[std::size_t(i)].selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
         }
@@ -330,11 +384,11 @@ void TSheetAccessibility::SheetPainted()
     for (const int i : {seenEdited, edited})
         if (seenEdited != edited && i >= 0 && i < after)
             tellState(i, [](QAccessible::State &s) { s.editable = true; });
-    if (told > kChangesTold)
-        Tell(sheet, QAccessible::ObjectReorder);
-    if (focus && !seenFocus && place.Current() >= 0)
-        NotifyBox(place.Current(), QAccessible::Focus);
+    // The counts in the sheet's description. Beyond kChangesTold this one
+    // event stands for the rest: a reader asks again for what it needs
+    // (Qt would answer a "reordered" sheet with one signal per box).
+    if (selectionChanged || before != after)
+        Tell(sheet, QAccessible::DescriptionChanged);
     seen = std::move(now);
     seenEdited = edited;
-    seenFocus = focus;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <vector>
@@ -16,8 +17,9 @@ class TMainForm;
 // when a reader asks for them.
 //
 // After each paint the sheet tells the reader what changed: the current
-// box, selections, texts and the number of boxes. Nothing is compared or
-// sent while no reader listens.
+// box, selections, texts and the number of boxes, item by item up to a
+// bound and beyond it as one change of the sheet's counts. Nothing is
+// compared or sent while no reader listens.
 class TSheetAccessibility : public QObject
 {
     Q_OBJECT
@@ -25,10 +27,20 @@ class TSheetAccessibility : public QObject
 public:
     TSheetAccessibility(TMainForm &form, TKeyboardPlace &place);
 
-    // The description of box `index`: its connections, in connection order.
+    // The description of box `index`: whether it is selected (and how
+    // many are, where others are too), then its connections.
+    static QString Description(const TMainForm &form, int index);
+    // Its connections, in connection order.
     static QString Connections(const TMainForm &form, int index);
 
+    // The pause after the last typed character before the text is told.
+    static constexpr int kTypedTextPauseMs = 700;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void TellTypedText();
     void SheetPainted();
     void CurrentChanged(int index);
     void NotifyBox(int index, int event);
@@ -46,6 +58,7 @@ private:
     // What the reader was last told, while one listens.
     std::vector<TSeen> seen;
     int seenEdited = -1;
-    bool seenFocus = false;
     bool listening = false;
+    QTimer typedText;
+    QObject *panel = nullptr; // the sheet's panel, whose focus is watched
 };

@@ -1,5 +1,6 @@
 #include "TViewMenu.h"
 
+#include "GermanUi.h"
 #include "MainUnit.h"
 #include "TKeyPanel.h"
 #include "TPaintBox.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <cmath>
@@ -103,4 +105,7 @@ void TViewMenu::Allesauswaehlen1Click()
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
         static_cast<TIdee *>(form.ideen.At(i))->selected = 1;
     form.PaintBox1Paint();
+    form.statusBar()->showMessage(
+        GermanCount(form.ideen.Count(), QStringLiteral("Rahmen"), QStringLiteral("Rahmen")) + QStringLiteral(" ausgewählt"),
+        kStatusNoteMs);
 }

@@ -8,9 +8,11 @@
 #include "TKeyboardPlace.h"
 #include "TPaintBox.h"
 #include "TReaderBridge.h"
+#include "TRxSpinEdit.h"
 #include "TSheetAccessible.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QTest>
 
 namespace {
@@ -113,6 +115,7 @@ private Q_SLOTS:
         QTest::newRow("one each") << 2 << 1 << "2 Rahmen, 1 Verbindung";
         QTest::newRow("one box") << 1 << 0 << "1 Rahmen, 0 Verbindungen";
         QTest::newRow("several") << 4 << 3 << "4 Rahmen, 3 Verbindungen";
+        QTest::newRow("two selected") << -2 << 1 << "2 Rahmen, 2 ausgewählt, 1 Verbindung";
     }
 
     void countsInTheRightNumber()
@@ -121,8 +124,9 @@ private Q_SLOTS:
         QFETCH(int, links);
         QFETCH(QString, description);
         form = NewTestWindow();
-        for (int i = 0; i < boxes; ++i)
-            AddBox(*form, u"Rahmen", 10, 10 + 20.0 * i);
+        const bool selected = boxes < 0; // that many, all selected
+        for (int i = 0; i < std::abs(boxes); ++i)
+            AddBox(*form, u"Rahmen", 10, 10 + 20.0 * i).selected = selected;
         for (int i = 0; i < links; ++i)
             AddLink(*form, i, i + 1, 0);
         QCOMPARE(Sheet()->text(QAccessible::Description), description);
@@ -132,10 +136,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("description");
-        QTest::newRow("Mitte") << 1 << "verbunden mit: Anfang (Pfeil von Anfang), Ende (Pfeil zu Ende), Anfang";
-        QTest::newRow("Anfang") << 0 << "verbunden mit: Mitte (Pfeil zu Mitte), Mitte";
-        QTest::newRow("Ende") << 2 << "verbunden mit: Mitte (Pfeil von Mitte)";
-        QTest::newRow("alone") << 3 << "nicht verbunden";
+        QTest::newRow("Mitte") << 1 << "nicht ausgewählt, verbunden mit: Anfang (Pfeil von Anfang), Ende (Pfeil zu Ende), Anfang";
+        QTest::newRow("Anfang") << 0 << "nicht ausgewählt, verbunden mit: Mitte (Pfeil zu Mitte), Mitte";
+        QTest::newRow("Ende") << 2 << "nicht ausgewählt, verbunden mit: Mitte (Pfeil von Mitte)";
+        QTest::newRow("alone") << 3 << "nicht ausgewählt, nicht verbunden";
     }
 
     void descriptionsNameTheConnections()
@@ -149,7 +153,32 @@ private Q_SLOTS:
     {
         AddLink(*form, 3, 2, 3);
         QCOMPARE(Sheet()->child(3)->text(QAccessible::Description),
-                 QStringLiteral("verbunden mit: Ende (Pfeile in beide Richtungen)"));
+                 QStringLiteral("nicht ausgewählt, verbunden mit: Ende (Pfeile in beide Richtungen)"));
+    }
+
+    // A reader says "nicht ausgewählt" only for items of a list with a
+    // selection interface, which Qt 6.4 does not give: the description
+    // says it, and how many are selected where that is not just this box.
+    void descriptionsSayTheSelection_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("begins");
+        QTest::newRow("alone selected") << QList<int>{1} << 1 << "ausgewählt, ";
+        QTest::newRow("another selected") << QList<int>{1} << 0 << "nicht ausgewählt (1 Rahmen ausgewählt), ";
+        QTest::newRow("one of two") << QList<int>{0, 1} << 1 << "ausgewählt (2 Rahmen ausgewählt), ";
+        QTest::newRow("none selected") << QList<int>{} << 2 << "nicht ausgewählt, ";
+    }
+
+    void descriptionsSayTheSelection()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(int, box);
+        QFETCH(QString, begins);
+        for (const int i : selected)
+            Box(*form, i).selected = 1;
+        const QString description = Sheet()->child(box)->text(QAccessible::Description);
+        QVERIFY2(description.startsWith(begins), qPrintable(description));
     }
 
     // Selected, focused (the current box while the sheet has the keyboard),
@@ -219,6 +248,92 @@ private Q_SLOTS:
         QTest::keyClick(form->Panel3, Qt::Key_Delete);
         QVERIFY(Told(QAccessible::ObjectDestroyed, QString())); // its box is gone: no name left
         QCOMPARE(Sheet()->childCount(), 4);
+    }
+
+    // Regression: Ctrl+A in a large document told "the sheet reordered",
+    // which Qt's bridge answers with one signal per box (100,000 of them,
+    // each making an item). Now: at most a bound of selection changes and
+    // one change of the sheet's counts; nothing is "created".
+    void aSelectAllIsOneBoundedBatch()
+    {
+        form = NewTestWindow();
+        for (int i = 0; i < 2000; ++i)
+            AddBox(*form, u"Rahmen", 10 + 30.0 * (i % 40), 10 + 20.0 * (i / 40));
+        ReaderBridge::ListenInTests(Record);
+        form->PaintBox1Paint();
+        told.clear();
+        for (QAction *action : form->findChildren<QAction *>())
+            if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_A))
+                action->trigger();
+        QVERIFY(Box(*form, 1999).selected);
+        QVERIFY(told.size() <= 2 * 64 + 4);
+        const auto count = [](QAccessible::Event type) {
+            return std::count_if(told.begin(), told.end(), [type](const TTold &t) { return t.type == type; });
+        };
+        QCOMPARE(count(QAccessible::ObjectReorder), 0);
+        QCOMPARE(count(QAccessible::ObjectCreated), 0);
+        QCOMPARE(count(QAccessible::DescriptionChanged), 1);
+        QVERIFY(Told(QAccessible::DescriptionChanged, QStringLiteral("Zeichenblatt")));
+    }
+
+    // What a key did is told as a notice (a notification shown anew), as
+    // the status bar shows it.
+    void keysAreToldAsNotices_data()
+    {
+        using K = QList<QKeyCombination>;
+        const QKeyCombination tab(Qt::Key_Tab), undo(Qt::CTRL | Qt::Key_Z);
+        QTest::addColumn<K>("keys");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("delete") << K{tab, Qt::Key_Delete} << "Gelöscht: Anfang";
+        QTest::newRow("arrow") << K{tab, Qt::Key_Right} << "1 mm nach rechts, bei 11 / 10 mm";
+        QTest::newRow("undo") << K{tab, Qt::Key_Right, undo} << "Rückgängig: Verschieben von Anfang";
+        QTest::newRow("redo") << K{tab, Qt::Key_Delete, undo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}
+                              << "Wiederherstellen: Löschen von 1 Rahmen";
+        QTest::newRow("F2") << K{tab, Qt::Key_F2} << "Bearbeiten: Anfang";
+        QTest::newRow("select all") << K{Qt::CTRL | Qt::Key_A} << "4 Rahmen ausgewählt";
+    }
+
+    void keysAreToldAsNotices()
+    {
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(QString, notice);
+        ReaderBridge::ListenInTests(Record);
+        form->PaintBox1Paint();
+        for (const QKeyCombination key : keys) {
+            told.clear();
+            QTest::keyClick(form->Panel3, key.key(), key.keyboardModifiers());
+        }
+        QTRY_VERIFY(Told(QAccessible::ObjectShow, notice));
+    }
+
+    // Typing is told as the box's text once the typist pauses (a reader
+    // passes over name changes of list items).
+    void typingIsToldAfterAPause()
+    {
+        ReaderBridge::ListenInTests(Record);
+        form->PaintBox1Paint();
+        QTest::keyClick(form->Panel3, Qt::Key_Tab);
+        QTest::keyClick(form->Panel3, Qt::Key_F2);
+        told.clear();
+        QTest::keyClicks(form->Panel3, "sX");
+        QTest::keyClick(form->Panel3, Qt::Key_Backspace);
+        QVERIFY(!Told(QAccessible::ObjectShow, "Text: Anfangs"));
+        QTRY_VERIFY(Told(QAccessible::ObjectShow, "Text: Anfangs"));
+        QVERIFY(!Told(QAccessible::ObjectShow, "Text: Anfangss"));
+    }
+
+    // Back on the sheet (from a dialog, a menu, F6), the reader is told
+    // the current box once Qt has told it the sheet.
+    void theCurrentBoxIsToldOnReturn()
+    {
+        ReaderBridge::ListenInTests(Record);
+        form->PaintBox1Paint();
+        QTest::keyClick(form->Panel3, Qt::Key_Tab);
+        form->ZoomEd->setFocus();
+        told.clear();
+        form->Panel3->setFocus();
+        QVERIFY(!Told(QAccessible::Focus, "Anfang"));
+        QTRY_VERIFY(Told(QAccessible::Focus, "Anfang"));
     }
 
     // Items answer for the box at their index; past the end they are no

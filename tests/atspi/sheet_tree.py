@@ -76,11 +76,11 @@ def main():
         for line in seen:
             print(line)
         expected = [
-            ("Anfang", True, False, "verbunden mit: Mitte (Pfeil zu Mitte)"),
-            ("Mitte", True, True, "verbunden mit: Anfang (Pfeil von Anfang), Ende (Pfeil zu Ende), Seite"),
-            ("Ende", True, False, "verbunden mit: Mitte (Pfeil von Mitte), Seite (Pfeile in beide Richtungen)"),
-            ("Seite", True, False, "verbunden mit: Mitte, Ende (Pfeile in beide Richtungen)"),
-            ("leerer Rahmen", True, False, "nicht verbunden"),
+            ("Anfang", True, False, "nicht ausgewählt (1 Rahmen ausgewählt), verbunden mit: Mitte (Pfeil zu Mitte)"),
+            ("Mitte", True, True, "ausgewählt, verbunden mit: Anfang (Pfeil von Anfang), Ende (Pfeil zu Ende), Seite"),
+            ("Ende", True, False, "nicht ausgewählt (1 Rahmen ausgewählt), verbunden mit: Mitte (Pfeil von Mitte), Seite (Pfeile in beide Richtungen)"),
+            ("Seite", True, False, "nicht ausgewählt (1 Rahmen ausgewählt), verbunden mit: Mitte, Ende (Pfeile in beide Richtungen)"),
+            ("leerer Rahmen", True, False, "nicht ausgewählt (1 Rahmen ausgewählt), nicht verbunden"),
         ]
         if seen != expected:
             print("FAIL: expected", expected)
