@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+"""Walks the real program with the keyboard while the real Orca screen
+reader listens, in German, and checks what Orca speaks (the SPEECH OUTPUT
+lines of its debug log): a filtered row of "Verbinden...", the current box
+after the dialog, "nicht ausgewählt" on a current box outside the
+selection, the deleted box's name, a new box made with Enter.
+
+Usage: orca_walk.py PROGRAM   (inside a D-Bus session with the AT-SPI bus
+and an X display; see run_orca_walk.sh)."""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+from sheet_tree import box, wide
+
+
+def project(path):
+    """An office move: Umzug -> Kisten -> Küche, Lampe beside them, Bad."""
+    boxes = [box("Umzug", 10, 10), box("Kisten", 60, 10), box("Küche", 110, 10),
+             box("Lampe", 10, 40), box("Bad", 60, 40)]
+    links = [(0, 1, 2), (1, 2, 2)]
+    data = struct.pack("<i", len(boxes)) + b"".join(boxes) + struct.pack("<i", len(links))
+    data += b"".join(struct.pack("<iii", *link) for link in links)
+    data += struct.pack("<ddddiBddd", 3, 0.2, 0.2, 30, 0, 1, 2, 1, 2)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+# Orca writes its debug log through a block buffer: started through this,
+# its log is written line by line, as it speaks.
+ORCA_LINE_BY_LINE = """
+import builtins, runpy, sys
+plain_open = builtins.open
+log = sys.argv[1]
+def line_open(file, mode="r", buffering=-1, *rest, **named):
+    if mode == "w" and str(file) == log:
+        buffering = 1
+    return plain_open(file, mode, buffering, *rest, **named)
+builtins.open = line_open
+sys.argv = ["orca", "--debug-file=" + log] + sys.argv[2:]
+runpy.run_path("/usr/bin/orca", run_name="__main__")
+"""
+
+
+class Orca:
+    """Orca with its debug log: what it says, line by line."""
+
+    def __init__(self, folder, env):
+        self.log = os.path.join(folder, "orca.log")
+        self.read = 0
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", "-c", ORCA_LINE_BY_LINE, self.log, "-u", os.path.join(folder, "orca-prefs")],
+            env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(folder, "orca.err"), "w"))
+
+    def spoken(self):
+        """Everything said since the last call."""
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as log:
+                log.seek(self.read)
+                text = log.read()
+                self.read = log.tell()
+        except FileNotFoundError:
+            return []
+        return re.findall(r"SPEECH OUTPUT: '(.*?)'", text)
+
+    def wait_for(self, wanted, timeout=15, after=None):
+        """Waits until a spoken line contains `wanted` (after a line that
+        contains `after`, where given); returns all heard."""
+        heard = []
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            heard += self.spoken()
+            start = 0
+            if after is not None:
+                start = max((i + 1 for i, line in enumerate(heard) if after in line), default=len(heard))
+            if any(wanted in line for line in heard[start:]):
+                return heard, True
+            time.sleep(0.2)
+        return heard, False
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+def keys(*names):
+    for name in names:
+        if name.startswith("type:"):
+            subprocess.run(["xdotool", "type", "--delay", "150", name[5:]], check=True)
+        else:
+            subprocess.run(["xdotool", "key", name], check=True)
+        time.sleep(0.4)
+
+
+def main():
+    program = sys.argv[1]
+    # A running Orca of this user is someone's screen reader: never
+    # replaced by a test.
+    if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], stdout=subprocess.DEVNULL).returncode == 0:
+        print("SKIP: an Orca of this user is running; the test starts its own only where none is")
+        return 77
+    folder = tempfile.mkdtemp()
+    path = os.path.join(folder, "umzug.odx")
+    project(path)
+    # German without a generated German locale: Orca takes its messages
+    # from LANGUAGE.
+    env = dict(os.environ, HOME=folder, LANG="C.UTF-8", LANGUAGE="de",
+               XDG_CONFIG_HOME=os.path.join(folder, "config"), XDG_DATA_HOME=os.path.join(folder, "data"),
+               )
+    manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    orca = Orca(folder, env)
+    editor = None
+    failures = []
+
+    def step(what, sent, wanted, after=None):
+        keys(*sent)
+        heard, ok = orca.wait_for(wanted, after=after)
+        print(f"{what}: {' | '.join(heard)}")
+        if not ok:
+            failures.append(f"{what}: expected to hear {wanted!r}" + (f" after {after!r}" if after else ""))
+
+    try:
+        heard, ok = orca.wait_for("Bildschirmleser an", 30)
+        if not ok:
+            with open(os.path.join(folder, "orca.err")) as err:
+                print("FAIL: Orca did not start:", heard, err.read()[-2000:])
+            if os.path.exists(orca.log):
+                with open(orca.log, encoding="utf-8", errors="replace") as log:
+                    print(log.read()[-9000:])
+            return 1
+        editor = subprocess.Popen([program, path], env=dict(env, QT_QPA_PLATFORM="xcb"))
+        heard, ok = orca.wait_for("Zeichenblatt", 60)
+        print("start:", " | ".join(heard))
+        if not ok:
+            print("FAIL: the sheet was never announced")
+            return 1
+        # Tab: the first box in reading order, selected alone.
+        step("Tab", ["Tab"], "Umzug")
+        # The dialog's list filtered to one row: the reader names that row.
+        step("Ctrl+K, Kü", ["ctrl+k", "type:Kü"], "Küche")
+        # Back on the sheet, the reader ends on the current box, not on
+        # the list ("Liste mit 5 Einträgen" came last before).
+        step("Escape from the dialog", ["Escape"], "Umzug.", after="Liste mit")
+        # Ctrl+Tab moves without selecting: the box is outside the selection.
+        step("Ctrl+Tab", ["ctrl+Tab"], "nicht ausgewählt")
+        # Delete removes the selection (Umzug), not the current box.
+        step("Delete", ["Delete"], "Gelöscht: Umzug")
+        step("Enter", ["Return"], "leerer Rahmen")
+        step("typing", ["type:Birne"], "Text: Birne")
+        step("arrow key", ["Escape", "Right"], "1 mm nach rechts")
+        step("undo", ["ctrl+z"], "Rückgängig: Verschieben von Birne")
+    finally:
+        if editor:
+            editor.terminate()
+            editor.wait(timeout=20)
+        orca.stop()
+        manager.terminate()
+        shutil.rmtree(folder, ignore_errors=True)
+    for failure in failures:
+        print("FAIL:", failure)
+    if failures:
+        return 1
+    print("PASS: Orca spoke the walk")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
