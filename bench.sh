@@ -4,8 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/install-deps.sh
 # The mouse-handler benchmark reads the keyboard from a real X server; the
-# screen reader's benchmark runs once more with the AT-SPI bus listening.
-ordanix_install_deps xvfb xauth dbus at-spi2-core
+# screen reader's benchmark runs once more with the AT-SPI bus and a
+# listener on it.
+ordanix_install_deps xvfb xauth dbus at-spi2-core python3-pyatspi
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORDANIX_BUILD_TESTS=OFF -DORDANIX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)"
@@ -16,8 +17,8 @@ for bench in build-bench/bench/bench_*; do
             *bench_reader)
                 echo "without a reader:"
                 xvfb-run -a "$bench" "$@"
-                echo "with the AT-SPI bridge listening:"
-                scripts/with-reader-bridge.sh "$bench" "$@" ;;
+                echo "with the AT-SPI bridge and a listener for every object event:"
+                scripts/with-reader-bridge.sh scripts/with-reader-listener.sh "$bench" "$@" ;;
             *) "$bench" "$@" ;;
         esac
     fi

@@ -1,9 +1,11 @@
-// Editing a 10,000-box document while a screen reader's bridge listens:
-// a typed character and a move by an arrow key, each telling the reader
-// what changed. bench.sh runs it twice on a real X server, once without a
-// reader and once inside a D-Bus session with the AT-SPI bus (counter
+// Editing a 100,000-box document while a screen reader listens: a typed
+// character, a move by an arrow key, Tab, Ctrl+A and Delete, each telling
+// the reader what changed (the events the key causes later, such as the
+// notice, are handled within the timing). bench.sh runs it twice on a real
+// X server, once without a reader and once inside a D-Bus session with the
+// AT-SPI bus and a listener registered for every object event (counter
 // "bridge" 1), side by side; the targets are the editing benchmarks' (a
-// typed character within 16 ms).
+// typed character within 16 ms, Ctrl+A within 100 ms).
 #include "BenchSteps.h"
 #include "LargeDocument.h"
 #include "MainUnit.h"
@@ -12,6 +14,7 @@
 #include "TPaintBox.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -19,7 +22,7 @@
 
 namespace {
 
-constexpr int kBoxes = 10000;
+constexpr int kBoxes = 100000;
 
 TMainForm *Document()
 {
@@ -78,11 +81,54 @@ void BM_TabWithReader(benchmark::State &state)
     delete form;
 }
 
+// Everything selected (Ctrl+A), from one selected box; back to that
+// outside the timing.
+void BM_SelectAllWithReader(benchmark::State &state)
+{
+    TMainForm *form = Document();
+    state.counters["bridge"] = QAccessible::isActive();
+    QAction *selectAll = nullptr; // Ctrl+A, as its shortcut takes it
+    for (QAction *action : form->findChildren<QAction *>())
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_A))
+            selectAll = action;
+    Press(*form, Qt::Key_Tab);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        selectAll->trigger();
+        QApplication::processEvents();
+        state.PauseTiming();
+        Press(*form, Qt::Key_Tab);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    delete form;
+}
+
+// The current box, selected alone, deleted; the next one is current then.
+void BM_DeleteWithReader(benchmark::State &state)
+{
+    TMainForm *form = Document();
+    state.counters["bridge"] = QAccessible::isActive();
+    Press(*form, Qt::Key_Tab);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        Press(*form, Qt::Key_Delete);
+        QApplication::processEvents();
+        state.PauseTiming();
+        Press(*form, Qt::Key_Tab);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    delete form;
+}
+
 } // namespace
 
 BENCHMARK(BM_TypeCharacterWithReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArrowKeyMoveWithReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabWithReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllWithReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteWithReader)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

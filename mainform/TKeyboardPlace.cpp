@@ -42,6 +42,13 @@ TKeyboardPlace::TKeyboardPlace(TMainForm &form, QMenu &bearbeiten, QMenu &auswah
     bearbeiten.addSeparator();
     Rahmenbearbeiten1 = AddKeyEntry(bearbeiten, QStringLiteral("Rahmen &bearbeiten"), QKeySequence(Qt::Key_F2));
     NeuerRahmen1 = AddKeyEntry(bearbeiten, QStringLiteral("&Neuer Rahmen darunter"), QKeySequence(Qt::Key_Insert));
+    // Enter does the same while no box is being typed into (a screen reader
+    // keeps Insert for itself). A menu shows one key per entry, so the
+    // caption names both; Enter is no shortcut, it would take the open
+    // menu's Enter.
+    NeuerRahmen1->setText(NeuerRahmen1->text() + u'\t'
+                          + QKeySequence(Qt::Key_Insert).toString(QKeySequence::NativeText) + QStringLiteral(", ")
+                          + QKeySequence(Qt::Key_Return).toString(QKeySequence::NativeText));
     auswahl.addSeparator();
     NaechsterRahmen1 = AddKeyEntry(auswahl, QStringLiteral("Nä&chster Rahmen"), QKeySequence(Qt::Key_Tab));
     VorherigerRahmen1 = AddKeyEntry(auswahl, QStringLiteral("&Vorheriger Rahmen"), QKeySequence(Qt::SHIFT | Qt::Key_Tab));

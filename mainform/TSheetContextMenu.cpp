@@ -51,12 +51,12 @@ QAction *TSheetContextMenu::Entry(QAction *original)
 }
 
 // The keys of the entries stood for are shown beside them, as the menu
-// bar shows them; an entry of its own with the same key would make that
+// bar shows them (an entry whose caption names its keys keeps those); an entry of its own with the same key would make that
 // key ambiguous, so it is only written.
 void TSheetContextMenu::ShowKeys()
 {
     for (const auto &[entry, original] : standsFor)
-        if (!original->shortcut().isEmpty())
+        if (!original->shortcut().isEmpty() && !original->text().contains(u'\t'))
             entry->setText(entry->text() + u'\t' + original->shortcut().toString(QKeySequence::NativeText));
 }
 

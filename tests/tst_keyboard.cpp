@@ -196,6 +196,9 @@ private Q_SLOTS:
     void insertMakesABoxBelow()
     {
         QFETCH(QString, key);
+        // The menu entry names Enter too, though it is not its shortcut.
+        QVERIFY(form->keyboardPlace->NeuerRahmen1->text().endsWith(
+            QKeySequence(Qt::Key_Return).toString(QKeySequence::NativeText)));
         form->AbstandEd->SetValue(4);
         Press(*form, "Tab, " + key);
         QCOMPARE(form->ideen.Count(), 5u);
