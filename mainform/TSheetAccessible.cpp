@@ -11,6 +11,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -242,7 +244,7 @@ TSheetAccessibility::TSheetAccessibility(TMainForm &form, TKeyboardPlace &place)
     connect(&form, &TMainForm::SheetPainted, this, &TSheetAccessibility::SheetPainted);
     connect(&place, &TKeyboardPlace::CurrentChanged, this, &TSheetAccessibility::CurrentChanged);
     panel = form.Panel3;
-    panel->installEventFilter(this);
+    qApp->installEventFilter(this); // the sheet's focus and menus closing
     typedText.setSingleShot(true);
     typedText.setInterval(kTypedTextPauseMs);
     connect(&typedText, &QTimer::timeout, this, &TSheetAccessibility::TellTypedText);
@@ -250,17 +252,24 @@ TSheetAccessibility::TSheetAccessibility(TMainForm &form, TKeyboardPlace &place)
 
 // Qt tells the reader that the list has the keyboard after the list's
 // focus-in event: the current box is told after that, so that the reader
-// lands on the box (back from a dialog, a menu, the find window or F6).
+// lands on the box (back from a dialog, the find window or F6). A menu
+// closing gives no focus-in (the sheet kept the keyboard), so the box is
+// told then as well.
 bool TSheetAccessibility::eventFilter(QObject *watched, QEvent *event)
 {
     // The type first: the filter also sees the panel's last events while
-    // the window is being taken down.
-    if (event->type() == QEvent::FocusIn && watched == panel && ReaderBridge::Listening())
-        QTimer::singleShot(0, this, [this] {
-            if (form.Panel3->hasFocus() && place.Current() >= 0)
-                NotifyBox(place.Current(), QAccessible::Focus);
-        });
+    // the window is being taken down, and every event of the program.
+    const bool back = (event->type() == QEvent::FocusIn && watched == panel)
+        || (event->type() == QEvent::Hide && qobject_cast<QMenu *>(watched));
+    if (back && ReaderBridge::Listening())
+        QTimer::singleShot(0, this, &TSheetAccessibility::TellCurrentIfBack);
     return QObject::eventFilter(watched, event);
+}
+
+void TSheetAccessibility::TellCurrentIfBack()
+{
+    if (!QApplication::activePopupWidget() && form.Panel3->hasFocus() && place.Current() >= 0)
+        NotifyBox(place.Current(), QAccessible::Focus);
 }
 
 QString TSheetAccessibility::Description(const TMainForm &form, int index)

@@ -41,6 +41,7 @@ protected:
 
 private:
     void TellTypedText();
+    void TellCurrentIfBack();
     void SheetPainted();
     void CurrentChanged(int index);
     void NotifyBox(int index, int event);
