@@ -12,6 +12,7 @@
 #include "QtBenchMain.h"
 #include "TKeyPanel.h"
 #include "TPaintBox.h"
+#include "TViewMenu.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -81,20 +82,18 @@ void BM_TabWithReader(benchmark::State &state)
     delete form;
 }
 
-// Everything selected (Ctrl+A), from one selected box; back to that
-// outside the timing.
-void BM_SelectAllWithReader(benchmark::State &state)
+// One timed `step` per iteration, on the sheet with the first box current
+// and alone selected (Tab after each step, outside the timing); the events
+// the step leaves for later are handled within the timing.
+template <class Step>
+void EachFromTheCurrentBox(benchmark::State &state, const Step &step)
 {
     TMainForm *form = Document();
     state.counters["bridge"] = QAccessible::isActive();
-    QAction *selectAll = nullptr; // Ctrl+A, as its shortcut takes it
-    for (QAction *action : form->findChildren<QAction *>())
-        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_A))
-            selectAll = action;
     Press(*form, Qt::Key_Tab);
     QApplication::processEvents();
     for (auto _ : state) {
-        selectAll->trigger();
+        step(*form);
         QApplication::processEvents();
         state.PauseTiming();
         Press(*form, Qt::Key_Tab);
@@ -104,22 +103,17 @@ void BM_SelectAllWithReader(benchmark::State &state)
     delete form;
 }
 
+// Everything selected (Ctrl+A), from one selected box.
+void BM_SelectAllWithReader(benchmark::State &state)
+{
+    // As the shortcut Ctrl+A takes it.
+    EachFromTheCurrentBox(state, [](TMainForm &form) { form.findChild<TViewMenu *>()->Allesauswaehlen1->trigger(); });
+}
+
 // The current box, selected alone, deleted; the next one is current then.
 void BM_DeleteWithReader(benchmark::State &state)
 {
-    TMainForm *form = Document();
-    state.counters["bridge"] = QAccessible::isActive();
-    Press(*form, Qt::Key_Tab);
-    QApplication::processEvents();
-    for (auto _ : state) {
-        Press(*form, Qt::Key_Delete);
-        QApplication::processEvents();
-        state.PauseTiming();
-        Press(*form, Qt::Key_Tab);
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
-    delete form;
+    EachFromTheCurrentBox(state, [](TMainForm &form) { Press(form, Qt::Key_Delete); });
 }
 
 } // namespace
