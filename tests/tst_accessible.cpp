@@ -276,6 +276,21 @@ private Q_SLOTS:
         QVERIFY(Told(QAccessible::DescriptionChanged, QStringLiteral("Zeichenblatt")));
     }
 
+    // A typed character tells the reader about its box alone: boxes that
+    // did not change are never told again.
+    void unchangedBoxesAreNotTold()
+    {
+        ReaderBridge::ListenInTests(Record);
+        form->PaintBox1Paint();
+        QTest::keyClick(form->Panel3, Qt::Key_Tab);
+        QTest::keyClick(form->Panel3, Qt::Key_F2);
+        told.clear();
+        QTest::keyClick(form->Panel3, Qt::Key_S);
+        QVERIFY(!told.empty());
+        for (const TTold &t : told)
+            QVERIFY2(t.name == QStringLiteral("Anfangs"), qPrintable(t.name));
+    }
+
     // What a key did is told as a notice (a notification shown anew), as
     // the status bar shows it.
     void keysAreToldAsNotices_data()
