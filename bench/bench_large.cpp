@@ -11,7 +11,10 @@
 //  - open (read, first paint): 0.5 s;
 //  - document and history after 1,000 typed characters: 150 MB resident;
 //  - import of 100,000 lines into the 10,000-box document: 5 s and 300 MB
-//    more resident memory.
+//    more resident memory;
+//  - deleting one box, every ninth box, or all (select all, Delete), with
+//    its undo step and the paint: in time that grows with the document,
+//    not with its square (one box: 16 ms is the aim).
 
 #include "BenchSteps.h"
 #include "LargeDocument.h"
@@ -190,6 +193,24 @@ void BM_ImportLines(benchmark::State &state)
     }
 }
 
+// Deleting the boxes whose index is a multiple of `every` (1: all of
+// them; 0: box 0 alone), with the undo step and the paint after it.
+void BM_DeleteSelected(benchmark::State &state)
+{
+    const int every = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TMainForm *form = FullHdDocument(int(state.range(0)));
+        for (std::uint32_t i = 0; i < form->ideen.Count(); ++i)
+            static_cast<TIdee *>(form->ideen.At(i))->selected = every == 0 ? i == 0 : i % std::uint32_t(every) == 0;
+        state.ResumeTiming();
+        form->DeleteSelectedObjects();
+        state.PauseTiming();
+        delete form;
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 #define SIZES ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
@@ -204,6 +225,8 @@ BENCHMARK(BM_WheelRepaint)->Args({10000, 100})->Args({100000, 100})->Args({10000
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject) SIZES->Iterations(3);
 BENCHMARK(BM_TypeThousandCharacters) SIZES->Iterations(1);
+BENCHMARK(BM_DeleteSelected)->Args({100000, 0})->Args({100000, 9})->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportLines)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)

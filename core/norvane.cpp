@@ -187,6 +187,34 @@ void TDynaArray::Delete(std::int32_t nr)
     ResetCursor();
 }
 
+void TDynaArray::DeleteMarked(const std::vector<bool> &gone)
+{
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < count && i < gone.size(); ++i)
+        if (!gone[i]) {
+            if (kept != i)
+                std::memcpy(Record(kept), Record(i), size);
+            ++kept;
+        }
+    for (std::uint32_t i = std::uint32_t(gone.size()); i < count; ++i, ++kept)
+        if (kept != i)
+            std::memcpy(Record(kept), Record(i), size);
+    if (kept == count)
+        return;
+    const std::uint32_t bytes = kept == 0 ? 0 : BytesFor(kept);
+    count = kept;
+    if (kept != 0 && bytes != amemsize) {
+        if (void *block = allocator(poi, bytes)) {
+            poi = static_cast<unsigned char *>(block);
+            amemsize = bytes;
+        }
+    }
+    if (poi)
+        std::memset(Record(count), 0, amemsize - std::size_t(count) * size);
+    AllocLessMem();
+    ResetCursor();
+}
+
 void TDynaArray::Change(std::int32_t nr1, std::int32_t nr2)
 {
     if (nr1 < 0 || nr2 < 0 || std::uint32_t(nr1) >= count || std::uint32_t(nr2) >= count)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The one container of the program: fixed-size plain records in a single
 // zero-filled block that grows and shrinks in steps of 100 records, with a
@@ -45,6 +46,11 @@ public:
     void *Add();
     void *Insert(std::int32_t nr);
     void Delete(std::int32_t nr);
+    // Deletes every record i with gone[i] set, keeping the others in their
+    // order, in one pass; the block then shrinks once to what is left (or
+    // stays as it is where no smaller one can be had). `gone` holds Count()
+    // flags.
+    void DeleteMarked(const std::vector<bool> &gone);
     void Change(std::int32_t nr1, std::int32_t nr2);
     void Clear();
     void First();

@@ -181,6 +181,7 @@ public:
     void Panel3KeyDown(int key);
     void CreateNewIdee(double x, double y);
     void DeleteSelectedObjects();
+    void DeleteBoxes(const std::vector<int> &indexes);
     void extimDialogfensterbearbeiten1Click();
     void MarkierteObjektelschen1Click();
     void FontBtnClick();

@@ -1,5 +1,6 @@
 #include "MainUnit.h"
 
+#include "TBoxExtents.h"
 #include "TKeyboardPlace.h"
 #include "SheetBoxes.h"
 
@@ -399,36 +400,62 @@ void TMainForm::DeleteSelectedObjects()
     // Said in the status bar, so that a deletion by a key is seen (the
     // usual hint comes back after a few seconds).
     const QString note = DeletedNote(*this, selected);
-    if (!selected.empty())
-        CreateUndo();
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        const int i = *it;
-        for (int l = int(links.Count()) - 1; l >= 0; --l) {
-            auto &link = *static_cast<TLink *>(links.GetObject(std::uint32_t(l)));
-            if (link.nr1 == i || link.nr2 == i) {
-                links.Delete(l);
-                continue;
-            }
-            if (link.nr1 > i)
-                --link.nr1;
-            if (link.nr2 > i)
-                --link.nr2;
-        }
-        ReleaseIdee(IdeeAt(std::uint32_t(i)));
-        ideen.Delete(i);
-        keyboardPlace->BoxDeleted(i);
-        if (inedit && editnr == i) {
-            inedit = false;
-            Caret.Hide();
-        } else if (inedit && editnr > i) {
-            --editnr;
-        }
-    }
     if (!selected.empty()) {
+        CreateUndo();
+        DeleteBoxes(selected);
         SetChanged();
         statusBar()->showMessage(note, kStatusNoteMs);
     }
     PaintBox1Paint();
+}
+
+// The boxes at `indexes` (ascending) and every connection at them, in one
+// pass over the boxes and one over the connections, whatever their number:
+// a connection keeps its ends through a table of new indexes, just as if
+// the boxes had gone one by one from the highest down (an end beyond the
+// boxes, from a damaged file, moves down by the boxes deleted below it).
+void TMainForm::DeleteBoxes(const std::vector<int> &indexes)
+{
+    const std::uint32_t count = ideen.Count();
+    std::vector<bool> gone(count, false);
+    for (const int i : indexes)
+        gone[std::size_t(i)] = true;
+    std::vector<std::int32_t> renumber(count, -1);
+    std::int32_t next = 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!gone[i])
+            renumber[i] = next++;
+    const auto newEnd = [&](std::int32_t end) -> std::optional<std::int32_t> {
+        if (end >= 0 && std::uint32_t(end) < count)
+            return gone[std::size_t(end)] ? std::nullopt : std::optional(renumber[std::size_t(end)]);
+        const auto below = std::lower_bound(indexes.begin(), indexes.end(), end) - indexes.begin();
+        return end < 0 ? end : end - std::int32_t(below);
+    };
+    std::vector<bool> linkGone(links.Count(), false);
+    for (std::uint32_t l = 0; l < links.Count(); ++l) {
+        auto &link = *static_cast<TLink *>(links.At(l));
+        const auto one = newEnd(link.nr1), other = newEnd(link.nr2);
+        if (!one || !other) {
+            linkGone[l] = true;
+            continue;
+        }
+        link.nr1 = *one;
+        link.nr2 = *other;
+    }
+    links.DeleteMarked(linkGone);
+    for (const int i : indexes)
+        ReleaseIdee(IdeeAt(std::uint32_t(i)));
+    ideen.DeleteMarked(gone);
+    boxExtents->BoxesDeleted(renumber);
+    keyboardPlace->BoxesDeleted(renumber);
+    if (inedit && std::uint32_t(editnr) < count) {
+        if (gone[std::size_t(editnr)]) {
+            inedit = false;
+            Caret.Hide();
+        } else {
+            editnr = renumber[std::size_t(editnr)];
+        }
+    }
 }
 
 void TMainForm::MarkierteObjektelschen1Click()

@@ -35,6 +35,17 @@ TBoxExtents::TMeasured TBoxExtents::Measure(TCanvas &canvas, std::uint32_t index
     return entry.measured;
 }
 
+void TBoxExtents::BoxesDeleted(const std::vector<std::int32_t> &renumber)
+{
+    // Only the boxes measured so far have entries; the kept ones among them
+    // move down, and what lies beyond them was measured for others.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size() && i < renumber.size(); ++i)
+        if (renumber[i] >= 0)
+            entries[kept++] = entries[i];
+    entries.resize(kept);
+}
+
 void TBoxExtents::Truncate(std::uint32_t count)
 {
     if (count < entries.size())

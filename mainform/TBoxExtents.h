@@ -32,6 +32,9 @@ public:
     QSize Extent(std::uint32_t index) const { return entries[index].measured.extent; }
     // Forgets the boxes from `count` on (the document shrank).
     void Truncate(std::uint32_t count);
+    // Boxes were deleted; `renumber` gives each old index its new one, -1
+    // for a deleted box: the others keep what was measured for them.
+    void BoxesDeleted(const std::vector<std::int32_t> &renumber);
 
 private:
     struct TEntry

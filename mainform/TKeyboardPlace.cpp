@@ -99,12 +99,16 @@ void TKeyboardPlace::Follow(int index)
         ScrollBoxIntoView(form, idee);
 }
 
-void TKeyboardPlace::BoxDeleted(int index)
+void TKeyboardPlace::BoxesDeleted(const std::vector<std::int32_t> &renumber)
 {
-    if (current > index)
-        SetCurrent(current - 1);
-    else if (current == index)
-        SetCurrent(std::min(index, int(form.ideen.Count()) - 1));
+    if (current < 0 || std::size_t(current) >= renumber.size())
+        return;
+    for (std::size_t i = std::size_t(current); i < renumber.size(); ++i)
+        if (renumber[i] >= 0) {
+            SetCurrent(renumber[i]);
+            return;
+        }
+    SetCurrent(int(form.ideen.Count()) - 1);
 }
 
 void TKeyboardPlace::Step(bool backwards)

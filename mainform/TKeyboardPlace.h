@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <cstdint>
+#include <vector>
+
 class QAction;
 class QMenu;
 class TCanvas;
@@ -36,9 +39,10 @@ public:
     int Current() const;
     // Editing moved to box `index`: it becomes the current box.
     void Follow(int index);
-    // Box `index` was deleted: the place keeps to its box, or takes the
-    // box that moved into the deleted one's index.
-    void BoxDeleted(int index);
+    // Boxes were deleted; `renumber` gives each old index its new one, -1
+    // for a deleted box. The place keeps to its box, or takes the first box
+    // left after it (the one that moved into its index), else the last.
+    void BoxesDeleted(const std::vector<std::int32_t> &renumber);
 
     void Step(bool backwards);
     void Pass(bool backwards);

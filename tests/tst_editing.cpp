@@ -284,6 +284,10 @@ private Q_SLOTS:
         QTest::newRow("boxes 1 and 3") << "010100" << "2-4:1" << "1-2:1";
         QTest::newRow("both ends") << "001001" << "2-5:3 0-1:2" << "0-1:2";
         QTest::newRow("nothing selected") << "000000" << "0-1:0" << "0-1:0";
+        QTest::newRow("every box") << "111" << "0-1:0 1-2:2" << "";
+        // A damaged file's end past the boxes moves down by the boxes
+        // deleted below it, as it did when they went one by one.
+        QTest::newRow("ends beyond the boxes") << "0101" << "0-7:0 2-9:1 3-8:0" << "0-5:0 1-7:1";
     }
 
     void deleteRenumbers()

@@ -73,6 +73,49 @@ private Q_SLOTS:
             QCOMPARE(RecAt(a, i)->value, int(i + 1));
     }
 
+    // Many records deleted in one pass: the others keep their order, the
+    // block shrinks once to the hundreds left, and is zero beyond them.
+    void deleteMarked_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("gone");
+        QTest::addColumn<QList<int>>("left"); // values, 1-based
+        QTest::newRow("none") << 3 << QList<int>{} << QList<int>{1, 2, 3};
+        QTest::newRow("first and last") << 4 << QList<int>{0, 3} << QList<int>{2, 3};
+        QTest::newRow("all") << 3 << QList<int>{0, 1, 2} << QList<int>{};
+        QList<int> odd, evenValues;
+        for (int i = 0; i < 250; ++i)
+            if (i % 2)
+                odd << i;
+            else
+                evenValues << i + 1;
+        QTest::newRow("every other of 250") << 250 << odd << evenValues;
+    }
+
+    void deleteMarked()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, gone);
+        QFETCH(QList<int>, left);
+        TDynaArray a(sizeof(Rec), &current);
+        Fill(a, count);
+        std::vector<bool> marks(std::size_t(count), false);
+        for (const int i : gone)
+            marks[std::size_t(i)] = true;
+        a.DeleteMarked(marks);
+        QList<int> values;
+        for (std::uint32_t i = 0; i < a.Count(); ++i)
+            values << RecAt(a, i)->value;
+        QCOMPARE(values, left);
+        if (!gone.isEmpty())
+            QCOMPARE(a.ObjNr(), -1); // as after Delete: no record is current
+
+        const std::uint32_t slots = a.MemSize() / sizeof(Rec);
+        QCOMPARE(slots, left.isEmpty() ? 0u : (std::uint32_t(left.size()) + 99) / 100 * 100);
+        for (std::uint32_t i = a.Count(); i < slots; ++i)
+            QVERIFY(AllZero(RecAt(a, i)));
+    }
+
     void deletingTheOnlyRecordReleasesEverything()
     {
         TDynaArray a(sizeof(Rec), &current);
