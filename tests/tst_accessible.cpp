@@ -65,6 +65,17 @@ class TstAccessible : public QObject
 
     QAccessibleInterface *Sheet() { return QAccessible::queryAccessibleInterface(form->Panel3); }
 
+    // A reader listens from the first paint on; "Anfang" is current and
+    // being edited, and nothing has been told yet.
+    void ListenWhileEditingAnfang()
+    {
+        ReaderBridge::ListenInTests(Record);
+        form->PaintBox1Paint();
+        QTest::keyClick(form->Panel3, Qt::Key_Tab);
+        QTest::keyClick(form->Panel3, Qt::Key_F2);
+        told.clear();
+    }
+
 private Q_SLOTS:
     void initTestCase() { env = std::make_unique<TestEnvironment>(); }
 
@@ -230,16 +241,15 @@ private Q_SLOTS:
         QVERIFY(state != told.end() && state->changed.selected);
     }
 
-    // Every typed character's result, and the number of boxes.
+    // Every typed character's result, told of its box alone (boxes that did
+    // not change are never told again), and the number of boxes.
     void textsAndCountsAreTold()
     {
-        ReaderBridge::ListenInTests(Record);
-        form->PaintBox1Paint();
-        QTest::keyClick(form->Panel3, Qt::Key_Tab);
-        QTest::keyClick(form->Panel3, Qt::Key_F2);
-        told.clear();
+        ListenWhileEditingAnfang();
         QTest::keyClick(form->Panel3, Qt::Key_S);
         QVERIFY(Told(QAccessible::NameChanged, "Anfangs"));
+        for (const TTold &t : told)
+            QVERIFY2(t.name == QStringLiteral("Anfangs"), qPrintable(t.name));
         told.clear();
         QTest::keyClick(form->Panel3, Qt::Key_Insert);
         QVERIFY(Told(QAccessible::ObjectCreated, "leerer Rahmen"));
@@ -276,21 +286,6 @@ private Q_SLOTS:
         QVERIFY(Told(QAccessible::DescriptionChanged, QStringLiteral("Zeichenblatt")));
     }
 
-    // A typed character tells the reader about its box alone: boxes that
-    // did not change are never told again.
-    void unchangedBoxesAreNotTold()
-    {
-        ReaderBridge::ListenInTests(Record);
-        form->PaintBox1Paint();
-        QTest::keyClick(form->Panel3, Qt::Key_Tab);
-        QTest::keyClick(form->Panel3, Qt::Key_F2);
-        told.clear();
-        QTest::keyClick(form->Panel3, Qt::Key_S);
-        QVERIFY(!told.empty());
-        for (const TTold &t : told)
-            QVERIFY2(t.name == QStringLiteral("Anfangs"), qPrintable(t.name));
-    }
-
     // What a key did is told as a notice (a notification shown anew), as
     // the status bar shows it.
     void keysAreToldAsNotices_data()
@@ -325,11 +320,7 @@ private Q_SLOTS:
     // passes over name changes of list items).
     void typingIsToldAfterAPause()
     {
-        ReaderBridge::ListenInTests(Record);
-        form->PaintBox1Paint();
-        QTest::keyClick(form->Panel3, Qt::Key_Tab);
-        QTest::keyClick(form->Panel3, Qt::Key_F2);
-        told.clear();
+        ListenWhileEditingAnfang();
         QTest::keyClicks(form->Panel3, "sX");
         QTest::keyClick(form->Panel3, Qt::Key_Backspace);
         QVERIFY(!Told(QAccessible::ObjectShow, "Text: Anfangs"));
