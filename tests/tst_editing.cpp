@@ -2,6 +2,7 @@
 #include "TEdgeScroller.h"
 
 #include "TKeyPanel.h"
+#include "TKeyboardPlace.h"
 #include "TKeyState.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+
+#include <array>
 
 namespace {
 
@@ -51,6 +54,60 @@ void DoubleClick(TMainForm &form, int x, int y)
     Mouse(form, QEvent::MouseButtonRelease, x, y);
     Mouse(form, QEvent::MouseButtonDblClick, x, y);
     Mouse(form, QEvent::MouseButtonRelease, x, y);
+}
+
+// The document as far as a deletion concerns it.
+struct TDeletionModel
+{
+    QStringList texts;
+    QList<std::array<int, 3>> links; // nr1, nr2, arrows
+    bool inedit = false;
+    int editnr = 0;
+    int current = -1;
+    bool operator==(const TDeletionModel &) const = default;
+};
+
+TDeletionModel ModelOf(TMainForm &form)
+{
+    TDeletionModel model;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        model.texts << TextOf(Box(form, i));
+    for (std::uint32_t i = 0; i < form.links.Count(); ++i) {
+        const auto &l = *static_cast<const TLink *>(form.links.At(i));
+        model.links.append({l.nr1, l.nr2, l.arrows});
+    }
+    model.inedit = form.inedit;
+    model.editnr = form.inedit ? form.editnr : 0;
+    model.current = form.keyboardPlace->Current();
+    return model;
+}
+
+// The deletion as the boxes went one at a time, from the highest index
+// down, each with its connections, the later ones renumbered.
+TDeletionModel DeletedOneByOne(TDeletionModel model, const QList<int> &selected)
+{
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        const int i = *it;
+        for (qsizetype l = model.links.size() - 1; l >= 0; --l) {
+            auto &link = model.links[l];
+            if (link[0] == i || link[1] == i) {
+                model.links.removeAt(l);
+                continue;
+            }
+            link[0] -= link[0] > i;
+            link[1] -= link[1] > i;
+        }
+        model.texts.removeAt(i);
+        if (model.inedit && model.editnr == i)
+            model.inedit = false, model.editnr = 0;
+        else if (model.inedit && model.editnr > i)
+            --model.editnr;
+        if (model.current > i)
+            --model.current;
+        else if (model.current == i)
+            model.current = std::min(i, int(model.texts.size()) - 1);
+    }
+    return model;
 }
 
 void Type(TMainForm &form, const QString &text)
@@ -307,6 +364,54 @@ private Q_SLOTS:
         const bool any = selected.contains('1');
         QCOMPARE(form->undos.Count(), any ? 1u : 0u);
         QCOMPARE(form->changed, any);
+    }
+
+    // Deleting at once gives what deleting one box at a time gave: texts,
+    // connections (among the deleted, between them and the rest, and a
+    // damaged file's end past the boxes), the edited box and the current
+    // box.
+    void deletingAtOnceEqualsOneByOne_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("edited");
+        QTest::addColumn<int>("current");
+        QTest::newRow("none") << QList<int>{} << 4 << 6;
+        QTest::newRow("one") << QList<int>{5} << 4 << 5;
+        QTest::newRow("first") << QList<int>{0} << 0 << 0;
+        QTest::newRow("last") << QList<int>{11} << 11 << 11;
+        QTest::newRow("every other") << QList<int>{0, 2, 4, 6, 8, 10} << 5 << 4;
+        QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11} << 3 << 3;
+        QTest::newRow("the edited box") << QList<int>{4} << 4 << 9;
+        QTest::newRow("connected among themselves") << QList<int>{2, 3, 7} << 8 << 3;
+        QTest::newRow("a run at the end") << QList<int>{9, 10, 11} << 10 << 10;
+    }
+
+    void deletingAtOnceEqualsOneByOne()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(int, edited);
+        QFETCH(int, current);
+        for (int i = 0; i < 12; ++i)
+            AddBox(*form, u"b" + QString::number(i).toStdU16String(), 20.0 * i, 0);
+        for (int i = 0; i + 1 < 12; ++i)
+            AddLink(*form, i, i + 1, i % 4);
+        AddLink(*form, 7, 2, 3);
+        AddLink(*form, 3, 2, 1);
+        AddLink(*form, 0, 11, 2);
+        AddLink(*form, 5, 40, 0); // past the boxes, as a damaged file may have it
+        form->EditIdee(current);
+        form->EditIdee(edited);
+        form->keyboardPlace->Follow(current);
+        for (const int i : selected)
+            Box(*form, std::uint32_t(i)).selected = 1;
+        const TDeletionModel expected = DeletedOneByOne(ModelOf(*form), selected);
+        form->DeleteSelectedObjects();
+        const TDeletionModel actual = ModelOf(*form);
+        QCOMPARE(actual.texts, expected.texts);
+        QCOMPARE(actual.links, expected.links);
+        QCOMPARE(actual.inedit, expected.inedit);
+        QCOMPARE(actual.editnr, expected.editnr);
+        QCOMPARE(actual.current, expected.current);
     }
 
     void editnrFollowsItsBox()
