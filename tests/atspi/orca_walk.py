@@ -104,7 +104,8 @@ def main():
     program = sys.argv[1]
     # A running Orca of this user is someone's screen reader: never
     # replaced by a test.
-    if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], stdout=subprocess.DEVNULL).returncode == 0:
+    if shutil.which("pgrep") and subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                               stdout=subprocess.DEVNULL).returncode == 0:
         print("SKIP: an Orca of this user is running; the test starts its own only where none is")
         return 77
     folder = tempfile.mkdtemp()
