@@ -1,5 +1,5 @@
-// Every everyday action in documents of 10,000 and of 100,000 boxes (rows of
-// 100 boxes, each joined to the next), on a full-HD sheet. Run under
+// Every everyday action in documents of 10,000, 100,000 and 1,000,000 boxes
+// (rows of 100 boxes, each joined to the next), on a full-HD sheet. Run under
 // xvfb-run (./bench.sh does), so that reading the keyboard costs what it
 // costs in use. Targets at 100,000 boxes:
 //  - typed character (snapshot, change, paint): 16 ms, at most twice the
@@ -213,9 +213,9 @@ void BM_DeleteSelected(benchmark::State &state)
 
 } // namespace
 
-#define SIZES ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+#define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_TypeCharacter) SIZES;
-BENCHMARK(BM_DragStep)->Args({10000, 1})->Args({100000, 1})->Args({10000, 1000})->Args({100000, 1000})
+BENCHMARK(BM_DragStep)->Args({10000, 1})->Args({100000, 1})->Args({1000000, 1})->Args({10000, 1000})->Args({100000, 1000})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressOnBox) SIZES;
 BENCHMARK(BM_PressOnEmptySheet) SIZES;
@@ -225,7 +225,7 @@ BENCHMARK(BM_WheelRepaint)->Args({10000, 100})->Args({100000, 100})->Args({10000
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject) SIZES->Iterations(3);
 BENCHMARK(BM_TypeThousandCharacters) SIZES->Iterations(1);
-BENCHMARK(BM_DeleteSelected)->Args({100000, 0})->Args({100000, 9})->Args({100000, 1})
+BENCHMARK(BM_DeleteSelected)->Args({100000, 0})->Args({100000, 9})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportLines)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
