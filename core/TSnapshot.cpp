@@ -61,51 +61,73 @@ void TSnapshot::Restore(TIdee &box, const TStoredBox &stored)
     CopyIdee(box, stored.record, stored.content->text, stored.content->font);
 }
 
-TSnapshot::TChange TSnapshot::ChangeFrom(const TDynaArray &ideen, const TDynaArray &links) const
+namespace {
+
+// What a restore met, kind by kind: the first box and how many.
+class TChangeNotes
 {
-    using TKind = TChange::TKind;
-    if (ideen.Count() != boxes.Count())
-        return {TKind::BoxCount, 0, 0};
-    // The first box and the number of boxes for each kind, by kind.
-    constexpr int kKinds = int(TKind::Selection) + 1;
-    std::uint32_t first[kKinds] = {};
-    std::uint32_t count[kKinds] = {};
-    const auto note = [&](TKind kind, std::uint32_t i) {
-        if (count[int(kind)]++ == 0)
-            first[int(kind)] = i;
-    };
-    boxes.ForEach([&](std::uint32_t i, const TStoredBox &stored) {
-        const TIdee &box = BoxAt(ideen, i);
-        if (box.revision != stored.record.revision)
-            note(IdeeText(box) == stored.content->text ? TKind::Font : TKind::Text, i);
-        if (std::memcmp(&box.x, &stored.record.x, 2 * sizeof(double)) != 0)
-            note(TKind::Position, i);
-        if (box.linecolor != stored.record.linecolor || box.fillcolor != stored.record.fillcolor)
-            note(TKind::Colour, i);
-        if (box.selected != stored.record.selected)
-            note(TKind::Selection, i);
-    });
-    bool linksDiffer = links.Count() != this->links.Count();
-    if (!linksDiffer)
-        this->links.ForEach([&](std::uint32_t i, const TLink &link) { linksDiffer = linksDiffer || !SameLink(links, i, link); });
-    if (linksDiffer)
-        note(TKind::Links, 0);
-    for (const TKind kind : {TKind::Text, TKind::Font, TKind::Position, TKind::Colour, TKind::Links, TKind::Selection})
-        if (count[int(kind)])
-            return {kind, first[int(kind)], count[int(kind)]};
-    return {};
+public:
+    using TKind = TSnapshot::TChange::TKind;
+
+    void Note(TKind kind, std::uint32_t i, const TIdee *box = nullptr)
+    {
+        TSnapshot::TChange &entry = kinds[std::size_t(kind)];
+        if (entry.boxes++ == 0) {
+            entry.kind = kind;
+            entry.box = i;
+            if (box)
+                entry.textBefore = IdeeText(*box);
+        }
+    }
+
+    TSnapshot::TChange First() const
+    {
+        for (const TKind kind : {TKind::BoxCount, TKind::Text, TKind::Font, TKind::Position, TKind::Colour, TKind::Links,
+                                 TKind::Selection})
+            if (kinds[std::size_t(kind)].boxes)
+                return kinds[std::size_t(kind)];
+        return {};
+    }
+
+private:
+    TSnapshot::TChange kinds[std::size_t(TKind::Selection) + 1];
+};
+
+// Box `i` differs from its stored record: in what.
+void NoteDifferences(TChangeNotes &notes, std::uint32_t i, const TIdee &box, const TIdee &stored,
+                     const std::u16string &storedText)
+{
+    using TKind = TSnapshot::TChange::TKind;
+    if (box.revision != stored.revision)
+        notes.Note(IdeeText(box) == storedText ? TKind::Font : TKind::Text, i, &box);
+    if (std::memcmp(&box.x, &stored.x, 2 * sizeof(double)) != 0)
+        notes.Note(TKind::Position, i, &box);
+    if (box.linecolor != stored.linecolor || box.fillcolor != stored.fillcolor)
+        notes.Note(TKind::Colour, i, &box);
+    if (box.selected != stored.selected)
+        notes.Note(TKind::Selection, i, &box);
 }
 
-bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links) const
+} // namespace
+
+bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *change) const
 {
+    TChangeNotes notes;
+    using TKind = TChange::TKind;
+    if (links.Count() != this->links.Count())
+        notes.Note(TKind::Links, 0);
+    if (ideen.Count() != boxes.Count())
+        notes.Note(TKind::BoxCount, 0);
     while (links.Count() > this->links.Count())
         links.Delete(std::int32_t(links.Count()) - 1);
     bool grown = true;
     this->links.ForEach([&](std::uint32_t i, const TLink &link) {
         void *target = i < links.Count() ? links.At(i) : grown ? links.Add() : nullptr;
         grown = target != nullptr;
-        if (target && !SameLink(links, i, link))
+        if (target && !SameLink(links, i, link)) {
+            notes.Note(TKind::Links, 0);
             std::memcpy(target, &link, sizeof(TLink));
+        }
     });
     while (ideen.Count() > boxes.Count()) {
         ReleaseIdee(*static_cast<TIdee *>(ideen.At(ideen.Count() - 1)));
@@ -122,6 +144,8 @@ bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links) const
         TIdee &box = *static_cast<TIdee *>(ideen.At(i));
         if (SameBox(box, stored.record))
             return;
+        if (change)
+            NoteDifferences(notes, i, box, stored.record, stored.content->text);
         if (box.revision != stored.record.revision) {
             ReleaseIdee(box);
             Restore(box, stored);
@@ -133,5 +157,7 @@ bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links) const
         box.text = text;
         box.font = font;
     });
+    if (change)
+        *change = notes.First();
     return grown;
 }

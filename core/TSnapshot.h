@@ -33,25 +33,26 @@ public:
     TSnapshot(const TDynaArray &ideen, const TDynaArray &links, const TSnapshot *neighbour,
               std::uint32_t knownSame = 0, std::uint32_t knownSameLinks = 0);
 
-    // Makes the document's arrays equal to the snapshot, replacing only the
-    // boxes and connections that differ (empty arrays get own copies of all):
-    // a box whose revision is still the stored one keeps its text buffer and
-    // font object. False when an array could not grow (the record array has
-    // reported it); what was restored stays.
-    bool RestoreOver(TDynaArray &ideen, TDynaArray &links) const;
-
-    // What restoring the snapshot over the document changes, told by the
-    // first kind found in this order: the number of boxes, a text, a font,
-    // positions, colours, the connections, the selection. `box` is the
-    // first box of that kind, `boxes` how many there are.
+    // What restoring a snapshot changed, told by the first kind found in
+    // this order: the number of boxes, a text, a font, positions, colours,
+    // the connections, the selection. `box` is the first box of that kind,
+    // `boxes` how many there are, `textBefore` that box's text before.
     struct TChange
     {
         enum class TKind { None, BoxCount, Text, Font, Position, Colour, Links, Selection };
         TKind kind = TKind::None;
         std::uint32_t box = 0;
         std::uint32_t boxes = 0;
+        std::u16string textBefore;
     };
-    TChange ChangeFrom(const TDynaArray &ideen, const TDynaArray &links) const;
+
+    // Makes the document's arrays equal to the snapshot, replacing only the
+    // boxes and connections that differ (empty arrays get own copies of all):
+    // a box whose revision is still the stored one keeps its text buffer and
+    // font object. False when an array could not grow (the record array has
+    // reported it); what was restored stays. `change`, where given, learns
+    // what differed, from the same comparison.
+    bool RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *change = nullptr) const;
 
     std::uint32_t BoxCount() const { return boxes.Count(); }
     std::uint32_t LinkCount() const { return links.Count(); }

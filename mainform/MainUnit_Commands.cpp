@@ -105,15 +105,12 @@ void TMainForm::RestoreUndo(bool redoit)
         undosdone = 1;
     }
     EndEditing();
-    const TSnapshot &snapshot = *SnapshotAt(std::int64_t(undos.Count()) - 1 - undosdone);
-    const TSnapshot::TChange change = snapshot.ChangeFrom(ideen, links);
     const std::uint32_t boxesBefore = ideen.Count();
-    // The step is named as it was done: undo names the box as it is now,
-    // redo as it will be.
-    QString name = change.box < ideen.Count() ? BoxName(IdeeAt(change.box)) : QString();
-    snapshot.RestoreOver(ideen, links);
-    if (redoit && change.box < ideen.Count())
-        name = BoxName(IdeeAt(change.box));
+    TSnapshot::TChange change;
+    SnapshotAt(std::int64_t(undos.Count()) - 1 - undosdone)->RestoreOver(ideen, links, &change);
+    // The step is named as it was done: undo names the box as it was
+    // before, redo as it is now.
+    const QString name = redoit && change.box < ideen.Count() ? BoxName(IdeeAt(change.box)) : BoxName(change.textBefore);
     ++undosdone;
     ShowWhetherSaved();
     PaintBox1Paint();

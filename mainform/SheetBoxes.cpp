@@ -5,7 +5,11 @@
 
 QString BoxName(const TIdee &idee)
 {
-    const std::u16string_view text = IdeeText(idee);
+    return BoxName(IdeeText(idee));
+}
+
+QString BoxName(std::u16string_view text)
+{
     if (text.empty())
         return QStringLiteral("leerer Rahmen");
     return QString::fromUtf16(text.data(), qsizetype(text.size()));

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 class TMainForm;
@@ -12,6 +13,7 @@ struct TIdee;
 // The boxes as the keyboard and a screen reader meet them: by name (the
 // text, or "leerer Rahmen" for an empty one) and by rectangle in mm.
 QString BoxName(const TIdee &idee);
+QString BoxName(std::u16string_view text);
 std::vector<TNavBox> NavBoxes(const TMainForm &form);
 // What the user is told of deleting these boxes: "Gelöscht: Lampe" for
 // one, "3 Rahmen gelöscht" for more; empty for none.

@@ -4,6 +4,7 @@
 #include "TSnapshot.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -48,7 +49,11 @@ void Change(TMainForm &form, const char16_t *text)
     form.SetChanged();
 }
 
+using TChange = std::function<void(TMainForm &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(TChange)
 
 class TstUndo : public QObject
 {
@@ -99,6 +104,48 @@ private Q_SLOTS:
         ExpectState({"[]", "[1]", "[1,2]"}, 2, "1", true, true);
         Change(*form, u"3");
         ExpectState({"[]", "[1]"}, 0, "1,3", true, false);
+    }
+
+    // Undo and redo say what the step changed, in the status bar (and so to
+    // a screen reader): the box as it was before undo, as it is after redo.
+    void stepsAreNamed_data()
+    {
+        QTest::addColumn<TChange>("change");
+        QTest::addColumn<QString>("undone");
+        QTest::addColumn<QString>("redone");
+        QTest::newRow("text") << TChange([](TMainForm &f) { AssignIdeeText(Box(f, 1), u"Schirm"); })
+                              << "Rückgängig: Text von Schirm" << "Wiederherstellen: Text von Schirm";
+        QTest::newRow("font") << TChange([](TMainForm &f) {
+            TFont font = *Box(f, 0).font;
+            font.SetSize(20);
+            AssignIdeeFont(Box(f, 0), font);
+        }) << "Rückgängig: Schrift von Lampe" << "Wiederherstellen: Schrift von Lampe";
+        QTest::newRow("move two") << TChange([](TMainForm &f) { Box(f, 0).x += 1, Box(f, 1).y += 1; })
+                                  << "Rückgängig: Verschieben von 2 Rahmen" << "Wiederherstellen: Verschieben von 2 Rahmen";
+        QTest::newRow("colour") << TChange([](TMainForm &f) { Box(f, 1).fillcolor = 0x00FF00; })
+                                << "Rückgängig: Farbe von Birne" << "Wiederherstellen: Farbe von Birne";
+        QTest::newRow("connection") << TChange([](TMainForm &f) { AddLink(f, 0, 1, 2); })
+                                    << "Rückgängig: Verbindung" << "Wiederherstellen: Verbindung";
+        QTest::newRow("new box") << TChange([](TMainForm &f) { AddBox(f, u"neu"); })
+                                 << "Rückgängig: Neuer Rahmen" << "Wiederherstellen: Neuer Rahmen";
+        QTest::newRow("selection") << TChange([](TMainForm &f) { Box(f, 0).selected = 1; })
+                                   << "Rückgängig: Auswahl" << "Wiederherstellen: Auswahl";
+    }
+
+    void stepsAreNamed()
+    {
+        QFETCH(TChange, change);
+        QFETCH(QString, undone);
+        QFETCH(QString, redone);
+        AddBox(*form, u"Lampe");
+        AddBox(*form, u"Birne");
+        form->CreateUndo();
+        change(*form);
+        form->SetChanged();
+        form->UndoBtnClick();
+        QCOMPARE(form->statusBar()->currentMessage(), undone);
+        form->ReDoBtnClick();
+        QCOMPARE(form->statusBar()->currentMessage(), redone);
     }
 
     void nothingToUndoOrRedo()
