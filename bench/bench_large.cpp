@@ -20,10 +20,14 @@
 #include "LargeDocument.h"
 #include "MainUnit.h"
 #include "QtBenchMain.h"
+#include "TConnectDialog.h"
+#include "TConnectMenu.h"
 #include "TDialogScript.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -211,6 +215,45 @@ void BM_DeleteSelected(benchmark::State &state)
     }
 }
 
+// "Verbinden..." (Ctrl+K) with one box selected, until the dialog shows its
+// list; closed outside the timing.
+void BM_ConnectDialogOpen(benchmark::State &state)
+{
+    TMainForm *form = FullHdDocument(int(state.range(0)));
+    static_cast<TIdee *>(form->ideen.At(0))->selected = 1;
+    auto *menu = form->findChild<TConnectMenu *>();
+    for (auto _ : state) {
+        menu->Verbinden1Click();
+        QApplication::processEvents();
+        state.PauseTiming();
+        menu->Dialog()->reject();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    delete form;
+}
+
+// One character more in the dialog's filter: "Idee" to "Idee 9".
+void BM_ConnectFilterCharacter(benchmark::State &state)
+{
+    TMainForm *form = FullHdDocument(int(state.range(0)));
+    static_cast<TIdee *>(form->ideen.At(0))->selected = 1;
+    auto *menu = form->findChild<TConnectMenu *>();
+    menu->Verbinden1Click();
+    QApplication::processEvents();
+    QLineEdit *filter = menu->Dialog()->FilterEdit;
+    for (auto _ : state) {
+        state.PauseTiming();
+        filter->setText(QStringLiteral("Idee"));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        filter->setText(QStringLiteral("Idee 9"));
+        QApplication::processEvents();
+    }
+    menu->Dialog()->reject();
+    delete form;
+}
+
 } // namespace
 
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
@@ -227,6 +270,8 @@ BENCHMARK(BM_OpenProject) SIZES->Iterations(3);
 BENCHMARK(BM_TypeThousandCharacters) SIZES->Iterations(1);
 BENCHMARK(BM_DeleteSelected)->Args({100000, 0})->Args({100000, 9})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConnectDialogOpen) SIZES;
+BENCHMARK(BM_ConnectFilterCharacter) SIZES;
 BENCHMARK(BM_ImportLines)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)

@@ -6,10 +6,12 @@
 #include <utility>
 #include <vector>
 
-// The boxes a dialog offers, as (index, name) rows. A view asks only for
-// the rows it shows, so a list of 100,000 boxes costs no widget per box,
-// and a filter in front of it leaves out rows instead of hiding them (a
-// screen reader counts and names the rows on the screen).
+// The boxes a dialog offers, as (index, name) rows, and the filter in front
+// of them. A view asks only for the rows it shows, so a list of a million
+// boxes costs no widget per box; the filter leaves out rows instead of
+// hiding them (a screen reader counts and names the rows on the screen).
+// It searches one case-folded copy of all names at once, so that a typed
+// character answers at once in a long list.
 class TBoxListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -20,10 +22,17 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void SetRows(std::vector<std::pair<int, QString>> rows);
+    // Only the rows whose name holds `text` in any case stay; every row
+    // for an empty one.
+    void SetFilter(const QString &text);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
     std::vector<std::pair<int, QString>> rows;
+    QString folded;           // every name case-folded, each followed by a zero
+    std::vector<int> starts;  // where each row's name begins in `folded`
+    std::vector<int> shown;   // the rows the filter leaves, in order
+    bool all = true;          // no filter: every row, without a list of them
 };

@@ -12,7 +12,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
 TConnectDialog::TConnectDialog(QWidget *parent)
@@ -33,10 +32,7 @@ TConnectDialog::TConnectDialog(QWidget *parent)
     auto *listLabel = new QLabel(QStringLiteral("&Verbinden mit:"), this);
     BoxList = new QListView(this);
     boxes = new TBoxListModel(this);
-    shown = new QSortFilterProxyModel(this);
-    shown->setSourceModel(boxes);
-    shown->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    BoxList->setModel(shown);
+    BoxList->setModel(boxes);
     BoxList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BoxList->setUniformItemSizes(true);
     listLabel->setBuddy(BoxList);
@@ -141,8 +137,8 @@ bool TConnectDialog::eventFilter(QObject *watched, QEvent *event)
 // chosen.
 void TConnectDialog::Filter(const QString &text)
 {
-    shown->setFilterFixedString(text);
-    BoxList->setCurrentIndex(shown->index(0, 0));
+    boxes->SetFilter(text);
+    BoxList->setCurrentIndex(boxes->index(0, 0));
     UpdateOk();
 }
 

@@ -12,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QRadioButton;
-class QSortFilterProxyModel;
 class TBoxListModel;
 
 // "Verbinden": the box to connect the selection to, picked from a list
@@ -55,7 +54,6 @@ private:
 
     QString ChosenName() const;
 
-    TBoxListModel *boxes;
-    QSortFilterProxyModel *shown; // the rows the filter leaves
+    TBoxListModel *boxes; // with the filter in front
     QStringList fromNames;
 };

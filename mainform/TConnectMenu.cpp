@@ -60,28 +60,61 @@ void TConnectMenu::Verbinden1Click()
     dialog->open();
 }
 
+namespace {
+
+// Which rows share their name with another row. Names are compared by a
+// hash first, sorted, so that only names of equal hash are compared
+// letter by letter: a million rows, nearly all different, take one sort
+// of numbers instead of a million insertions into a table of strings.
+std::vector<bool> SharedNames(const std::vector<std::pair<int, QString>> &rows)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> byHash(rows.size()); // hash, row
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        byHash[r] = {qHash(rows[r].second), r};
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<bool> shared(rows.size(), false);
+    for (std::size_t first = 0; first < byHash.size();) {
+        std::size_t end = first + 1;
+        while (end < byHash.size() && byHash[end].first == byHash[first].first)
+            ++end;
+        if (end - first > 1) {
+            // Equal hashes: mostly equal names (99,999 empty boxes), now and
+            // then different ones; sorted by name, equal ones stand together.
+            const auto name = [&](const std::pair<std::size_t, std::size_t> &entry) -> const QString & {
+                return rows[entry.second].second;
+            };
+            std::sort(byHash.begin() + std::ptrdiff_t(first), byHash.begin() + std::ptrdiff_t(end),
+                      [&](const auto &a, const auto &b) { return name(a) < name(b); });
+            for (std::size_t a = first; a + 1 < end; ++a)
+                if (name(byHash[a]) == name(byHash[a + 1]))
+                    shared[byHash[a].second] = shared[byHash[a + 1].second] = true;
+        }
+        first = end;
+    }
+    return shared;
+}
+
+} // namespace
+
 // Rows of the same text are told apart by where the box is ("Küche – bei
 // 40 / 12 mm"); where even that is shared, by what the box is connected to.
 void TConnectMenu::TellApart(std::vector<std::pair<int, QString>> &rows) const
 {
-    const auto shared = [&rows] {
-        QHash<QString, int> seen;
-        for (const auto &row : rows)
-            ++seen[row.second];
-        return seen;
-    };
-    const QHash<QString, int> sameText = shared();
-    for (auto &[index, name] : rows)
-        if (sameText.value(name) > 1) {
+    const std::vector<bool> sameText = SharedNames(rows);
+    if (std::find(sameText.begin(), sameText.end(), true) == sameText.end())
+        return; // every name differs (and stays as it is)
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (sameText[r]) {
+            auto &[index, name] = rows[r];
             const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
             name += QStringLiteral(" – bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
         }
     // One walk over the connections serves every box that still needs them.
-    const QHash<QString, int> samePlace = shared();
+    const std::vector<bool> samePlace = SharedNames(rows);
     QHash<int, QStringList> neighbours;
-    for (const auto &[index, name] : rows)
-        if (samePlace.value(name) > 1)
-            neighbours.insert(index, {});
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (samePlace[r])
+            neighbours.insert(rows[r].first, {});
     if (neighbours.isEmpty())
         return;
     for (std::uint32_t i = 0; i < form.links.Count(); ++i) {
