@@ -1,5 +1,34 @@
 #include "TBoxListModel.h"
 
+#include <string>
+
+namespace {
+
+// Appends `text` case-folded as QString::toCaseFolded folds it, letter by
+// letter; plain ASCII (most names) without a look into the Unicode tables.
+void AppendFolded(std::u16string &out, QStringView text)
+{
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (c < 0x80) {
+            out += c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+            continue;
+        }
+        char32_t point = c;
+        if (QChar::isHighSurrogate(c) && k + 1 < text.size() && text[k + 1].isLowSurrogate())
+            point = QChar::surrogateToUcs4(c, text[++k].unicode());
+        const char32_t folded = QChar::toCaseFolded(point);
+        if (QChar::requiresSurrogates(folded)) {
+            out += QChar::highSurrogate(folded);
+            out += QChar::lowSurrogate(folded);
+        } else {
+            out += char16_t(folded);
+        }
+    }
+}
+
+} // namespace
+
 void TBoxListModel::SetRows(std::vector<std::pair<int, QString>> newRows)
 {
     beginResetModel();
@@ -7,17 +36,17 @@ void TBoxListModel::SetRows(std::vector<std::pair<int, QString>> newRows)
     qsizetype length = 0;
     for (const auto &row : rows)
         length += row.second.size() + 1;
-    QString names;
-    names.reserve(length);
+    std::u16string names;
+    names.reserve(std::size_t(length));
     starts.clear();
     starts.reserve(rows.size() + 1);
     for (const auto &row : rows) {
         starts.push_back(int(names.size()));
-        names += row.second;
-        names += QChar(0); // no name holds one, so no match runs into the next
+        AppendFolded(names, row.second);
+        names += u'\0'; // no name holds one, so no match runs into the next
     }
     starts.push_back(int(names.size()));
-    folded = names.toCaseFolded();
+    folded = QString::fromUtf16(names.data(), qsizetype(names.size()));
     all = true;
     shown.clear();
     endResetModel();
@@ -31,7 +60,9 @@ void TBoxListModel::SetFilter(const QString &text)
     all = text.isEmpty();
     shown.clear();
     if (!all) {
-        const QString pattern = text.toCaseFolded();
+        std::u16string folding;
+        AppendFolded(folding, text);
+        const QString pattern = QString::fromUtf16(folding.data(), qsizetype(folding.size()));
         std::size_t row = 0;
         for (qsizetype at = folded.indexOf(pattern); at >= 0; at = folded.indexOf(pattern, at)) {
             while (starts[row + 1] <= at)

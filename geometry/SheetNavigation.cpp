@@ -80,10 +80,16 @@ int NearestInDirection(const std::vector<TNavBox> &boxes, int from, TNavDirectio
     return best;
 }
 
+// The keys are worked out once and sorted themselves: a million boxes sort
+// without looking each one up again for every comparison.
 std::vector<int> ReadingOrder(const std::vector<TNavBox> &boxes)
 {
+    std::vector<TReadingKey> keys(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        keys[i] = KeyOf(boxes, int(i));
+    std::sort(keys.begin(), keys.end());
     std::vector<int> order(boxes.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return KeyOf(boxes, a) < KeyOf(boxes, b); });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = std::get<2>(keys[i]);
     return order;
 }

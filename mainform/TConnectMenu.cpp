@@ -62,35 +62,42 @@ void TConnectMenu::Verbinden1Click()
 
 namespace {
 
-// Which rows share their name with another row. Names are compared by a
-// hash first, sorted, so that only names of equal hash are compared
-// letter by letter: a million rows, nearly all different, take one sort
-// of numbers instead of a million insertions into a table of strings.
+// Which rows share their name with another row. Each name's hash goes into
+// a table of hashes first; only rows whose hash is not alone are compared
+// by name, sorted: a million rows, nearly all different, take one pass,
+// and 99,999 empty boxes one sort of them.
 std::vector<bool> SharedNames(const std::vector<std::pair<int, QString>> &rows)
 {
-    std::vector<std::pair<std::size_t, std::size_t>> byHash(rows.size()); // hash, row
+    std::vector<std::size_t> hashes(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
-        byHash[r] = {qHash(rows[r].second), r};
-    std::sort(byHash.begin(), byHash.end());
-    std::vector<bool> shared(rows.size(), false);
-    for (std::size_t first = 0; first < byHash.size();) {
-        std::size_t end = first + 1;
-        while (end < byHash.size() && byHash[end].first == byHash[first].first)
-            ++end;
-        if (end - first > 1) {
-            // Equal hashes: mostly equal names (99,999 empty boxes), now and
-            // then different ones; sorted by name, equal ones stand together.
-            const auto name = [&](const std::pair<std::size_t, std::size_t> &entry) -> const QString & {
-                return rows[entry.second].second;
-            };
-            std::sort(byHash.begin() + std::ptrdiff_t(first), byHash.begin() + std::ptrdiff_t(end),
-                      [&](const auto &a, const auto &b) { return name(a) < name(b); });
-            for (std::size_t a = first; a + 1 < end; ++a)
-                if (name(byHash[a]) == name(byHash[a + 1]))
-                    shared[byHash[a].second] = shared[byHash[a + 1].second] = true;
-        }
-        first = end;
+        hashes[r] = qHash(rows[r].second);
+    // Open addressing, at most half full: each slot a hash and how often.
+    std::size_t slots = 16;
+    while (slots < 2 * rows.size())
+        slots *= 2;
+    std::vector<std::pair<std::size_t, std::uint32_t>> table(slots, {0, 0});
+    const auto slotOf = [&](std::size_t hash) {
+        std::size_t at = (hash * 0x9E3779B97F4A7C15ull) & (slots - 1);
+        while (table[at].second != 0 && table[at].first != hash)
+            at = (at + 1) & (slots - 1);
+        return at;
+    };
+    for (const std::size_t hash : hashes) {
+        auto &slot = table[slotOf(hash)];
+        slot.first = hash;
+        ++slot.second;
     }
+    std::vector<std::size_t> alike; // rows whose hash another row has too
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (table[slotOf(hashes[r])].second > 1)
+            alike.push_back(r);
+    std::sort(alike.begin(), alike.end(), [&](std::size_t a, std::size_t b) {
+        return hashes[a] != hashes[b] ? hashes[a] < hashes[b] : rows[a].second < rows[b].second;
+    });
+    std::vector<bool> shared(rows.size(), false);
+    for (std::size_t i = 0; i + 1 < alike.size(); ++i)
+        if (rows[alike[i]].second == rows[alike[i + 1]].second)
+            shared[alike[i]] = shared[alike[i + 1]] = true;
     return shared;
 }
 
