@@ -68,7 +68,7 @@ class Orca:
             return []
         return re.findall(r"SPEECH OUTPUT: '(.*?)'", text)
 
-    def wait_for(self, wanted, timeout=15, after=None):
+    def wait_for(self, wanted, timeout=30, after=None):
         """Waits until a spoken line contains `wanted` (after a line that
         contains `after`, where given); returns all heard."""
         heard = []
@@ -146,7 +146,10 @@ def main():
         # Tab: the first box in reading order, selected alone.
         step("Tab", ["Tab"], "Umzug")
         # The dialog's list filtered to one row: the reader names that row.
-        step("Ctrl+K, Kü", ["ctrl+k", "type:Kü"], "Küche")
+        # Each step waits for what Orca says before the next keys go: a busy
+        # machine opens the dialog later than the keys arrive.
+        step("Ctrl+K", ["ctrl+k"], "Rahmen suchen")
+        step("Kü", ["type:Kü"], "Küche")
         # Back on the sheet, the reader ends on the current box, not on
         # the list ("Liste mit 5 Einträgen" came last before).
         step("Escape from the dialog", ["Escape"], "Umzug.", after="Liste mit")
