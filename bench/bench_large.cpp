@@ -24,14 +24,20 @@
 #include "TConnectMenu.h"
 #include "TDialogScript.h"
 #include "TPaintBox.h"
+#include "TKeyPanel.h"
 #include "TRxSpinEdit.h"
+#include "TViewMenu.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 
 namespace {
@@ -215,6 +221,75 @@ void BM_DeleteSelected(benchmark::State &state)
     }
 }
 
+// Ctrl+A, from nothing selected (cleared outside the timing).
+void BM_SelectAll(benchmark::State &state)
+{
+    TMainForm *form = FullHdDocument(int(state.range(0)));
+    auto *view = form->findChild<TViewMenu *>();
+    for (auto _ : state) {
+        view->Allesauswaehlen1->trigger();
+        state.PauseTiming();
+        form->SelectOnly(-1);
+        form->PaintBox1Paint();
+        state.ResumeTiming();
+    }
+    delete form;
+}
+
+// Ctrl+A and Delete, then its undo, each timed on its own (counters
+// delete_ms and undo_ms).
+void BM_DeleteAllAndUndo(benchmark::State &state)
+{
+    TMainForm *form = FullHdDocument(int(state.range(0)));
+    auto *view = form->findChild<TViewMenu *>();
+    double deleted = 0, undone = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        view->Allesauswaehlen1->trigger();
+        form->DeleteSelectedObjects();
+        const auto middle = std::chrono::steady_clock::now();
+        form->UndoBtnClick();
+        const auto end = std::chrono::steady_clock::now();
+        deleted += std::chrono::duration<double, std::milli>(middle - start).count();
+        undone += std::chrono::duration<double, std::milli>(end - middle).count();
+        state.PauseTiming();
+        form->SelectOnly(-1);
+        form->PaintBox1Paint();
+        state.ResumeTiming();
+    }
+    state.counters["delete_ms"] = deleted / double(state.iterations());
+    state.counters["undo_ms"] = undone / double(state.iterations());
+    delete form;
+}
+
+// "Ganzes Diagramm zeigen" (Ctrl+0), from the view at the sheet's corner.
+void BM_FitWholeDiagram(benchmark::State &state)
+{
+    TMainForm *form = FullHdDocument(int(state.range(0)));
+    auto *view = form->findChild<TViewMenu *>();
+    for (auto _ : state) {
+        view->GanzesDiagrammzeigen1->trigger();
+        state.PauseTiming();
+        form->ZoomEd->SetValue(100);
+        form->HorzScrollbar->setValue(0);
+        form->VertScrollbar->setValue(0);
+        state.ResumeTiming();
+    }
+    delete form;
+}
+
+// Tab: the next box in reading order becomes current, selected alone.
+void BM_Tab(benchmark::State &state)
+{
+    TMainForm *form = FullHdDocument(int(state.range(0)));
+    form->Panel3->setFocus();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(form->Panel3, &press);
+    }
+    delete form;
+}
+
 // "Verbinden..." (Ctrl+K) with one box selected, until the dialog shows its
 // list; closed outside the timing.
 void BM_ConnectDialogOpen(benchmark::State &state)
@@ -270,6 +345,10 @@ BENCHMARK(BM_OpenProject) SIZES->Iterations(3);
 BENCHMARK(BM_TypeThousandCharacters) SIZES->Iterations(1);
 BENCHMARK(BM_DeleteSelected)->Args({100000, 0})->Args({100000, 9})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelectAll) SIZES;
+BENCHMARK(BM_DeleteAllAndUndo) SIZES->Iterations(2);
+BENCHMARK(BM_FitWholeDiagram) SIZES;
+BENCHMARK(BM_Tab) SIZES;
 BENCHMARK(BM_ConnectDialogOpen) SIZES;
 BENCHMARK(BM_ConnectFilterCharacter) SIZES;
 BENCHMARK(BM_ImportLines)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(1);
