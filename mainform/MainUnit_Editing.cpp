@@ -412,8 +412,7 @@ void TMainForm::DeleteSelectedObjects()
 // The boxes at `indexes` (ascending) and every connection at them, in one
 // pass over the boxes and one over the connections, whatever their number:
 // a connection keeps its ends through a table of new indexes, just as if
-// the boxes had gone one by one from the highest down (an end beyond the
-// boxes, from a damaged file, moves down by the boxes deleted below it).
+// the boxes had gone one by one from the highest down.
 void TMainForm::DeleteBoxes(const std::vector<int> &indexes)
 {
     const std::uint32_t count = ideen.Count();
@@ -425,11 +424,11 @@ void TMainForm::DeleteBoxes(const std::vector<int> &indexes)
     for (std::uint32_t i = 0; i < count; ++i)
         if (!gone[i])
             renumber[i] = next++;
+    // Every end names a box (reading a file drops any other connection).
     const auto newEnd = [&](std::int32_t end) -> std::optional<std::int32_t> {
-        if (end >= 0 && std::uint32_t(end) < count)
-            return gone[std::size_t(end)] ? std::nullopt : std::optional(renumber[std::size_t(end)]);
-        const auto below = std::lower_bound(indexes.begin(), indexes.end(), end) - indexes.begin();
-        return end < 0 ? end : end - std::int32_t(below);
+        if (end < 0 || std::uint32_t(end) >= count)
+            return end;
+        return gone[std::size_t(end)] ? std::nullopt : std::optional(renumber[std::size_t(end)]);
     };
     std::vector<bool> linkGone(links.Count(), false);
     for (std::uint32_t l = 0; l < links.Count(); ++l) {

@@ -342,9 +342,6 @@ private Q_SLOTS:
         QTest::newRow("both ends") << "001001" << "2-5:3 0-1:2" << "0-1:2";
         QTest::newRow("nothing selected") << "000000" << "0-1:0" << "0-1:0";
         QTest::newRow("every box") << "111" << "0-1:0 1-2:2" << "";
-        // A damaged file's end past the boxes moves down by the boxes
-        // deleted below it, as it did when they went one by one.
-        QTest::newRow("ends beyond the boxes") << "0101" << "0-7:0 2-9:1 3-8:0" << "0-5:0 1-7:1";
     }
 
     void deleteRenumbers()
@@ -367,9 +364,8 @@ private Q_SLOTS:
     }
 
     // Deleting at once gives what deleting one box at a time gave: texts,
-    // connections (among the deleted, between them and the rest, and a
-    // damaged file's end past the boxes), the edited box and the current
-    // box.
+    // connections (among the deleted and between them and the rest), the
+    // edited box and the current box.
     void deletingAtOnceEqualsOneByOne_data()
     {
         QTest::addColumn<QList<int>>("selected");
@@ -398,7 +394,6 @@ private Q_SLOTS:
         AddLink(*form, 7, 2, 3);
         AddLink(*form, 3, 2, 1);
         AddLink(*form, 0, 11, 2);
-        AddLink(*form, 5, 40, 0); // past the boxes, as a damaged file may have it
         form->EditIdee(current);
         form->EditIdee(edited);
         form->keyboardPlace->Follow(current);
