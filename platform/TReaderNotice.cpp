@@ -12,7 +12,7 @@
 namespace {
 
 // The notification: no widget of its own, a child of the window for the
-// reader, named by the last notice.
+// reader, named by its notice.
 class TNoticeItem : public QAccessibleInterface
 {
 public:
@@ -44,7 +44,7 @@ public:
         return s;
     }
 
-    QString notice;
+    QString notice; // what it says
 
 private:
     QPointer<QWidget> window_;
