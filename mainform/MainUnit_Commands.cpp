@@ -2,7 +2,6 @@
 
 #include "AboutBoxUnit.h"
 #include "DisplayText.h"
-#include "GermanUi.h"
 #include "SheetBoxes.h"
 #include "QtText.h"
 #include "TAnsiCodePage.h"
@@ -128,13 +127,13 @@ QString TMainForm::StepWords(const TSnapshot::TChange &change, const QString &na
 {
     using TKind = TSnapshot::TChange::TKind;
     const auto which = [&] {
-        return change.boxes == 1 ? name : GermanCount(change.boxes, QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
+        return change.boxes == 1 ? name : BoxCount(change.boxes);
     };
     switch (change.kind) {
     case TKind::BoxCount:
         if (newer > older)
             return newer - older == 1 ? QStringLiteral("Neuer Rahmen") : QStringLiteral("%1 neue Rahmen").arg(newer - older);
-        return QStringLiteral("Löschen von ") + GermanCount(older - newer, QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
+        return QStringLiteral("Löschen von ") + BoxCount(older - newer);
     case TKind::Text:
         return QStringLiteral("Text von ") + which();
     case TKind::Font:

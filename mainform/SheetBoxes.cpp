@@ -8,6 +8,16 @@ QString BoxName(const TIdee &idee)
     return BoxName(IdeeText(idee));
 }
 
+QString BoxName(const TMainForm &form, int index)
+{
+    return BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index))));
+}
+
+QString BoxCount(qint64 count)
+{
+    return GermanCount(count, QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
+}
+
 QString BoxName(std::u16string_view text)
 {
     if (text.empty())
@@ -31,6 +41,6 @@ QString DeletedNote(const TMainForm &form, const std::vector<int> &indexes)
     if (indexes.empty())
         return {};
     if (indexes.size() == 1)
-        return QStringLiteral("Gelöscht: %1").arg(BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(indexes.front())))));
-    return GermanCount(qint64(indexes.size()), QStringLiteral("Rahmen"), QStringLiteral("Rahmen")) + QStringLiteral(" gelöscht");
+        return QStringLiteral("Gelöscht: %1").arg(BoxName(form, indexes.front()));
+    return BoxCount(qint64(indexes.size())) + QStringLiteral(" gelöscht");
 }

@@ -49,11 +49,11 @@ void TConnectMenu::Verbinden1Click()
     }
     QStringList names;
     for (const int i : from)
-        names << BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(i))));
+        names << BoxName(form, i);
     std::vector<std::pair<int, QString>> others;
     for (const int i : ReadingOrder(NavBoxes(form)))
         if (!static_cast<const TIdee *>(form.ideen.At(std::uint32_t(i)))->selected)
-            others.emplace_back(i, BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(i)))));
+            others.emplace_back(i, BoxName(form, i));
     TellApart(others);
     Dialog()->Outcome = [this, from](int chosen) { return Outcome(from, chosen); };
     dialog->SetBoxes(others, names);
@@ -129,7 +129,7 @@ void TConnectMenu::TellApart(std::vector<std::pair<int, QString>> &rows) const
         for (const auto &[one, other] : {std::pair(link.nr1, link.nr2), std::pair(link.nr2, link.nr1)})
             if (auto found = neighbours.find(one); found != neighbours.end() && other >= 0
                 && std::uint32_t(other) < form.ideen.Count())
-                found->append(BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(other)))));
+                found->append(BoxName(form, other));
     }
     for (auto &[index, name] : rows)
         if (const auto found = neighbours.constFind(index); found != neighbours.constEnd())
@@ -182,10 +182,8 @@ void TConnectMenu::Connect()
 // "Verbindung entfernt: Kisten – Küche".
 QString TConnectMenu::DoneNote(const std::vector<int> &from, int chosen, int arrows, qsizetype parted) const
 {
-    const auto name = [this](int index) { return BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)))); };
-    const QString target = name(chosen);
-    const QString source = from.size() == 1 ? name(from.front())
-                                            : GermanCount(qint64(from.size()), QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
+    const QString target = BoxName(form, chosen);
+    const QString source = from.size() == 1 ? BoxName(form, from.front()) : BoxCount(qint64(from.size()));
     if (parted == qsizetype(from.size()))
         return (parted == 1 ? QStringLiteral("Verbindung entfernt: ") : QStringLiteral("Verbindungen entfernt: ")) + source
             + QStringLiteral(" – ") + target;

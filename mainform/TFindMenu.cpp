@@ -139,7 +139,7 @@ bool TFindMenu::GoTo(int start, bool backwards, bool inclusive)
     }
     ShowMatch(found);
     // The match by its text, for a reader as much as for the eye.
-    QString note = QStringLiteral("Gefunden: %1").arg(BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(found)))));
+    QString note = QStringLiteral("Gefunden: %1").arg(BoxName(form, found));
     if (wrapped)
         note += backwards ? QStringLiteral(" (Suche am Ende fortgesetzt)") : QStringLiteral(" (Suche am Anfang fortgesetzt)");
     form.statusBar()->showMessage(note, kStatusNoteMs);

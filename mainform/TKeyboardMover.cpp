@@ -1,7 +1,7 @@
 #include "TKeyboardMover.h"
 
-#include "GermanUi.h"
 #include "MainUnit.h"
+#include "SheetBoxes.h"
 #include "TKeyPanel.h"
 
 #include <QKeyEvent>
@@ -67,7 +67,7 @@ QString TKeyboardMover::MovedNote(const std::vector<int> &moved, double dx, doub
                       : dy < 0 ? QStringLiteral("oben") : QStringLiteral("unten");
     const QString distance = QStringLiteral("%1 mm nach %2").arg(QLocale(QLocale::German).toString(step)).arg(way);
     if (moved.size() != 1)
-        return GermanCount(qint64(moved.size()), QStringLiteral("Rahmen"), QStringLiteral("Rahmen")) + u' ' + distance;
+        return BoxCount(qint64(moved.size())) + u' ' + distance;
     const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(moved.front())));
     return distance + QStringLiteral(", bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
 }

@@ -159,7 +159,7 @@ void TKeyboardPlace::EditCurrent()
     form.SelectOnly(index);
     form.EditIdee(index);
     form.statusBar()->showMessage(
-        QStringLiteral("Bearbeiten: %1").arg(BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index))))),
+        QStringLiteral("Bearbeiten: %1").arg(BoxName(form, index)),
         kStatusNoteMs);
 }
 

@@ -71,7 +71,7 @@ void TSheetAccessibility::TellCurrentIfBack()
 void TSheetAccessibility::TellTypedText()
 {
     if (form.inedit && std::uint32_t(form.editnr) < form.ideen.Count())
-        ReaderNotice::Tell(form, QStringLiteral("Text: %1").arg(BoxName(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(form.editnr))))));
+        ReaderNotice::Tell(form, QStringLiteral("Text: %1").arg(BoxName(form, form.editnr)));
 }
 
 std::vector<TSheetAccessibility::TSeen> TSheetAccessibility::Look() const

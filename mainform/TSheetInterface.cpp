@@ -158,7 +158,7 @@ QAccessibleInterface *TSheetInterface::focusChild() const
 QString TSheetInterface::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Description) {
-        QString counts = GermanCount(form.ideen.Count(), QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
+        QString counts = BoxCount(form.ideen.Count());
         if (const qint64 selected = SelectedCount(form))
             counts += QStringLiteral(", %1 ausgewählt").arg(selected);
         return counts + QStringLiteral(", ")
@@ -218,7 +218,7 @@ QString BoxDescription(const TMainForm &form, int index)
     const bool selected = BoxAt(form, index).selected != 0;
     QString words = selected ? QStringLiteral("ausgewählt") : QStringLiteral("nicht ausgewählt");
     if (const qint64 count = SelectedCount(form); count > (selected ? 1 : 0))
-        words += QStringLiteral(" (%1 ausgewählt)").arg(GermanCount(count, QStringLiteral("Rahmen"), QStringLiteral("Rahmen")));
+        words += QStringLiteral(" (%1 ausgewählt)").arg(BoxCount(count));
     return words + QStringLiteral(", ") + BoxConnections(form, index);
 }
 

@@ -1,7 +1,7 @@
 #include "TViewMenu.h"
 
-#include "GermanUi.h"
 #include "MainUnit.h"
+#include "SheetBoxes.h"
 #include "TKeyPanel.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
@@ -106,6 +106,6 @@ void TViewMenu::Allesauswaehlen1Click()
         static_cast<TIdee *>(form.ideen.At(i))->selected = 1;
     form.PaintBox1Paint();
     form.statusBar()->showMessage(
-        GermanCount(form.ideen.Count(), QStringLiteral("Rahmen"), QStringLiteral("Rahmen")) + QStringLiteral(" ausgewählt"),
+        BoxCount(form.ideen.Count()) + QStringLiteral(" ausgewählt"),
         kStatusNoteMs);
 }
