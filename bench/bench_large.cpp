@@ -221,19 +221,36 @@ void BM_DeleteSelected(benchmark::State &state)
     }
 }
 
-// Ctrl+A, from nothing selected (cleared outside the timing).
-void BM_SelectAll(benchmark::State &state)
+// One timed `command` an iteration; `back` puts the document back as it
+// was, outside the timing.
+template <class Command, class Back>
+void EachCommandTakenBack(benchmark::State &state, const Command &command, const Back &back)
 {
     TMainForm *form = FullHdDocument(int(state.range(0)));
-    auto *view = form->findChild<TViewMenu *>();
     for (auto _ : state) {
-        view->Allesauswaehlen1->trigger();
+        command(*form);
         state.PauseTiming();
-        form->SelectOnly(-1);
-        form->PaintBox1Paint();
+        back(*form);
         state.ResumeTiming();
     }
     delete form;
+}
+
+TViewMenu &ViewMenu(TMainForm &form)
+{
+    return *form.findChild<TViewMenu *>();
+}
+
+void SelectNone(TMainForm &form)
+{
+    form.SelectOnly(-1);
+    form.PaintBox1Paint();
+}
+
+// Ctrl+A, from nothing selected.
+void BM_SelectAll(benchmark::State &state)
+{
+    EachCommandTakenBack(state, [](TMainForm &form) { ViewMenu(form).Allesauswaehlen1->trigger(); }, SelectNone);
 }
 
 // Ctrl+A and Delete, then its undo, each timed on its own (counters
@@ -241,11 +258,10 @@ void BM_SelectAll(benchmark::State &state)
 void BM_DeleteAllAndUndo(benchmark::State &state)
 {
     TMainForm *form = FullHdDocument(int(state.range(0)));
-    auto *view = form->findChild<TViewMenu *>();
     double deleted = 0, undone = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        view->Allesauswaehlen1->trigger();
+        ViewMenu(*form).Allesauswaehlen1->trigger();
         form->DeleteSelectedObjects();
         const auto middle = std::chrono::steady_clock::now();
         form->UndoBtnClick();
@@ -253,8 +269,7 @@ void BM_DeleteAllAndUndo(benchmark::State &state)
         deleted += std::chrono::duration<double, std::milli>(middle - start).count();
         undone += std::chrono::duration<double, std::milli>(end - middle).count();
         state.PauseTiming();
-        form->SelectOnly(-1);
-        form->PaintBox1Paint();
+        SelectNone(*form);
         state.ResumeTiming();
     }
     state.counters["delete_ms"] = deleted / double(state.iterations());
@@ -265,17 +280,13 @@ void BM_DeleteAllAndUndo(benchmark::State &state)
 // "Ganzes Diagramm zeigen" (Ctrl+0), from the view at the sheet's corner.
 void BM_FitWholeDiagram(benchmark::State &state)
 {
-    TMainForm *form = FullHdDocument(int(state.range(0)));
-    auto *view = form->findChild<TViewMenu *>();
-    for (auto _ : state) {
-        view->GanzesDiagrammzeigen1->trigger();
-        state.PauseTiming();
-        form->ZoomEd->SetValue(100);
-        form->HorzScrollbar->setValue(0);
-        form->VertScrollbar->setValue(0);
-        state.ResumeTiming();
-    }
-    delete form;
+    EachCommandTakenBack(
+        state, [](TMainForm &form) { ViewMenu(form).GanzesDiagrammzeigen1->trigger(); },
+        [](TMainForm &form) {
+            form.ZoomEd->SetValue(100);
+            form.HorzScrollbar->setValue(0);
+            form.VertScrollbar->setValue(0);
+        });
 }
 
 // Tab: the next box in reading order becomes current, selected alone.

@@ -190,15 +190,12 @@ void TDynaArray::Delete(std::int32_t nr)
 void TDynaArray::DeleteMarked(const std::vector<bool> &gone)
 {
     std::uint32_t kept = 0;
-    for (std::uint32_t i = 0; i < count && i < gone.size(); ++i)
-        if (!gone[i]) {
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (i >= gone.size() || !gone[i]) {
             if (kept != i)
                 std::memcpy(Record(kept), Record(i), size);
             ++kept;
         }
-    for (std::uint32_t i = std::uint32_t(gone.size()); i < count; ++i, ++kept)
-        if (kept != i)
-            std::memcpy(Record(kept), Record(i), size);
     if (kept == count)
         return;
     const std::uint32_t bytes = kept == 0 ? 0 : BytesFor(kept);

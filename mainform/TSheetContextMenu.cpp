@@ -51,8 +51,9 @@ QAction *TSheetContextMenu::Entry(QAction *original)
 }
 
 // The keys of the entries stood for are shown beside them, as the menu
-// bar shows them (an entry whose caption names its keys keeps those); an entry of its own with the same key would make that
-// key ambiguous, so it is only written.
+// bar shows them (an entry whose caption names its keys keeps those); an
+// entry of its own with the same key would make that key ambiguous, so it
+// is only written.
 void TSheetContextMenu::ShowKeys()
 {
     for (const auto &[entry, original] : standsFor)
