@@ -26,11 +26,12 @@ public:
 
     // A tree of `count` records. `same(i, stored)` tells whether record i of
     // the source equals a stored record; `make(i, before)` stores record i,
-    // `before` being the neighbour's record at i or null. The first
-    // `knownSame` records are known to equal the neighbour's: whole subtrees
-    // among them are taken over without comparing.
-    template <class Same, class Make>
-    TRecordTree(std::uint32_t count, const TRecordTree *neighbour, std::uint32_t knownSame, const Same &same,
+    // `before` being the neighbour's record at i or null. Where
+    // `unchanged(first, end)` says that records [first, end) are known to
+    // equal the neighbour's, whole subtrees of them are taken over without
+    // comparing.
+    template <class Unchanged, class Same, class Make>
+    TRecordTree(std::uint32_t count, const TRecordTree *neighbour, const Unchanged &unchanged, const Same &same,
                 const Make &make)
         : count(count)
     {
@@ -39,7 +40,7 @@ public:
         while (Capacity(height) < count)
             ++height;
         const TLink *counterpart = neighbour && neighbour->root && neighbour->height == height ? &neighbour->root : nullptr;
-        root = Build(height, 0, counterpart, neighbour, knownSame, same, make);
+        root = Build(height, 0, counterpart, neighbour, unchanged, same, make);
     }
 
     std::uint32_t Count() const { return count; }
@@ -81,14 +82,15 @@ private:
         return nullptr;
     }
 
-    template <class Same, class Make>
+    template <class Unchanged, class Same, class Make>
     TLink Build(std::uint32_t level, std::uint32_t first, const TLink *counterpart, const TRecordTree *neighbour,
-                std::uint32_t knownSame, const Same &same, const Make &make) const
+                const Unchanged &unchanged, const Same &same, const Make &make) const
     {
         const std::uint64_t end = std::min<std::uint64_t>(first + Capacity(level), count);
         const std::size_t size = level == 0 ? std::size_t(end - first)
                                             : std::size_t((end - first + Capacity(level - 1) - 1) / Capacity(level - 1));
-        if (counterpart && Covers(**counterpart, level, size) && end <= knownSame && end - first == Capacity(level))
+        if (counterpart && Covers(**counterpart, level, size) && end - first == Capacity(level)
+            && unchanged(first, std::uint32_t(end)))
             return *counterpart;
         if (level == 0)
             return BuildLeaf(first, size, counterpart, same, make);
@@ -98,7 +100,7 @@ private:
         for (std::uint32_t c = 0; c < size; ++c) {
             const std::uint32_t childFirst = first + std::uint32_t(c * Capacity(level - 1));
             const TLink *below = Counterpart(counterpart, c, level - 1, childFirst, counterpart ? nullptr : neighbour);
-            node->children.push_back(Build(level - 1, childFirst, below, neighbour, knownSame, same, make));
+            node->children.push_back(Build(level - 1, childFirst, below, neighbour, unchanged, same, make));
             allShared = allShared && below && node->children.back() == *below;
         }
         if (allShared)

@@ -2,13 +2,26 @@
 
 #include "norvane.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
 const TIdee &BoxAt(const TDynaArray &ideen, std::uint32_t i)
 {
     return *static_cast<const TIdee *>(ideen.At(i));
+}
+
+// Deletion flags for the records from `first` on of `count`.
+std::vector<bool> TailFrom(std::uint32_t first, std::uint32_t count)
+{
+    std::vector<bool> gone(count, false);
+    std::fill(gone.begin() + first, gone.end(), true);
+    return gone;
 }
 
 // Field by field: the padding bytes of a copied record need not be equal.
@@ -42,17 +55,69 @@ TSnapshot::TStoredBox TSnapshot::Store(const TIdee &box, const TStoredBox *befor
     return stored;
 }
 
-TSnapshot::TSnapshot(const TDynaArray &ideen, const TDynaArray &links, const TSnapshot *neighbour,
-                     std::uint32_t knownSame, std::uint32_t knownSameLinks)
+namespace {
+
+// Records [first, end) equal the neighbour's: known by the caller, or
+// unchanged since the document equalled it.
+auto UnchangedPart(const TDynaArray &records, std::uint32_t knownSame, bool synced, std::uint64_t since)
+{
+    return [&records, knownSame, synced, since](std::uint32_t first, std::uint32_t end) {
+        return end <= knownSame || (synced && records.UnchangedSince(first, end, since));
+    };
+}
+
+} // namespace
+
+bool TSnapshot::TSync::With(const TDynaArray &records) const
+{
+    return array == records.Identity() && generation != 0;
+}
+
+// The generation now running is the one the document equals the snapshot
+// in; what is handed out for writing in it is looked at again next time.
+void TSnapshot::TSync::Take(TDynaArray &records)
+{
+    array = records.Identity();
+    generation = records.Generation();
+    records.EndGeneration();
+}
+
+TSnapshot::TSnapshot(TDynaArray &ideen, TDynaArray &links, const TSnapshot *neighbour, std::uint32_t knownSame,
+                     std::uint32_t knownSameLinks)
     : boxes(
-          ideen.Count(), neighbour ? &neighbour->boxes : nullptr, knownSame,
+          ideen.Count(), neighbour ? &neighbour->boxes : nullptr,
+          UnchangedPart(ideen, knownSame, neighbour && neighbour->boxesSync.With(ideen),
+                        neighbour ? neighbour->boxesSync.generation : 0),
           [&](std::uint32_t i, const TStoredBox &stored) { return SameBox(BoxAt(ideen, i), stored.record); },
           [&](std::uint32_t i, const TStoredBox *before) { return Store(BoxAt(ideen, i), before); })
     , links(
-          links.Count(), neighbour ? &neighbour->links : nullptr, knownSameLinks,
+          links.Count(), neighbour ? &neighbour->links : nullptr,
+          UnchangedPart(links, knownSameLinks, neighbour && neighbour->linksSync.With(links),
+                        neighbour ? neighbour->linksSync.generation : 0),
           [&](std::uint32_t i, const TLink &stored) { return SameLink(links, i, stored); },
-          [&](std::uint32_t i, const TLink *) { return *static_cast<const TLink *>(links.At(i)); })
+          [&](std::uint32_t i, const TLink *) { return *static_cast<const TLink *>(std::as_const(links).At(i)); })
 {
+    boxesSync.Take(ideen);
+    linksSync.Take(links);
+#ifdef ORDANIX_CHECK_CHANGE_MARKS
+    if (!MatchesUnchangedBlocks(ideen, links)) {
+        std::fprintf(stderr, "A change of a box or connection was not marked: the snapshot missed it.\n");
+        std::abort();
+    }
+#endif
+}
+
+bool TSnapshot::MatchesUnchangedBlocks(const TDynaArray &ideen, const TDynaArray &links) const
+{
+    bool same = ideen.Count() == boxes.Count() && links.Count() == this->links.Count();
+    if (!same)
+        return false;
+    boxes.ForEach([&](std::uint32_t i, const TStoredBox &stored) {
+        same = same && SameBox(BoxAt(ideen, i), stored.record)
+            && IdeeText(BoxAt(ideen, i)) == stored.content->text;
+    });
+    this->links.ForEach([&](std::uint32_t i, const TLink &stored) { same = same && SameLink(links, i, stored); });
+    return same;
 }
 
 // A fresh (zeroed) or released record becomes an own copy of the stored box.
@@ -118,20 +183,26 @@ bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *chang
         notes.Note(TKind::Links, 0);
     if (ideen.Count() != boxes.Count())
         notes.Note(TKind::BoxCount, 0);
-    while (links.Count() > this->links.Count())
-        links.Delete(std::int32_t(links.Count()) - 1);
+    // The surplus goes in one pass (one at a time, each shrinking of the
+    // block would copy all that is left).
+    if (links.Count() > this->links.Count())
+        links.DeleteMarked(TailFrom(this->links.Count(), links.Count()));
     bool grown = true;
     this->links.ForEach([&](std::uint32_t i, const TLink &link) {
+        // Read before written: a record handed out for writing counts as changed.
+        if (i < links.Count() && SameLink(links, i, link))
+            return;
         void *target = i < links.Count() ? links.At(i) : grown ? links.Add() : nullptr;
         grown = target != nullptr;
-        if (target && !SameLink(links, i, link)) {
+        if (target) {
             notes.Note(TKind::Links, 0);
             std::memcpy(target, &link, sizeof(TLink));
         }
     });
-    while (ideen.Count() > boxes.Count()) {
-        ReleaseIdee(*static_cast<TIdee *>(ideen.At(ideen.Count() - 1)));
-        ideen.Delete(std::int32_t(ideen.Count()) - 1);
+    if (ideen.Count() > boxes.Count()) {
+        for (std::uint32_t i = boxes.Count(); i < ideen.Count(); ++i)
+            ReleaseIdee(*static_cast<TIdee *>(ideen.At(i)));
+        ideen.DeleteMarked(TailFrom(boxes.Count(), ideen.Count()));
     }
     boxes.ForEach([&](std::uint32_t i, const TStoredBox &stored) {
         if (i >= ideen.Count()) {
@@ -141,9 +212,9 @@ bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *chang
                 Restore(*copy, stored);
             return;
         }
-        TIdee &box = *static_cast<TIdee *>(ideen.At(i));
-        if (SameBox(box, stored.record))
+        if (SameBox(BoxAt(ideen, i), stored.record))
             return;
+        TIdee &box = *static_cast<TIdee *>(ideen.At(i));
         if (change)
             NoteDifferences(notes, i, box, stored.record, stored.content->text);
         if (box.revision != stored.record.revision) {
@@ -159,5 +230,9 @@ bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *chang
     });
     if (change)
         *change = notes.First();
+    if (grown) {
+        boxesSync.Take(ideen);
+        linksSync.Take(links);
+    }
     return grown;
 }

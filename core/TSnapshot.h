@@ -29,9 +29,11 @@ public:
     // share with. The first `knownSame` boxes and `knownSameLinks`
     // connections are known to equal the neighbour's (a caller that appends
     // boxes one by one knows it), so whole subtrees of them are shared
-    // without comparing.
-    TSnapshot(const TDynaArray &ideen, const TDynaArray &links, const TSnapshot *neighbour,
-              std::uint32_t knownSame = 0, std::uint32_t knownSameLinks = 0);
+    // without comparing; so are the blocks of records the arrays' change
+    // marks show unchanged since the document last equalled the neighbour.
+    // Ends the arrays' generation.
+    TSnapshot(TDynaArray &ideen, TDynaArray &links, const TSnapshot *neighbour, std::uint32_t knownSame = 0,
+              std::uint32_t knownSameLinks = 0);
 
     // What restoring a snapshot changed, told by the first kind found in
     // this order: the number of boxes, a text, a font, positions, colours,
@@ -54,6 +56,11 @@ public:
     // what differed, from the same comparison.
     bool RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *change = nullptr) const;
 
+    // Whether every change of the arrays since the document last equalled
+    // this snapshot was marked: compares all records (for the tests, which
+    // build with ORDANIX_CHECK_CHANGE_MARKS and check every snapshot).
+    bool MatchesUnchangedBlocks(const TDynaArray &ideen, const TDynaArray &links) const;
+
     std::uint32_t BoxCount() const { return boxes.Count(); }
     std::uint32_t LinkCount() const { return links.Count(); }
 
@@ -73,6 +80,18 @@ private:
     static TStoredBox Store(const TIdee &box, const TStoredBox *before);
     static void Restore(TIdee &box, const TStoredBox &stored);
 
+    // When the document last equalled this snapshot: the array and its
+    // generation then. Restoring the snapshot renews it.
+    struct TSync
+    {
+        std::uint64_t array = 0;
+        std::uint64_t generation = 0;
+        bool With(const TDynaArray &records) const;
+        void Take(TDynaArray &records);
+    };
+
     TRecordTree<TStoredBox> boxes;
     TRecordTree<TLink> links;
+    mutable TSync boxesSync;
+    mutable TSync linksSync;
 };

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -65,8 +67,51 @@ void TDynaArray::WriteOwner(void *record)
         mirror(outeraobj, record);
 }
 
+std::uint64_t TDynaArray::NewIdentity()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+void TDynaArray::GrowMarks(std::size_t block)
+{
+    marks.resize(block + 1, 0);
+    groupMarks.resize(block / kGroupBlocks + 1, 0);
+}
+
+// Records from `first` on moved or went: all of them count as changed.
+void TDynaArray::MarkChangedFrom(std::uint32_t first)
+{
+    for (std::uint32_t block = first / kChangeBlock; block * std::uint64_t(kChangeBlock) < std::max(count, first + 1);
+         ++block)
+        MarkChanged(block * kChangeBlock);
+}
+
+bool TDynaArray::UnchangedSince(std::uint32_t first, std::uint32_t end, std::uint64_t since) const
+{
+    if (first >= end)
+        return true;
+    const std::size_t last = (end - 1) / kChangeBlock;
+    std::size_t block = first / kChangeBlock;
+    if (last >= marks.size())
+        return false; // never marked: nothing is known of it
+    while (block <= last) {
+        if (block % kGroupBlocks == 0 && block + kGroupBlocks - 1 <= last) {
+            if (groupMarks[block / kGroupBlocks] >= since)
+                return false;
+            block += kGroupBlocks;
+        } else {
+            if (marks[block] >= since)
+                return false;
+            ++block;
+        }
+    }
+    return true;
+}
+
 void TDynaArray::MakeCurrent(std::int32_t k)
 {
+    MarkChanged(std::uint32_t(k));
     aobjnr = k;
     aobj = Record(std::uint32_t(k));
     WriteOwner(aobj);
@@ -81,6 +126,8 @@ void TDynaArray::ResetCursor()
 
 void TDynaArray::SetCursor(std::int32_t nr, void *record)
 {
+    if (record && nr >= 0 && std::uint32_t(nr) < count)
+        MarkChanged(std::uint32_t(nr));
     aobjnr = nr;
     aobj = record;
     WriteOwner(record);
@@ -150,6 +197,7 @@ void *TDynaArray::Insert(std::int32_t nr)
         return nullptr;
     std::memmove(Record(std::uint32_t(nr) + 1), Record(std::uint32_t(nr)),
                  std::size_t(count - std::uint32_t(nr) - 1) * size);
+    MarkChangedFrom(std::uint32_t(nr));
     std::memset(Record(std::uint32_t(nr)), 0, size);
     MakeCurrent(nr);
     return aobj;
@@ -183,6 +231,7 @@ void TDynaArray::Delete(std::int32_t nr)
             std::memcpy(Record(i), Record(i + 1), size);
     }
     count = remaining;
+    MarkChangedFrom(index);
     AllocLessMem();
     ResetCursor();
 }
@@ -198,6 +247,8 @@ void TDynaArray::DeleteMarked(const std::vector<bool> &gone)
         }
     if (kept == count)
         return;
+    const auto firstGone = std::uint32_t(std::find(gone.begin(), gone.end(), true) - gone.begin());
+    MarkChangedFrom(firstGone);
     const std::uint32_t bytes = kept == 0 ? 0 : BytesFor(kept);
     count = kept;
     if (kept != 0 && bytes != amemsize) {
@@ -221,6 +272,7 @@ void TDynaArray::Change(std::int32_t nr1, std::int32_t nr2)
         unsigned char *b = Record(std::uint32_t(nr2));
         for (std::uint32_t i = 0; i < size; ++i)
             std::swap(a[i], b[i]);
+        MarkChanged(std::uint32_t(nr1));
     }
     MakeCurrent(nr2);
 }
@@ -262,6 +314,8 @@ void TDynaArray::SwapContents(TDynaArray &other)
     std::swap(poi, other.poi);
     std::swap(count, other.count);
     std::swap(amemsize, other.amemsize);
+    MarkChangedFrom(0);
+    other.MarkChangedFrom(0);
     ResetCursor();
     other.ResetCursor();
 }

@@ -65,7 +65,35 @@ public:
     std::uint32_t RecordSize() const { return size; }
     // Record i without moving the cursor (for readers such as the file writer).
     const void *At(std::uint32_t Index) const { return poi + std::size_t(Index) * size; }
-    void *At(std::uint32_t Index) { return poi + std::size_t(Index) * size; }
+    // Record i for writing: its block is marked changed (see below).
+    void *At(std::uint32_t Index)
+    {
+        MarkChanged(Index);
+        return poi + std::size_t(Index) * size;
+    }
+
+    // Change marks. Every record handed out for writing (At, the cursor,
+    // Add, Insert) and every record a deletion or an exchange moves marks
+    // its block of kChangeBlock records with the current generation. A
+    // reader that saw all records as they were during generation g knows
+    // that a block marked below g has not changed since, without looking
+    // at it: the history and the paint pass over such blocks.
+    //
+    //   generation:   1 1 1 2 2 2 2 3 3 ...   ended by EndGeneration()
+    //   block marks:  [3][1][0][2]...         the last generation each was handed out in
+    //
+    // A record handed out for writing in the generation a reader saw is
+    // looked at again, so a pointer taken just before the reader and
+    // written just after it is still seen.
+    static constexpr std::uint32_t kChangeBlock = 16;
+    std::uint64_t Generation() const { return generation; }
+    // Ends the current generation; the next mark is newer than every one so far.
+    void EndGeneration() { ++generation; }
+    // Whether no record in [first, end) was handed out for writing or
+    // moved since generation `since` began (false for since 0).
+    bool UnchangedSince(std::uint32_t first, std::uint32_t end, std::uint64_t since) const;
+    // Which array the marks belong to: they say nothing about another one.
+    std::uint64_t Identity() const { return identity; }
 
     // Puts back a cursor saved by a caller that walks another array in between.
     void SetCursor(std::int32_t nr, void *record);
@@ -82,6 +110,21 @@ private:
     void ResetCursor();
     void WriteOwner(void *record);
     unsigned char *Record(std::uint32_t i) const { return poi + std::size_t(i) * size; }
+    void MarkChanged(std::uint32_t index)
+    {
+        const std::size_t block = index / kChangeBlock;
+        if (block >= marks.size())
+            GrowMarks(block);
+        marks[block] = generation;
+        groupMarks[block / kGroupBlocks] = generation;
+    }
+    void MarkChangedFrom(std::uint32_t first);
+    static std::uint64_t NewIdentity();
+    void GrowMarks(std::size_t block);
+
+    // A group of kGroupBlocks blocks carries the newest mark among them, so
+    // that a large unchanged range is answered from few entries.
+    static constexpr std::size_t kGroupBlocks = 256;
 
     void *outeraobj = nullptr;
     void (*mirror)(void *variable, void *record) = nullptr;
@@ -92,4 +135,8 @@ private:
     std::uint32_t amemsize = 0;
     std::uint32_t buffersize = 100;
     std::uint32_t size = 0;
+    std::uint64_t generation = 1;
+    std::uint64_t identity = NewIdentity();
+    std::vector<std::uint64_t> marks;      // per block
+    std::vector<std::uint64_t> groupMarks; // per group of blocks
 };

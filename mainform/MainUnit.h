@@ -338,9 +338,9 @@ private:
     bool FarOffTarget(const TDrawView &view, double x1, double y1, double x2, double y2, bool dragged) const;
     bool DragsBox(const TIdee &idee, const TDrawView &view) const;
     void MeasureOnSheet(std::uint32_t index);
-    QSize MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee,
-                      std::uint32_t index);
-    void DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee, int index,
+    void MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings);
+    void MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, std::uint32_t index);
+    void DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, const TIdee &idee, int index,
                   QSize extent);
     TRectI BoxRectOnTarget(const TIdee &idee, const TDrawView &view) const;
     TPointD BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) const;

@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -185,14 +188,13 @@ void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int
     // walked three times a paint. The cursors end as such walks leave them.
     const std::uint32_t count = ideen.Count();
     boxExtents->Truncate(count);
-    auto box = [this](std::uint32_t i) -> TIdee & { return *static_cast<TIdee *>(ideen.At(i)); };
-    for (std::uint32_t i = 0; i < count; ++i)
-        MeasureIdee(canvas, view, settings, box(i), i);
+    MeasureChangedBoxes(canvas, view, settings);
     canvas.SetPenWidth(std::max(1, MMtoPixel(settings.PfeilStark, zoom, 0, dpi1)));
     DrawConnectors(canvas, view, settings);
 
     for (std::uint32_t i = 0; i < count; ++i)
-        DrawIdee(canvas, view, settings, box(i), int(i), boxExtents->Extent(i));
+        DrawIdee(canvas, view, settings, *static_cast<const TIdee *>(std::as_const(ideen).At(i)), int(i),
+                 boxExtents->Extent(i));
     WalkedToEnd(ideen);
     WalkedToEnd(links);
     // The pen is left in the last box's line colour, as drawing every box
@@ -247,7 +249,7 @@ bool TMainForm::FarOffTarget(const TDrawView &view, double x1, double y1, double
 }
 
 // `extent` is the text's size as measured before the connectors were drawn.
-void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee,
+void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, const TIdee &idee,
                          int index, QSize extent)
 {
     const bool edited = inedit && index == editnr && !view.printit;
@@ -288,15 +290,52 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
 // Stores the size of box `index` on this target in its record. The height
 // is the font's line height whatever the text, so an empty text measures
 // one line as well. The text is shaped again only where it, the font or
-// the scale changed since the last measuring.
-QSize TMainForm::MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, TIdee &idee,
-                             std::uint32_t index)
+// the scale changed since the last measuring; the record is written only
+// where the size differs, so that it does not count as changed.
+void TMainForm::MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, std::uint32_t index)
 {
+    const TIdee &idee = *static_cast<const TIdee *>(std::as_const(ideen).At(index));
     const TBoxExtents::TMeasured measured = boxExtents->Measure(canvas, index, idee, view.dpi, view.zoom);
     const double frame = 2 * settings.Linienstark + 2 * settings.Rand;
-    idee.width = measured.widthMm + frame;
-    idee.height = measured.heightMm + frame;
-    return measured.extent;
+    const double width = measured.widthMm + frame;
+    const double height = measured.heightMm + frame;
+    if (idee.width != width || idee.height != height) {
+        TIdee &changed = IdeeAt(index);
+        changed.width = width;
+        changed.height = height;
+    }
+}
+
+// Every box is measured, but at the scale of the last pass only those in
+// blocks of records handed out for writing since: the others still hold
+// what that pass stored (a typed character measures one block of boxes).
+void TMainForm::MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings)
+{
+    const TBoxExtents::TScale scale{view.dpi, view.zoom, 2 * settings.Linienstark + 2 * settings.Rand,
+                                    ideen.Identity()};
+    const std::uint64_t since = boxExtents->PassedAt(scale);
+    const std::uint64_t now = ideen.Generation();
+    const std::uint32_t count = ideen.Count();
+    constexpr std::uint32_t block = TDynaArray::kChangeBlock * 256;
+    for (std::uint32_t first = 0; first < count; first += block) {
+        const std::uint32_t end = std::min(count, first + block);
+        if (ideen.UnchangedSince(first, end, since))
+            continue;
+        for (std::uint32_t b = first; b < end; b += TDynaArray::kChangeBlock) {
+            const std::uint32_t blockEnd = std::min(end, b + TDynaArray::kChangeBlock);
+            if (!ideen.UnchangedSince(b, blockEnd, since))
+                for (std::uint32_t i = b; i < blockEnd; ++i)
+                    MeasureIdee(canvas, view, settings, i);
+        }
+    }
+    boxExtents->Passed(scale, now);
+#ifdef ORDANIX_CHECK_CHANGE_MARKS
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!boxExtents->Holds(i, *static_cast<const TIdee *>(std::as_const(ideen).At(i)), view.dpi, view.zoom)) {
+            std::fprintf(stderr, "Box %u changed without a mark: its size was not measured again.\n", i);
+            std::abort();
+        }
+#endif
 }
 
 // The size of box `index` as the next paint of the sheet will store it.
@@ -304,7 +343,7 @@ void TMainForm::MeasureOnSheet(std::uint32_t index)
 {
     TNullCanvas canvas;
     const TDrawView view{Zoom(), PaintBox1->logicalDpiX(), ScrollX(), ScrollY(), false};
-    MeasureIdee(canvas, view, CurrentSettings(), IdeeAt(index), index);
+    MeasureIdee(canvas, view, CurrentSettings(), index);
 }
 
 // The font's point size after zooming: rounded half to even, at least 1.
@@ -352,11 +391,11 @@ void TMainForm::DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOd
 {
     const double headLength = settings.PfeilSpitze / 25.4 * view.dpi * view.zoom;
     for (std::uint32_t i = 0; i < links.Count(); ++i) {
-        const TLink &link = *static_cast<const TLink *>(links.At(i));
+        const TLink &link = *static_cast<const TLink *>(std::as_const(links).At(i));
         if (link.hidden)
             continue;
-        const auto &a = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1)));
-        const auto &b = *static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2)));
+        const auto &a = *static_cast<const TIdee *>(std::as_const(ideen).At(std::uint32_t(link.nr1)));
+        const auto &b = *static_cast<const TIdee *>(std::as_const(ideen).At(std::uint32_t(link.nr2)));
         // Far off the target, nothing more is worked out; a dragged end
         // moves the span, so then the exact check below decides.
         if (!DragsBox(a, view) && !DragsBox(b, view)

@@ -51,3 +51,24 @@ void TBoxExtents::Truncate(std::uint32_t count)
     if (count < entries.size())
         entries.resize(count);
 }
+
+std::uint64_t TBoxExtents::PassedAt(const TScale &scale) const
+{
+    return TCanvas::ExtentCacheEnabled() && scale == lastPass ? lastPassGeneration : 0;
+}
+
+void TBoxExtents::Passed(const TScale &scale, std::uint64_t generation)
+{
+    lastPass = scale;
+    lastPassGeneration = generation;
+}
+
+bool TBoxExtents::Holds(std::uint32_t index, const TIdee &idee, int dpi, double zoom) const
+{
+    if (!TCanvas::ExtentCacheEnabled())
+        return true;
+    if (index >= entries.size())
+        return false;
+    const TEntry &entry = entries[index];
+    return entry.revision == idee.revision && entry.dpi == dpi && entry.zoom == zoom;
+}

@@ -25,6 +25,23 @@ public:
         double heightMm;
     };
 
+    // What a pass over all boxes measured for: the target's resolution,
+    // the zoom, the frame around the text (mm) and the box array.
+    struct TScale
+    {
+        int dpi = 0;
+        double zoom = 0;
+        double frameMm = 0;
+        std::uint64_t array = 0;
+        bool operator==(const TScale &) const = default;
+    };
+    // The box array's generation at the last pass for `scale`, 0 when the
+    // last pass was for another one (then every box is measured again).
+    std::uint64_t PassedAt(const TScale &scale) const;
+    void Passed(const TScale &scale, std::uint64_t generation);
+    // Whether box `index` holds what measuring it now would give.
+    bool Holds(std::uint32_t index, const TIdee &idee, int dpi, double zoom) const;
+
     // Box `index` as `canvas` measures it with the box's font at `dpi` and
     // `zoom`; sets that font on the canvas only when it has to measure.
     TMeasured Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi, double zoom);
@@ -49,4 +66,6 @@ private:
     static TMeasured MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom, bool newText);
 
     std::vector<TEntry> entries;
+    TScale lastPass;
+    std::uint64_t lastPassGeneration = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 // A record of odd size, so that index arithmetic errors show.
@@ -12,6 +14,11 @@ struct Rec
     std::int32_t value;
     char pad[3];
 };
+
+using TArrayStep = std::function<void(TDynaArray &)>;
+Q_DECLARE_METATYPE(TArrayStep)
+using TRange = std::pair<int, int>;
+Q_DECLARE_METATYPE(TRange)
 
 class TstNorvane : public QObject
 {
@@ -75,6 +82,74 @@ private Q_SLOTS:
 
     // Many records deleted in one pass: the others keep their order, the
     // block shrinks once to the hundreds left, and is zero beyond them.
+    // After 10,000 records (625 blocks, more than one group of blocks) and
+    // two ended generations, one step: which records count as changed.
+    void changeMarks_data()
+    {
+        QTest::addColumn<TArrayStep>("step");
+        QTest::addColumn<QList<TRange>>("changed");
+        QTest::addColumn<QList<TRange>>("unchanged");
+        const auto all = TRange{0, 10000};
+        QTest::newRow("read only") << TArrayStep([](TDynaArray &a) { (void)std::as_const(a).At(5000); })
+                                   << QList<TRange>{} << QList<TRange>{all};
+        QTest::newRow("handed out for writing")
+            << TArrayStep([](TDynaArray &a) { (void)a.At(5000); }) << QList<TRange>{{5000, 5001}, {4992, 5008}, all}
+            << QList<TRange>{{0, 4992}, {5008, 10000}};
+        QTest::newRow("made current") << TArrayStep([](TDynaArray &a) { a.GetObject(7); })
+                                      << QList<TRange>{{0, 16}, {0, 4096}} << QList<TRange>{{16, 10000}};
+        QTest::newRow("cursor put back")
+            << TArrayStep([](TDynaArray &a) { a.SetCursor(20, a.Current()); }) << QList<TRange>{{16, 32}}
+            << QList<TRange>{{0, 16}, {32, 10000}};
+        QTest::newRow("added") << TArrayStep([](TDynaArray &a) { a.Add(); }) << QList<TRange>{{10000, 10001}}
+                               << QList<TRange>{{0, 10000}};
+        QTest::newRow("inserted") << TArrayStep([](TDynaArray &a) { a.Insert(9000); })
+                                  << QList<TRange>{{9000, 9001}, {10000, 10001}} << QList<TRange>{{0, 8992}};
+        QTest::newRow("deleted") << TArrayStep([](TDynaArray &a) { a.Delete(9000); })
+                                 << QList<TRange>{{8992, 9008}, {9984, 9999}} << QList<TRange>{{0, 8992}};
+        QTest::newRow("deleted at once") << TArrayStep([](TDynaArray &a) {
+            std::vector<bool> gone(a.Count(), false);
+            gone[4100] = gone[9000] = true;
+            a.DeleteMarked(gone);
+        }) << QList<TRange>{{4096, 4112}, {9984, 9998}} << QList<TRange>{{0, 4096}};
+        QTest::newRow("exchanged") << TArrayStep([](TDynaArray &a) { a.Change(3, 9999); })
+                                   << QList<TRange>{{0, 16}, {9984, 10000}} << QList<TRange>{{16, 9984}};
+        QTest::newRow("contents swapped") << TArrayStep([](TDynaArray &a) {
+            TDynaArray other(sizeof(Rec), nullptr);
+            Fill(other, 10000);
+            a.SwapContents(other);
+        }) << QList<TRange>{{0, 16}, {9984, 10000}} << QList<TRange>{};
+    }
+
+    void changeMarks()
+    {
+        QFETCH(TArrayStep, step);
+        QFETCH(QList<TRange>, changed);
+        QFETCH(QList<TRange>, unchanged);
+        TDynaArray a(sizeof(Rec), &current);
+        Fill(a, 10000);
+        a.EndGeneration();
+        a.EndGeneration();
+        const std::uint64_t since = a.Generation();
+        QVERIFY(a.UnchangedSince(0, 10000, since));
+        step(a);
+        for (const TRange &range : changed)
+            QVERIFY2(!a.UnchangedSince(std::uint32_t(range.first), std::uint32_t(range.second), since),
+                     qPrintable(QStringLiteral("%1..%2").arg(range.first).arg(range.second)));
+        for (const TRange &range : unchanged)
+            QVERIFY2(a.UnchangedSince(std::uint32_t(range.first), std::uint32_t(range.second), since),
+                     qPrintable(QStringLiteral("%1..%2").arg(range.first).arg(range.second)));
+        // What was handed out before `since` began is known changed, and a
+        // generation of 0 knows nothing.
+        QVERIFY(!a.UnchangedSince(0, 10000, since - 2));
+        QVERIFY(!a.UnchangedSince(0, 1, 0));
+    }
+
+    void arraysHaveTheirOwnIdentity()
+    {
+        TDynaArray a(sizeof(Rec), nullptr), b(sizeof(Rec), nullptr);
+        QVERIFY(a.Identity() != b.Identity());
+    }
+
     void deleteMarked_data()
     {
         QTest::addColumn<int>("count");

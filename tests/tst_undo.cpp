@@ -108,6 +108,27 @@ private Q_SLOTS:
 
     // Undo and redo say what the step changed, in the status bar (and so to
     // a screen reader): the box as it was before undo, as it is after redo.
+    // A snapshot passes over records whose blocks were not handed out for
+    // writing since the last one. A box taken for writing just before a
+    // snapshot and changed just after it is still in the next one.
+    void snapshotSeesWriteThroughPointerTakenBeforeIt()
+    {
+        for (int i = 0; i < 1000; ++i)
+            AddBox(*form, u"b", i, 0);
+        TSnapshot first(form->ideen, form->links, nullptr);
+        auto *box = static_cast<TIdee *>(form->ideen.At(500));
+        TSnapshot second(form->ideen, form->links, &first);
+        box->x = 99;
+        TSnapshot third(form->ideen, form->links, &second);
+
+        TDynaArray ideen(sizeof(TIdee), nullptr), links(sizeof(TLink), nullptr);
+        second.RestoreOver(ideen, links);
+        QCOMPARE(static_cast<TIdee *>(ideen.At(500))->x, 500.0);
+        third.RestoreOver(ideen, links);
+        QCOMPARE(static_cast<TIdee *>(ideen.At(500))->x, 99.0);
+        ReleaseAllIdeen(ideen);
+    }
+
     void stepsAreNamed_data()
     {
         QTest::addColumn<TChange>("change");
