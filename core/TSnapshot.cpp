@@ -74,11 +74,14 @@ bool TSnapshot::TSync::With(const TDynaArray &records) const
 }
 
 // The generation now running is the one the document equals the snapshot
-// in; what is handed out for writing in it is looked at again next time.
+// in; what was handed out for writing since the history's last taking
+// before it is looked at again next time.
 void TSnapshot::TSync::Take(TDynaArray &records)
 {
     array = records.Identity();
     generation = records.Generation();
+    unchangedSince = records.LastTaken() != 0 ? records.LastTaken() : generation;
+    records.Taken();
     records.EndGeneration();
 }
 
@@ -87,13 +90,13 @@ TSnapshot::TSnapshot(TDynaArray &ideen, TDynaArray &links, const TSnapshot *neig
     : boxes(
           ideen.Count(), neighbour ? &neighbour->boxes : nullptr,
           UnchangedPart(ideen, knownSame, neighbour && neighbour->boxesSync.With(ideen),
-                        neighbour ? neighbour->boxesSync.generation : 0),
+                        neighbour ? neighbour->boxesSync.unchangedSince : 0),
           [&](std::uint32_t i, const TStoredBox &stored) { return SameBox(BoxAt(ideen, i), stored.record); },
           [&](std::uint32_t i, const TStoredBox *before) { return Store(BoxAt(ideen, i), before); })
     , links(
           links.Count(), neighbour ? &neighbour->links : nullptr,
           UnchangedPart(links, knownSameLinks, neighbour && neighbour->linksSync.With(links),
-                        neighbour ? neighbour->linksSync.generation : 0),
+                        neighbour ? neighbour->linksSync.unchangedSince : 0),
           [&](std::uint32_t i, const TLink &stored) { return SameLink(links, i, stored); },
           [&](std::uint32_t i, const TLink *) { return *static_cast<const TLink *>(std::as_const(links).At(i)); })
 {

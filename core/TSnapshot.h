@@ -81,11 +81,16 @@ private:
     static void Restore(TIdee &box, const TStoredBox &stored);
 
     // When the document last equalled this snapshot: the array and its
-    // generation then. Restoring the snapshot renews it.
+    // generation then. Restoring the snapshot renews it. A later snapshot
+    // passes over the blocks unchanged since `unchangedSince`, the
+    // generation the history took the records in before this one: a
+    // pointer taken for writing before this snapshot and written after it
+    // is still seen by the next, whatever paints came between.
     struct TSync
     {
         std::uint64_t array = 0;
         std::uint64_t generation = 0;
+        std::uint64_t unchangedSince = 0;
         bool With(const TDynaArray &records) const;
         void Take(TDynaArray &records);
     };

@@ -89,6 +89,10 @@ public:
     std::uint64_t Generation() const { return generation; }
     // Ends the current generation; the next mark is newer than every one so far.
     void EndGeneration() { ++generation; }
+    // The generation the history last took the records in (0: never); see
+    // TSnapshot. Kept here so that it is one for every snapshot of the array.
+    std::uint64_t LastTaken() const { return lastTaken; }
+    void Taken() { lastTaken = generation; }
     // Whether no record in [first, end) was handed out for writing or
     // moved since generation `since` began (false for since 0).
     bool UnchangedSince(std::uint32_t first, std::uint32_t end, std::uint64_t since) const;
@@ -136,6 +140,7 @@ private:
     std::uint32_t buffersize = 100;
     std::uint32_t size = 0;
     std::uint64_t generation = 1;
+    std::uint64_t lastTaken = 0;
     std::uint64_t identity = NewIdentity();
     std::vector<std::uint64_t> marks;      // per block
     std::vector<std::uint64_t> groupMarks; // per group of blocks

@@ -364,6 +364,8 @@ private:
     QRect SelectionFrameArea(const QRect &box) const;
     bool HitsBox(const TIdee &idee, int x, int y) const;
     TIdee &IdeeAt(std::uint32_t index);
+    const TIdee &BoxToRead(std::uint32_t index) const;
+    bool SetSelected(std::uint32_t index, bool selected);
     bool GrabSelection(int x, int y);
     int PickBox(int x, int y);
     void EndBand();

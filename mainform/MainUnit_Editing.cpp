@@ -62,6 +62,23 @@ TIdee &TMainForm::IdeeAt(std::uint32_t index)
     return *static_cast<TIdee *>(ideen.GetObject(index));
 }
 
+// Box `index` for reading: the cursor stays, and nothing counts as changed.
+const TIdee &TMainForm::BoxToRead(std::uint32_t index) const
+{
+    return *static_cast<const TIdee *>(ideen.At(index));
+}
+
+// Selects or deselects box `index`, writing its record only where that
+// changes it. True when it did.
+bool TMainForm::SetSelected(std::uint32_t index, bool selected)
+{
+    const std::uint8_t value = selected ? 1 : 0;
+    if (BoxToRead(index).selected == value)
+        return false;
+    static_cast<TIdee *>(ideen.At(index))->selected = value;
+    return true;
+}
+
 void TMainForm::PaintBox1MouseDown(Qt::MouseButton, int x, int y)
 {
     Panel3->setFocus();
@@ -82,15 +99,17 @@ void TMainForm::PaintBox1MouseDown(Qt::MouseButton, int x, int y)
 bool TMainForm::GrabSelection(int x, int y)
 {
     bool grabbed = false;
-    ideen.First();
-    while (ideen.WhileNext())
-        if (aidee->selected && HitsBox(*aidee, x, y)) {
-            inmove = true;
-            movex = x;
-            movey = y;
-            amovex = amovey = 0;
-            grabbed = true;
-        }
+    for (std::uint32_t i = 0; i < ideen.Count() && !grabbed; ++i) {
+        const TIdee &idee = BoxToRead(i);
+        grabbed = idee.selected && HitsBox(idee, x, y);
+    }
+    if (grabbed) {
+        inmove = true;
+        movex = x;
+        movey = y;
+        amovex = amovey = 0;
+    }
+    WalkedToEnd(ideen);
     return grabbed;
 }
 
@@ -102,14 +121,16 @@ int TMainForm::PickBox(int x, int y)
     const bool ctrl = CtrlHeld();
     int picked = -1;
     for (int i = int(ideen.Count()) - 1; i >= 0; --i) {
-        TIdee &idee = IdeeAt(std::uint32_t(i));
+        const TIdee &idee = BoxToRead(std::uint32_t(i));
         if (picked < 0 && HitsBox(idee, x, y)) {
-            idee.selected = 1;
+            SetSelected(std::uint32_t(i), true);
             picked = i;
         } else if (!ctrl) {
-            idee.selected = 0;
+            SetSelected(std::uint32_t(i), false);
         }
     }
+    if (ideen.Count() > 0)
+        ideen.GetObject(0); // where the walk down leaves the cursor
     return picked;
 }
 
@@ -139,17 +160,15 @@ void TMainForm::EndBand()
     inselect = false;
     const bool ctrl = CtrlHeld();
     QRect changed = QRect(QPoint(selectx, selecty), QPoint(selectx2, selecty2)).normalized().adjusted(-1, -1, 1, 1);
-    ideen.First();
-    while (ideen.WhileNext()) {
-        const QRect r = BoxOnSheet(*aidee);
-        const int was = aidee->selected;
-        if (RectanglesOverlap(selectx, selecty, selectx2, selecty2, r.left(), r.top(), r.right(), r.bottom()))
-            aidee->selected = 1;
-        else if (!ctrl)
-            aidee->selected = 0;
-        if (aidee->selected != was)
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
+        const TIdee &idee = BoxToRead(i);
+        const QRect r = BoxOnSheet(idee);
+        const bool inBand = RectanglesOverlap(selectx, selecty, selectx2, selecty2, r.left(), r.top(), r.right(),
+                                              r.bottom());
+        if ((inBand || !ctrl) && SetSelected(i, inBand))
             changed |= SelectionFrameArea(r);
     }
+    WalkedToEnd(ideen);
     PaintArea(changed);
 }
 
@@ -166,10 +185,13 @@ QRect TMainForm::SelectionFrameArea(const QRect &box) const
 int TMainForm::DropTarget(int x, int y)
 {
     for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
-        const TIdee &idee = IdeeAt(i);
-        if (!idee.selected && HitsBox(idee, x, y))
+        const TIdee &idee = BoxToRead(i);
+        if (!idee.selected && HitsBox(idee, x, y)) {
+            ideen.GetObject(i); // the walk stops with the cursor here
             return int(i);
+        }
     }
+    WalkedToEnd(ideen);
     return -1;
 }
 

@@ -329,6 +329,9 @@ void TMainForm::MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, cons
         }
     }
     boxExtents->Passed(scale, now);
+    // Marks from here on are newer than this pass; those of its own
+    // generation are looked at once more next time.
+    ideen.EndGeneration();
 #ifdef ORDANIX_CHECK_CHANGE_MARKS
     for (std::uint32_t i = 0; i < count; ++i)
         if (!boxExtents->Holds(i, *static_cast<const TIdee *>(std::as_const(ideen).At(i)), view.dpi, view.zoom)) {
