@@ -53,6 +53,17 @@ public:
             Walk(*root, height, 0, visit);
     }
 
+    // As ForEach, but passes over each subtree this tree shares with
+    // `other` (may be null) where `skip(first, end)` holds for its records.
+    template <class Skip, class Visit>
+    void ForEachApartFrom(const TRecordTree *other, const Skip &skip, const Visit &visit) const
+    {
+        if (!root)
+            return;
+        const TNode *counterpart = other && other->height == height ? other->root.get() : nullptr;
+        WalkApart(*root, counterpart, height, 0, skip, visit);
+    }
+
 private:
     struct TNode;
     using TLink = std::shared_ptr<const TNode>;
@@ -148,6 +159,26 @@ private:
         }
         for (std::uint32_t c = 0; c < node.children.size(); ++c)
             Walk(*node.children[c], level - 1, first + std::uint32_t(c * Capacity(level - 1)), visit);
+    }
+
+    template <class Skip, class Visit>
+    void WalkApart(const TNode &node, const TNode *counterpart, std::uint32_t level, std::uint32_t first,
+                   const Skip &skip, const Visit &visit) const
+    {
+        const auto end = std::uint32_t(std::min<std::uint64_t>(first + Capacity(level), count));
+        if (counterpart == &node && skip(first, end))
+            return;
+        if (level == 0) {
+            for (std::uint32_t i = 0; i < node.records.size(); ++i)
+                visit(first + i, node.records[i]);
+            return;
+        }
+        for (std::uint32_t c = 0; c < node.children.size(); ++c) {
+            const TNode *below = counterpart && c < counterpart->children.size() ? counterpart->children[c].get()
+                                                                                 : nullptr;
+            WalkApart(*node.children[c], below, level - 1, first + std::uint32_t(c * Capacity(level - 1)), skip,
+                      visit);
+        }
     }
 
     std::uint32_t count = 0;

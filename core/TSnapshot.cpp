@@ -178,8 +178,18 @@ void NoteDifferences(TChangeNotes &notes, std::uint32_t i, const TIdee &box, con
 
 } // namespace
 
-bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *change) const
+bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *change, const TSnapshot *current) const
 {
+    // Records the document holds and that are unchanged since it equalled
+    // `current`; only ranges the document still holds whole.
+    auto unchangedIn = [current](const TDynaArray &records, const TSync &sync) {
+        const bool synced = current && sync.With(records);
+        return [&records, synced, since = sync.unchangedSince](std::uint32_t first, std::uint32_t end) {
+            return synced && end <= records.Count() && records.UnchangedSince(first, end, since);
+        };
+    };
+    const auto linksUnchanged = unchangedIn(links, current ? current->linksSync : TSync());
+    const auto boxesUnchanged = unchangedIn(ideen, current ? current->boxesSync : TSync());
     TChangeNotes notes;
     using TKind = TChange::TKind;
     if (links.Count() != this->links.Count())
@@ -191,7 +201,7 @@ bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *chang
     if (links.Count() > this->links.Count())
         links.DeleteMarked(TailFrom(this->links.Count(), links.Count()));
     bool grown = true;
-    this->links.ForEach([&](std::uint32_t i, const TLink &link) {
+    const auto restoreLink = [&](std::uint32_t i, const TLink &link) {
         // Read before written: a record handed out for writing counts as changed.
         if (i < links.Count() && SameLink(links, i, link))
             return;
@@ -201,13 +211,14 @@ bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *chang
             notes.Note(TKind::Links, 0);
             std::memcpy(target, &link, sizeof(TLink));
         }
-    });
+    };
+    this->links.ForEachApartFrom(current ? &current->links : nullptr, linksUnchanged, restoreLink);
     if (ideen.Count() > boxes.Count()) {
         for (std::uint32_t i = boxes.Count(); i < ideen.Count(); ++i)
             ReleaseIdee(*static_cast<TIdee *>(ideen.At(i)));
         ideen.DeleteMarked(TailFrom(boxes.Count(), ideen.Count()));
     }
-    boxes.ForEach([&](std::uint32_t i, const TStoredBox &stored) {
+    const auto restoreBox = [&](std::uint32_t i, const TStoredBox &stored) {
         if (i >= ideen.Count()) {
             auto *copy = grown ? static_cast<TIdee *>(ideen.Add()) : nullptr;
             grown = copy != nullptr;
@@ -230,12 +241,19 @@ bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *chang
         box = stored.record;
         box.text = text;
         box.font = font;
-    });
+    };
+    boxes.ForEachApartFrom(current ? &current->boxes : nullptr, boxesUnchanged, restoreBox);
     if (change)
         *change = notes.First();
     if (grown) {
         boxesSync.Take(ideen);
         linksSync.Take(links);
     }
+#ifdef ORDANIX_CHECK_CHANGE_MARKS
+    if (grown && !MatchesUnchangedBlocks(ideen, links)) {
+        std::fprintf(stderr, "A change of a box or connection was not marked: undo left it.\n");
+        std::abort();
+    }
+#endif
     return grown;
 }

@@ -54,7 +54,11 @@ public:
     // font object. False when an array could not grow (the record array has
     // reported it); what was restored stays. `change`, where given, learns
     // what differed, from the same comparison.
-    bool RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *change = nullptr) const;
+    // `current` (may be null) is the snapshot the document last equalled:
+    // what this one shares with it and the change marks show unchanged is
+    // passed over without comparing.
+    bool RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *change = nullptr,
+                     const TSnapshot *current = nullptr) const;
 
     // Whether every change of the arrays since the document last equalled
     // this snapshot was marked: compares all records (for the tests, which

@@ -106,7 +106,10 @@ void TMainForm::RestoreUndo(bool redoit)
     EndEditing();
     const std::uint32_t boxesBefore = ideen.Count();
     TSnapshot::TChange change;
-    SnapshotAt(std::int64_t(undos.Count()) - 1 - undosdone)->RestoreOver(ideen, links, &change);
+    // The document equals the snapshot after the one restored (before it,
+    // for redo, which stepped back two): what the two share is passed over.
+    const std::int64_t restored = std::int64_t(undos.Count()) - 1 - undosdone;
+    SnapshotAt(restored)->RestoreOver(ideen, links, &change, SnapshotAt(restored + (redoit ? -1 : 1)));
     // The step is named as it was done: undo names the box as it was
     // before, redo as it is now.
     const QString name = redoit && change.box < ideen.Count() ? BoxName(IdeeAt(change.box)) : BoxName(change.textBefore);
