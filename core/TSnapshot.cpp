@@ -55,22 +55,14 @@ TSnapshot::TStoredBox TSnapshot::Store(const TIdee &box, const TStoredBox *befor
     return stored;
 }
 
-namespace {
+const TSnapshot::TSync TSnapshot::kNoSync{};
 
-// Records [first, end) equal the neighbour's: known by the caller, or
-// unchanged since the document equalled it.
-auto UnchangedPart(const TDynaArray &records, std::uint32_t knownSame, bool synced, std::uint64_t since)
+auto TSnapshot::TSync::Unchanged(const TDynaArray &records, std::uint32_t knownSame) const
 {
-    return [&records, knownSame, synced, since](std::uint32_t first, std::uint32_t end) {
-        return end <= knownSame || (synced && records.UnchangedSince(first, end, since));
+    const bool synced = array == records.Identity() && unchangedSince != 0;
+    return [&records, knownSame, synced, since = unchangedSince](std::uint32_t first, std::uint32_t end) {
+        return end <= knownSame || (synced && end <= records.Count() && records.UnchangedSince(first, end, since));
     };
-}
-
-} // namespace
-
-bool TSnapshot::TSync::With(const TDynaArray &records) const
-{
-    return array == records.Identity() && generation != 0;
 }
 
 // The generation now running is the one the document equals the snapshot
@@ -79,8 +71,7 @@ bool TSnapshot::TSync::With(const TDynaArray &records) const
 void TSnapshot::TSync::Take(TDynaArray &records)
 {
     array = records.Identity();
-    generation = records.Generation();
-    unchangedSince = records.LastTaken() != 0 ? records.LastTaken() : generation;
+    unchangedSince = records.LastTaken() != 0 ? records.LastTaken() : records.Generation();
     records.Taken();
     records.EndGeneration();
 }
@@ -89,28 +80,26 @@ TSnapshot::TSnapshot(TDynaArray &ideen, TDynaArray &links, const TSnapshot *neig
                      std::uint32_t knownSameLinks)
     : boxes(
           ideen.Count(), neighbour ? &neighbour->boxes : nullptr,
-          UnchangedPart(ideen, knownSame, neighbour && neighbour->boxesSync.With(ideen),
-                        neighbour ? neighbour->boxesSync.unchangedSince : 0),
+          (neighbour ? neighbour->boxesSync : kNoSync).Unchanged(ideen, knownSame),
           [&](std::uint32_t i, const TStoredBox &stored) { return SameBox(BoxAt(ideen, i), stored.record); },
           [&](std::uint32_t i, const TStoredBox *before) { return Store(BoxAt(ideen, i), before); })
     , links(
           links.Count(), neighbour ? &neighbour->links : nullptr,
-          UnchangedPart(links, knownSameLinks, neighbour && neighbour->linksSync.With(links),
-                        neighbour ? neighbour->linksSync.unchangedSince : 0),
+          (neighbour ? neighbour->linksSync : kNoSync).Unchanged(links, knownSameLinks),
           [&](std::uint32_t i, const TLink &stored) { return SameLink(links, i, stored); },
           [&](std::uint32_t i, const TLink *) { return *static_cast<const TLink *>(std::as_const(links).At(i)); })
 {
     boxesSync.Take(ideen);
     linksSync.Take(links);
 #ifdef ORDANIX_CHECK_CHANGE_MARKS
-    if (!MatchesUnchangedBlocks(ideen, links)) {
+    if (!HoldsDocument(ideen, links)) {
         std::fprintf(stderr, "A change of a box or connection was not marked: the snapshot missed it.\n");
         std::abort();
     }
 #endif
 }
 
-bool TSnapshot::MatchesUnchangedBlocks(const TDynaArray &ideen, const TDynaArray &links) const
+bool TSnapshot::HoldsDocument(const TDynaArray &ideen, const TDynaArray &links) const
 {
     bool same = ideen.Count() == boxes.Count() && links.Count() == this->links.Count();
     if (!same)
@@ -180,16 +169,8 @@ void NoteDifferences(TChangeNotes &notes, std::uint32_t i, const TIdee &box, con
 
 bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *change, const TSnapshot *current) const
 {
-    // Records the document holds and that are unchanged since it equalled
-    // `current`; only ranges the document still holds whole.
-    auto unchangedIn = [current](const TDynaArray &records, const TSync &sync) {
-        const bool synced = current && sync.With(records);
-        return [&records, synced, since = sync.unchangedSince](std::uint32_t first, std::uint32_t end) {
-            return synced && end <= records.Count() && records.UnchangedSince(first, end, since);
-        };
-    };
-    const auto linksUnchanged = unchangedIn(links, current ? current->linksSync : TSync());
-    const auto boxesUnchanged = unchangedIn(ideen, current ? current->boxesSync : TSync());
+    const auto linksUnchanged = (current ? current->linksSync : kNoSync).Unchanged(links);
+    const auto boxesUnchanged = (current ? current->boxesSync : kNoSync).Unchanged(ideen);
     TChangeNotes notes;
     using TKind = TChange::TKind;
     if (links.Count() != this->links.Count())
@@ -250,7 +231,7 @@ bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *chang
         linksSync.Take(links);
     }
 #ifdef ORDANIX_CHECK_CHANGE_MARKS
-    if (grown && !MatchesUnchangedBlocks(ideen, links)) {
+    if (grown && !HoldsDocument(ideen, links)) {
         std::fprintf(stderr, "A change of a box or connection was not marked: undo left it.\n");
         std::abort();
     }

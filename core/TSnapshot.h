@@ -60,10 +60,10 @@ public:
     bool RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *change = nullptr,
                      const TSnapshot *current = nullptr) const;
 
-    // Whether every change of the arrays since the document last equalled
-    // this snapshot was marked: compares all records (for the tests, which
-    // build with ORDANIX_CHECK_CHANGE_MARKS and check every snapshot).
-    bool MatchesUnchangedBlocks(const TDynaArray &ideen, const TDynaArray &links) const;
+    // Whether the arrays hold exactly this snapshot's records, compared one
+    // by one: the tests' build (ORDANIX_CHECK_CHANGE_MARKS) checks every
+    // snapshot and restore with it, so that an unmarked change shows.
+    bool HoldsDocument(const TDynaArray &ideen, const TDynaArray &links) const;
 
     std::uint32_t BoxCount() const { return boxes.Count(); }
     std::uint32_t LinkCount() const { return links.Count(); }
@@ -84,20 +84,24 @@ private:
     static TStoredBox Store(const TIdee &box, const TStoredBox *before);
     static void Restore(TIdee &box, const TStoredBox &stored);
 
-    // When the document last equalled this snapshot: the array and its
-    // generation then. Restoring the snapshot renews it. A later snapshot
-    // passes over the blocks unchanged since `unchangedSince`, the
-    // generation the history took the records in before this one: a
-    // pointer taken for writing before this snapshot and written after it
-    // is still seen by the next, whatever paints came between.
+    // Taken when the document last equalled this snapshot (built or
+    // restored): the array, and the generation the history took the records
+    // in before that. A later snapshot passes over the blocks unchanged
+    // since then, so a pointer taken for writing before this snapshot and
+    // written after it is still seen by the next, whatever paints came
+    // between.
     struct TSync
     {
         std::uint64_t array = 0;
-        std::uint64_t generation = 0;
-        std::uint64_t unchangedSince = 0;
-        bool With(const TDynaArray &records) const;
+        std::uint64_t unchangedSince = 0; // 0: never taken
         void Take(TDynaArray &records);
+        // A test `(first, end)` of whether records [first, end) of `records`
+        // are known to equal the snapshot's: the first `knownSame` by the
+        // caller's word, the others by the marks, where the document holds
+        // the whole range.
+        auto Unchanged(const TDynaArray &records, std::uint32_t knownSame = 0) const;
     };
+    static const TSync kNoSync; // for a snapshot that is not there
 
     TRecordTree<TStoredBox> boxes;
     TRecordTree<TLink> links;

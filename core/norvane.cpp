@@ -1,9 +1,9 @@
 #include "norvane.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -82,8 +82,8 @@ void TDynaArray::GrowMarks(std::size_t block)
 // Records from `first` on moved or went: all of them count as changed.
 void TDynaArray::MarkChangedFrom(std::uint32_t first)
 {
-    for (std::uint32_t block = first / kChangeBlock; block * std::uint64_t(kChangeBlock) < std::max(count, first + 1);
-         ++block)
+    const std::uint32_t last = std::max(count, first + 1) - 1;
+    for (std::uint32_t block = first / kChangeBlock; block <= last / kChangeBlock; ++block)
         MarkChanged(block * kChangeBlock);
 }
 
@@ -107,6 +107,22 @@ bool TDynaArray::UnchangedSince(std::uint32_t first, std::uint32_t end, std::uin
         }
     }
     return true;
+}
+
+std::uint32_t TDynaArray::NextChanged(std::uint32_t from, std::uint64_t since) const
+{
+    for (std::size_t block = from / kChangeBlock; block * kChangeBlock < count;) {
+        if (block >= marks.size())
+            return std::max<std::uint32_t>(from, std::uint32_t(block * kChangeBlock)); // never marked: unknown
+        if (groupMarks[block / kGroupBlocks] < since) {
+            block = (block / kGroupBlocks + 1) * kGroupBlocks;
+            continue;
+        }
+        if (marks[block] >= since)
+            return std::max<std::uint32_t>(from, std::uint32_t(block * kChangeBlock));
+        ++block;
+    }
+    return count;
 }
 
 void TDynaArray::MakeCurrent(std::int32_t k)

@@ -96,6 +96,9 @@ public:
     // Whether no record in [first, end) was handed out for writing or
     // moved since generation `since` began (false for since 0).
     bool UnchangedSince(std::uint32_t first, std::uint32_t end, std::uint64_t since) const;
+    // The first record from `from` on whose block changed since generation
+    // `since` began, Count() when there is none.
+    std::uint32_t NextChanged(std::uint32_t from, std::uint64_t since) const;
     // Which array the marks belong to: they say nothing about another one.
     std::uint64_t Identity() const { return identity; }
 

@@ -364,7 +364,9 @@ private:
     QRect SelectionFrameArea(const QRect &box) const;
     bool HitsBox(const TIdee &idee, int x, int y) const;
     TIdee &IdeeAt(std::uint32_t index);
-    const TIdee &BoxToRead(std::uint32_t index) const;
+    // Box `index` for reading: the cursor stays, and nothing counts as
+    // changed. Inline: the paint calls it three times a box.
+    const TIdee &BoxToRead(std::uint32_t index) const { return *static_cast<const TIdee *>(ideen.At(index)); }
     bool SetSelected(std::uint32_t index, bool selected);
     bool GrabSelection(int x, int y);
     int PickBox(int x, int y);

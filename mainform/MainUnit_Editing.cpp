@@ -62,12 +62,6 @@ TIdee &TMainForm::IdeeAt(std::uint32_t index)
     return *static_cast<TIdee *>(ideen.GetObject(index));
 }
 
-// Box `index` for reading: the cursor stays, and nothing counts as changed.
-const TIdee &TMainForm::BoxToRead(std::uint32_t index) const
-{
-    return *static_cast<const TIdee *>(ideen.At(index));
-}
-
 // Selects or deselects box `index`, writing its record only where that
 // changes it. True when it did.
 bool TMainForm::SetSelected(std::uint32_t index, bool selected)
@@ -184,15 +178,16 @@ QRect TMainForm::SelectionFrameArea(const QRect &box) const
 
 int TMainForm::DropTarget(int x, int y)
 {
-    for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
+    int target = -1;
+    for (std::uint32_t i = 0; i < ideen.Count() && target < 0; ++i) {
         const TIdee &idee = BoxToRead(i);
-        if (!idee.selected && HitsBox(idee, x, y)) {
-            ideen.GetObject(i); // the walk stops with the cursor here
-            return int(i);
-        }
+        if (!idee.selected && HitsBox(idee, x, y))
+            target = int(i);
     }
-    WalkedToEnd(ideen);
-    return -1;
+    // The cursor ends where a walk box by box would leave it.
+    if (ideen.Count() > 0)
+        ideen.GetObject(target >= 0 ? std::uint32_t(target) : ideen.Count() - 1);
+    return target;
 }
 
 bool TMainForm::Connected(int a, int b) const

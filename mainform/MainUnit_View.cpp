@@ -193,8 +193,7 @@ void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int
     DrawConnectors(canvas, view, settings);
 
     for (std::uint32_t i = 0; i < count; ++i)
-        DrawIdee(canvas, view, settings, *static_cast<const TIdee *>(std::as_const(ideen).At(i)), int(i),
-                 boxExtents->Extent(i));
+        DrawIdee(canvas, view, settings, BoxToRead(i), int(i), boxExtents->Extent(i));
     WalkedToEnd(ideen);
     WalkedToEnd(links);
     // The pen is left in the last box's line colour, as drawing every box
@@ -294,13 +293,13 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
 // where the size differs, so that it does not count as changed.
 void TMainForm::MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, std::uint32_t index)
 {
-    const TIdee &idee = *static_cast<const TIdee *>(std::as_const(ideen).At(index));
+    const TIdee &idee = BoxToRead(index);
     const TBoxExtents::TMeasured measured = boxExtents->Measure(canvas, index, idee, view.dpi, view.zoom);
     const double frame = 2 * settings.Linienstark + 2 * settings.Rand;
     const double width = measured.widthMm + frame;
     const double height = measured.heightMm + frame;
     if (idee.width != width || idee.height != height) {
-        TIdee &changed = IdeeAt(index);
+        auto &changed = *static_cast<TIdee *>(ideen.At(index));
         changed.width = width;
         changed.height = height;
     }
@@ -316,25 +315,15 @@ void TMainForm::MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, cons
     const std::uint64_t since = boxExtents->PassedAt(scale);
     const std::uint64_t now = ideen.Generation();
     const std::uint32_t count = ideen.Count();
-    constexpr std::uint32_t block = TDynaArray::kChangeBlock * 256;
-    for (std::uint32_t first = 0; first < count; first += block) {
-        const std::uint32_t end = std::min(count, first + block);
-        if (ideen.UnchangedSince(first, end, since))
-            continue;
-        for (std::uint32_t b = first; b < end; b += TDynaArray::kChangeBlock) {
-            const std::uint32_t blockEnd = std::min(end, b + TDynaArray::kChangeBlock);
-            if (!ideen.UnchangedSince(b, blockEnd, since))
-                for (std::uint32_t i = b; i < blockEnd; ++i)
-                    MeasureIdee(canvas, view, settings, i);
-        }
-    }
+    for (std::uint32_t i = ideen.NextChanged(0, since); i < count; i = ideen.NextChanged(i + 1, since))
+        MeasureIdee(canvas, view, settings, i);
     boxExtents->Passed(scale, now);
     // Marks from here on are newer than this pass; those of its own
     // generation are looked at once more next time.
     ideen.EndGeneration();
 #ifdef ORDANIX_CHECK_CHANGE_MARKS
     for (std::uint32_t i = 0; i < count; ++i)
-        if (!boxExtents->Holds(i, *static_cast<const TIdee *>(std::as_const(ideen).At(i)), view.dpi, view.zoom)) {
+        if (!boxExtents->Holds(i, BoxToRead(i), view.dpi, view.zoom)) {
             std::fprintf(stderr, "Box %u changed without a mark: its size was not measured again.\n", i);
             std::abort();
         }
@@ -397,8 +386,8 @@ void TMainForm::DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOd
         const TLink &link = *static_cast<const TLink *>(std::as_const(links).At(i));
         if (link.hidden)
             continue;
-        const auto &a = *static_cast<const TIdee *>(std::as_const(ideen).At(std::uint32_t(link.nr1)));
-        const auto &b = *static_cast<const TIdee *>(std::as_const(ideen).At(std::uint32_t(link.nr2)));
+        const TIdee &a = BoxToRead(std::uint32_t(link.nr1));
+        const TIdee &b = BoxToRead(std::uint32_t(link.nr2));
         // Far off the target, nothing more is worked out; a dragged end
         // moves the span, so then the exact check below decides.
         if (!DragsBox(a, view) && !DragsBox(b, view)

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -138,10 +139,17 @@ private Q_SLOTS:
         for (const TRange &range : unchanged)
             QVERIFY2(a.UnchangedSince(std::uint32_t(range.first), std::uint32_t(range.second), since),
                      qPrintable(QStringLiteral("%1..%2").arg(range.first).arg(range.second)));
+        // Walking the changed records lands on exactly the changed blocks.
+        for (std::uint32_t first = 0; first < a.Count(); first += TDynaArray::kChangeBlock) {
+            const std::uint32_t end = std::min(a.Count(), first + TDynaArray::kChangeBlock);
+            QCOMPARE(a.NextChanged(first, since) == first, !a.UnchangedSince(first, end, since));
+            QVERIFY(a.NextChanged(first, since) >= first);
+        }
         // What was handed out before `since` began is known changed, and a
         // generation of 0 knows nothing.
         QVERIFY(!a.UnchangedSince(0, 10000, since - 2));
         QVERIFY(!a.UnchangedSince(0, 1, 0));
+        QCOMPARE(a.NextChanged(0, 0), 0u);
     }
 
     void arraysHaveTheirOwnIdentity()
