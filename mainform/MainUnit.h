@@ -50,6 +50,8 @@ class TKeyboardPlace;
 class TMemo;
 class TAboutBox;
 class TBoxExtents;
+class TSheetIndex;
+class TSpatialGrid;
 class QFile;
 class TTextBearbeitenForm;
 class TPaintBox;
@@ -337,6 +339,11 @@ private:
     static void WalkedToEnd(TDynaArray &records);
     bool FarOffTarget(const TDrawView &view, double x1, double y1, double x2, double y2, bool dragged) const;
     bool DragsBox(const TIdee &idee, const TDrawView &view) const;
+    static std::optional<std::vector<std::uint32_t>> Shown(const TSpatialGrid &grid, const TDrawView &view);
+    std::optional<std::vector<std::uint32_t>> BoxesToDraw(const TDrawView &view);
+    std::optional<std::vector<std::uint32_t>> ConnectorsToDraw(const TDrawView &view);
+    void DrawConnector(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, const TLink &link,
+                       double headLength);
     void MeasureOnSheet(std::uint32_t index);
     void MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings);
     void MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, std::uint32_t index);
@@ -368,6 +375,11 @@ private:
     // changed. Inline: the paint calls it three times a box.
     const TIdee &BoxToRead(std::uint32_t index) const { return *static_cast<const TIdee *>(ideen.At(index)); }
     bool SetSelected(std::uint32_t index, bool selected);
+    // The index of where boxes and connections lie, brought up to the records.
+    const TSheetIndex &IndexedSheet();
+    // Visits, in index order, every box that may lie within the hit margin
+    // of `pixels` on the sheet (all boxes where the index cannot tell).
+    void ForEachBoxNear(const QRect &pixels, const std::function<void(std::uint32_t)> &visit);
     bool GrabSelection(int x, int y);
     int PickBox(int x, int y);
     void EndBand();
@@ -392,6 +404,7 @@ private:
 
     TFontDialog *fontDialogForm = nullptr;
     std::unique_ptr<TBoxExtents> boxExtents;
+    std::unique_ptr<TSheetIndex> sheetIndex;
     QString suggestedPdf;
     int wheelRest = 0;
     int wheelRestX = 0;

@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "TBoxExtents.h"
+#include "TSheetIndex.h"
 #include "TKeyboardPlace.h"
 #include "SheetBoxes.h"
 
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -89,14 +92,51 @@ void TMainForm::PaintBox1MouseDown(Qt::MouseButton, int x, int y)
     PaintBox1Paint();
 }
 
+const TSheetIndex &TMainForm::IndexedSheet()
+{
+    sheetIndex->Update(ideen, links);
+#ifdef ORDANIX_CHECK_CHANGE_MARKS
+    if (!sheetIndex->Holds(ideen, links)) {
+        std::fprintf(stderr, "A box or connection changed without a mark: the sheet's index missed it.\n");
+        std::abort();
+    }
+#endif
+    return *sheetIndex;
+}
+
+// The query is widened by the hit margin and a pixel of rounding on either
+// side. Where the pixel transform would clamp far coordinates, only the walk
+// gives the answers it always gave.
+void TMainForm::ForEachBoxNear(const QRect &pixels, const std::function<void(std::uint32_t)> &visit)
+{
+    const double zoom = Zoom();
+    const double pixelsPerMm = zoom * gdpi / 25.4;
+    const double farthest = (TSpatialGrid::kReachMm * gdpi / 25.4 + std::abs(ScrollX()) + std::abs(ScrollY())) * zoom;
+    std::vector<std::uint32_t> near;
+    if (pixelsPerMm > 0 && farthest < double(1 << 27)) {
+        const double slack = (kBoxMargin + 2) / pixelsPerMm;
+        const QRect r = pixels.normalized();
+        if (IndexedSheet().Boxes().Query(PixeltoMM(r.left(), zoom, ScrollX(), gdpi) - slack,
+                                         PixeltoMM(r.top(), zoom, ScrollY(), gdpi) - slack,
+                                         PixeltoMM(r.right() + 1, zoom, ScrollX(), gdpi) + slack,
+                                         PixeltoMM(r.bottom() + 1, zoom, ScrollY(), gdpi) + slack, near)) {
+            for (const std::uint32_t i : near)
+                visit(i);
+            return;
+        }
+    }
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i)
+        visit(i);
+}
+
 // A press on a selected box grabs the whole selection for a move.
 bool TMainForm::GrabSelection(int x, int y)
 {
     bool grabbed = false;
-    for (std::uint32_t i = 0; i < ideen.Count() && !grabbed; ++i) {
+    ForEachBoxNear(QRect(x, y, 1, 1), [&](std::uint32_t i) {
         const TIdee &idee = BoxToRead(i);
-        grabbed = idee.selected && HitsBox(idee, x, y);
-    }
+        grabbed = grabbed || (idee.selected && HitsBox(idee, x, y));
+    });
     if (grabbed) {
         inmove = true;
         movex = x;
@@ -114,15 +154,17 @@ int TMainForm::PickBox(int x, int y)
 {
     const bool ctrl = CtrlHeld();
     int picked = -1;
-    for (int i = int(ideen.Count()) - 1; i >= 0; --i) {
-        const TIdee &idee = BoxToRead(std::uint32_t(i));
-        if (picked < 0 && HitsBox(idee, x, y)) {
-            SetSelected(std::uint32_t(i), true);
-            picked = i;
-        } else if (!ctrl) {
-            SetSelected(std::uint32_t(i), false);
-        }
-    }
+    ForEachBoxNear(QRect(x, y, 1, 1), [&](std::uint32_t i) {
+        if (HitsBox(BoxToRead(i), x, y))
+            picked = int(i);
+    });
+    if (!ctrl)
+        IndexedSheet().ForEachSelected([&](std::uint32_t i) {
+            if (int(i) != picked)
+                SetSelected(i, false);
+        });
+    if (picked >= 0)
+        SetSelected(std::uint32_t(picked), true);
     if (ideen.Count() > 0)
         ideen.GetObject(0); // where the walk down leaves the cursor
     return picked;
@@ -153,15 +195,22 @@ void TMainForm::EndBand()
 {
     inselect = false;
     const bool ctrl = CtrlHeld();
-    QRect changed = QRect(QPoint(selectx, selecty), QPoint(selectx2, selecty2)).normalized().adjusted(-1, -1, 1, 1);
-    for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
-        const TIdee &idee = BoxToRead(i);
-        const QRect r = BoxOnSheet(idee);
-        const bool inBand = RectanglesOverlap(selectx, selecty, selectx2, selecty2, r.left(), r.top(), r.right(),
-                                              r.bottom());
-        if ((inBand || !ctrl) && SetSelected(i, inBand))
+    const QRect band = QRect(QPoint(selectx, selecty), QPoint(selectx2, selecty2)).normalized();
+    QRect changed = band.adjusted(-1, -1, 1, 1);
+    std::vector<std::uint32_t> inBand;
+    ForEachBoxNear(band, [&](std::uint32_t i) {
+        const QRect r = BoxOnSheet(BoxToRead(i));
+        if (!RectanglesOverlap(selectx, selecty, selectx2, selecty2, r.left(), r.top(), r.right(), r.bottom()))
+            return;
+        inBand.push_back(i);
+        if (SetSelected(i, true))
             changed |= SelectionFrameArea(r);
-    }
+    });
+    if (!ctrl)
+        IndexedSheet().ForEachSelected([&](std::uint32_t i) {
+            if (!std::binary_search(inBand.begin(), inBand.end(), i) && SetSelected(i, false))
+                changed |= SelectionFrameArea(BoxOnSheet(BoxToRead(i)));
+        });
     WalkedToEnd(ideen);
     PaintArea(changed);
 }
@@ -179,11 +228,11 @@ QRect TMainForm::SelectionFrameArea(const QRect &box) const
 int TMainForm::DropTarget(int x, int y)
 {
     int target = -1;
-    for (std::uint32_t i = 0; i < ideen.Count() && target < 0; ++i) {
+    ForEachBoxNear(QRect(x, y, 1, 1), [&](std::uint32_t i) {
         const TIdee &idee = BoxToRead(i);
-        if (!idee.selected && HitsBox(idee, x, y))
+        if (target < 0 && !idee.selected && HitsBox(idee, x, y))
             target = int(i);
-    }
+    });
     // The cursor ends where a walk box by box would leave it.
     if (ideen.Count() > 0)
         ideen.GetObject(target >= 0 ? std::uint32_t(target) : ideen.Count() - 1);

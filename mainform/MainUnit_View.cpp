@@ -2,6 +2,7 @@
 
 #include "ConnectorGeometry.h"
 #include "TBoxExtents.h"
+#include "TSheetIndex.h"
 #include "DisplayText.h"
 #include "TKeyState.h"
 #include "TKeyboardPlace.h"
@@ -192,8 +193,13 @@ void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int
     canvas.SetPenWidth(std::max(1, MMtoPixel(settings.PfeilStark, zoom, 0, dpi1)));
     DrawConnectors(canvas, view, settings);
 
-    for (std::uint32_t i = 0; i < count; ++i)
-        DrawIdee(canvas, view, settings, BoxToRead(i), int(i), boxExtents->Extent(i));
+    if (const auto shown = BoxesToDraw(view)) {
+        for (const std::uint32_t i : *shown)
+            DrawIdee(canvas, view, settings, BoxToRead(i), int(i), boxExtents->Extent(i));
+    } else {
+        for (std::uint32_t i = 0; i < count; ++i)
+            DrawIdee(canvas, view, settings, BoxToRead(i), int(i), boxExtents->Extent(i));
+    }
     WalkedToEnd(ideen);
     WalkedToEnd(links);
     // The pen is left in the last box's line colour, as drawing every box
@@ -206,6 +212,47 @@ void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int
 bool TMainForm::DragsBox(const TIdee &idee, const TDrawView &view) const
 {
     return inmove && idee.selected && !view.printit;
+}
+
+// The ids in `grid` that may show on the target, in index order; nullopt
+// where all are to be looked at (no culling, or most of the sheet shows).
+std::optional<std::vector<std::uint32_t>> TMainForm::Shown(const TSpatialGrid &grid, const TDrawView &view)
+{
+    std::vector<std::uint32_t> ids;
+    if (!view.culls || !grid.Query(view.left, view.top, view.right, view.bottom, ids))
+        return std::nullopt;
+    return ids;
+}
+
+// Beside what lies on the target: the dragged boxes, drawn where the
+// pointer has taken them, and the edited box, whose caret is placed.
+std::optional<std::vector<std::uint32_t>> TMainForm::BoxesToDraw(const TDrawView &view)
+{
+    const TSheetIndex &index = IndexedSheet();
+    auto shown = Shown(index.Boxes(), view);
+    if (!shown)
+        return shown;
+    if (inmove && !view.printit)
+        index.ForEachSelected([&](std::uint32_t i) { shown->push_back(i); });
+    if (inedit && editnr >= 0 && std::uint32_t(editnr) < ideen.Count())
+        shown->push_back(std::uint32_t(editnr));
+    std::sort(shown->begin(), shown->end());
+    shown->erase(std::unique(shown->begin(), shown->end()), shown->end());
+    return shown;
+}
+
+// Beside the connectors whose span meets the target: those of dragged boxes.
+std::optional<std::vector<std::uint32_t>> TMainForm::ConnectorsToDraw(const TDrawView &view)
+{
+    const TSheetIndex &index = IndexedSheet();
+    auto shown = Shown(index.Links(), view);
+    if (!shown || !inmove || view.printit)
+        return shown;
+    index.ForEachSelected(
+        [&](std::uint32_t box) { index.ForEachLinkOf(box, [&](std::uint32_t k) { shown->push_back(k); }); });
+    std::sort(shown->begin(), shown->end());
+    shown->erase(std::unique(shown->begin(), shown->end()), shown->end());
+    return shown;
 }
 
 // Works out the target's shown area in mm once a paint, so that a box or
@@ -382,40 +429,52 @@ TPointD TMainForm::BoxCentreOnTarget(const TIdee &idee, const TDrawView &view) c
 void TMainForm::DrawConnectors(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings)
 {
     const double headLength = settings.PfeilSpitze / 25.4 * view.dpi * view.zoom;
-    for (std::uint32_t i = 0; i < links.Count(); ++i) {
-        const TLink &link = *static_cast<const TLink *>(std::as_const(links).At(i));
-        if (link.hidden)
-            continue;
-        const TIdee &a = BoxToRead(std::uint32_t(link.nr1));
-        const TIdee &b = BoxToRead(std::uint32_t(link.nr2));
-        // Far off the target, nothing more is worked out; a dragged end
-        // moves the span, so then the exact check below decides.
-        if (!DragsBox(a, view) && !DragsBox(b, view)
-            && FarOffTarget(view, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x + a.width, b.x + b.width),
-                            std::max(a.y + a.height, b.y + b.height), false))
-            continue;
-        if (!OnAnyTarget(a) || !OnAnyTarget(b))
-            continue;
-        const TPointD ca = BoxCentreOnTarget(a, view);
-        const TPointD cb = BoxCentreOnTarget(b, view);
-        const TRectI ra = BoxRectOnTarget(a, view);
-        const TRectI rb = BoxRectOnTarget(b, view);
-        // Connectors wholly off the target are not drawn; the heads lie
-        // within their length of the two rectangles.
-        const int reach = int(headLength) + 1;
-        if (!canvas.Shows(std::min(ra.left, rb.left) - reach, std::min(ra.top, rb.top) - reach,
-                          std::max(ra.right, rb.right) + reach, std::max(ra.bottom, rb.bottom) + reach))
-            continue;
-        canvas.MoveTo(int(ca.x), int(ca.y));
-        canvas.LineTo(int(cb.x), int(cb.y));
-
-        const std::optional<TPointD> pb = BorderPoint(ca, cb, rb);
-        const std::optional<TPointD> pa = BorderPoint(ca, cb, ra);
-        if ((link.arrows == 1 || link.arrows == 3) && pa)
-            DrawArrowHead(canvas, ArrowHead(*pa, ca, cb, headLength, settings.Winkel));
-        if ((link.arrows == 2 || link.arrows == 3) && pb)
-            DrawArrowHead(canvas, ArrowHead(*pb, cb, ca, headLength, settings.Winkel));
+    auto draw = [&](std::uint32_t i) {
+        DrawConnector(canvas, view, settings, *static_cast<const TLink *>(std::as_const(links).At(i)), headLength);
+    };
+    if (const auto shown = ConnectorsToDraw(view)) {
+        for (const std::uint32_t i : *shown)
+            draw(i);
+    } else {
+        for (std::uint32_t i = 0; i < links.Count(); ++i)
+            draw(i);
     }
+}
+
+void TMainForm::DrawConnector(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings,
+                              const TLink &link, double headLength)
+{
+    if (link.hidden)
+        return;
+    const TIdee &a = BoxToRead(std::uint32_t(link.nr1));
+    const TIdee &b = BoxToRead(std::uint32_t(link.nr2));
+    // Far off the target, nothing more is worked out; a dragged end
+    // moves the span, so then the exact check below decides.
+    if (!DragsBox(a, view) && !DragsBox(b, view)
+        && FarOffTarget(view, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x + a.width, b.x + b.width),
+                        std::max(a.y + a.height, b.y + b.height), false))
+        return;
+    if (!OnAnyTarget(a) || !OnAnyTarget(b))
+        return;
+    const TPointD ca = BoxCentreOnTarget(a, view);
+    const TPointD cb = BoxCentreOnTarget(b, view);
+    const TRectI ra = BoxRectOnTarget(a, view);
+    const TRectI rb = BoxRectOnTarget(b, view);
+    // Connectors wholly off the target are not drawn; the heads lie
+    // within their length of the two rectangles.
+    const int reach = int(headLength) + 1;
+    if (!canvas.Shows(std::min(ra.left, rb.left) - reach, std::min(ra.top, rb.top) - reach,
+                      std::max(ra.right, rb.right) + reach, std::max(ra.bottom, rb.bottom) + reach))
+        return;
+    canvas.MoveTo(int(ca.x), int(ca.y));
+    canvas.LineTo(int(cb.x), int(cb.y));
+
+    const std::optional<TPointD> pb = BorderPoint(ca, cb, rb);
+    const std::optional<TPointD> pa = BorderPoint(ca, cb, ra);
+    if ((link.arrows == 1 || link.arrows == 3) && pa)
+        DrawArrowHead(canvas, ArrowHead(*pa, ca, cb, headLength, settings.Winkel));
+    if ((link.arrows == 2 || link.arrows == 3) && pb)
+        DrawArrowHead(canvas, ArrowHead(*pb, cb, ca, headLength, settings.Winkel));
 }
 
 void TMainForm::DrawArrowHead(TCanvas &canvas, const std::optional<TArrowHead> &head)

@@ -3,6 +3,7 @@
 #include "GermanUi.h"
 #include "QtText.h"
 #include "TBoxExtents.h"
+#include "TSheetIndex.h"
 #include "TCheckCaption.h"
 #include "TEdgeScroller.h"
 #include "TKeyboardMover.h"
@@ -113,6 +114,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     , FormStorage1(this, QStringLiteral("MainForm/Placement"))
 {
     boxExtents = std::make_unique<TBoxExtents>();
+    sheetIndex = std::make_unique<TSheetIndex>();
     setWindowTitle(QStringLiteral("Norvane Ordanix 1.0"));
     // The page outline on the sheet and the print-outs use this printer;
     // without a print system it is Qt's PDF printer.

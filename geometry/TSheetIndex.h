@@ -1,0 +1,86 @@
+#pragma once
+
+#include "TSpatialGrid.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+class TDynaArray;
+
+// What the sheet's questions need to know of the document without walking
+// all of it: where the boxes and the spans of the connections lie (two
+// spatial grids), which connections end at a box, and which boxes are
+// selected. Brought up to the records by Update, which reads only what the
+// arrays' change marks show as changed since it last looked.
+class TSheetIndex
+{
+public:
+    void Update(const TDynaArray &ideen, const TDynaArray &links);
+
+    const TSpatialGrid &Boxes() const { return boxes; }
+    const TSpatialGrid &Links() const { return links; }
+    std::uint32_t SelectedCount() const { return selectedCount; }
+
+    // The connections that end at `box`.
+    template <class Visit>
+    void ForEachLinkOf(std::uint32_t box, const Visit &visit) const
+    {
+        if (box + 1 >= linksStart.size())
+            return;
+        for (std::uint32_t k = linksStart[box]; k < linksStart[box + 1]; ++k)
+            visit(linksByBox[k]);
+    }
+    // The selected boxes, in index order.
+    template <class Visit>
+    void ForEachSelected(const Visit &visit) const
+    {
+        for (std::size_t block = 0; block < selectedInBlock.size(); ++block) {
+            if (selectedInBlock[block] == 0)
+                continue;
+            const std::uint32_t end = std::min<std::uint32_t>(std::uint32_t((block + 1) * kBlock), boxCount);
+            for (std::uint32_t i = std::uint32_t(block * kBlock); i < end; ++i)
+                if (selected[i])
+                    visit(i);
+        }
+    }
+
+    // Whether the index says what the records say (the tests' build asks
+    // this after every update).
+    bool Holds(const TDynaArray &ideen, const TDynaArray &links) const;
+
+private:
+    static constexpr std::uint32_t kBlock = 16;
+
+    // Which of an array's change marks were seen. A record written through
+    // a pointer taken in the generation before the last update is still
+    // looked at, as the history does (see TSnapshot).
+    struct TWatch
+    {
+        std::uint64_t identity = 0;
+        std::uint32_t count = 0;
+        std::uint64_t seenGeneration = 0;
+        std::uint64_t since = 0; // 0: look at everything
+        std::vector<std::uint32_t> Changed(const TDynaArray &records) const;
+        void Saw(const TDynaArray &records);
+    };
+
+    static TSpatialGrid::TCells BoxCells(const TDynaArray &ideen, std::uint32_t index);
+    TSpatialGrid::TCells LinkCells(const TDynaArray &links, std::uint32_t index) const;
+    // The boxes whose cells changed.
+    std::vector<std::uint32_t> UpdateBoxes(const TDynaArray &ideen);
+    void UpdateSelected(const TDynaArray &ideen, std::uint32_t index);
+    void UpdateLinks(const TDynaArray &links, const std::vector<std::uint32_t> &movedBoxes, std::uint32_t oldBoxCount);
+    void BuildLinksByBox(const TDynaArray &links);
+
+    TWatch boxWatch, linkWatch;
+    TSpatialGrid boxes, links;
+    std::uint32_t boxCount = 0;
+    std::vector<std::uint8_t> selected;
+    std::vector<std::uint8_t> selectedInBlock;
+    std::uint32_t selectedCount = 0;
+    // Connections by box: those of box b are linksByBox[linksStart[b] ..
+    // linksStart[b + 1]).
+    std::vector<std::uint32_t> linksStart{0};
+    std::vector<std::uint32_t> linksByBox;
+};

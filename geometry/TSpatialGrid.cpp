@@ -1,0 +1,153 @@
+#include "TSpatialGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool WithinReach(double v)
+{
+    return v >= -TSpatialGrid::kReachMm && v <= TSpatialGrid::kReachMm;
+}
+
+int CellOf(double mm)
+{
+    return int(std::floor(mm / TSpatialGrid::kCellMm));
+}
+
+} // namespace
+
+TSpatialGrid::TCells TSpatialGrid::CellsOf(double x1, double y1, double x2, double y2)
+{
+    TCells c;
+    // Not-a-number fails every comparison and lands here as well.
+    if (!WithinReach(x1) || !WithinReach(y1) || !WithinReach(x2) || !WithinReach(y2) || !(x1 <= x2) || !(y1 <= y2)) {
+        c.everywhere = true;
+        return c;
+    }
+    c.left = std::int16_t(CellOf(x1));
+    c.top = std::int16_t(CellOf(y1));
+    c.right = std::int16_t(CellOf(x2));
+    c.bottom = std::int16_t(CellOf(y2));
+    if ((c.right - c.left + 1) * (c.bottom - c.top + 1) > kMostCells)
+        c = TCells{0, 0, -1, -1, true};
+    return c;
+}
+
+TSpatialGrid::TCells TSpatialGrid::Hull(const TCells &a, const TCells &b)
+{
+    if (a.everywhere || b.everywhere)
+        return TCells{0, 0, -1, -1, true};
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    TCells c{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+             std::max(a.bottom, b.bottom), false};
+    if ((c.right - c.left + 1) * (c.bottom - c.top + 1) > kMostCells)
+        c = TCells{0, 0, -1, -1, true};
+    return c;
+}
+
+std::uint32_t TSpatialGrid::Key(int column, int row)
+{
+    return std::uint32_t(std::uint16_t(column)) << 16 | std::uint16_t(row);
+}
+
+void TSpatialGrid::Resize(std::uint32_t count)
+{
+    for (std::uint32_t id = count; id < slots.size(); ++id)
+        Unfile(id, slots[id]);
+    slots.resize(count);
+}
+
+void TSpatialGrid::Clear()
+{
+    slots.clear();
+    cells.clear();
+    everywhere.clear();
+}
+
+void TSpatialGrid::Set(std::uint32_t id, const TCells &filed)
+{
+    if (slots[id] == filed)
+        return;
+    Unfile(id, slots[id]);
+    slots[id] = filed;
+    File(id, filed);
+}
+
+void TSpatialGrid::File(std::uint32_t id, const TCells &c)
+{
+    if (c.everywhere) {
+        everywhere.push_back(id);
+        return;
+    }
+    for (int column = c.left; column <= c.right; ++column)
+        for (int row = c.top; row <= c.bottom; ++row)
+            cells[Key(column, row)].push_back(id);
+}
+
+void TSpatialGrid::Unfile(std::uint32_t id, const TCells &c)
+{
+    auto takeOut = [id](std::vector<std::uint32_t> &ids) {
+        const auto at = std::find(ids.begin(), ids.end(), id);
+        if (at == ids.end())
+            return;
+        *at = ids.back();
+        ids.pop_back();
+    };
+    if (c.everywhere) {
+        takeOut(everywhere);
+        return;
+    }
+    for (int column = c.left; column <= c.right; ++column)
+        for (int row = c.top; row <= c.bottom; ++row) {
+            const auto cell = cells.find(Key(column, row));
+            if (cell == cells.end())
+                continue;
+            takeOut(cell->second);
+            if (cell->second.empty())
+                cells.erase(cell);
+        }
+}
+
+void TSpatialGrid::CollectCell(std::uint32_t key, std::vector<std::uint32_t> &ids) const
+{
+    const auto cell = cells.find(key);
+    if (cell != cells.end())
+        ids.insert(ids.end(), cell->second.begin(), cell->second.end());
+}
+
+bool TSpatialGrid::Query(double x1, double y1, double x2, double y2, std::vector<std::uint32_t> &ids) const
+{
+    // An area that is not made of plain numbers is left to the caller's walk.
+    if (!(x1 <= x2) || !(y1 <= y2))
+        return false;
+    const int left = CellOf(std::clamp(x1, -kReachMm, kReachMm));
+    const int right = CellOf(std::clamp(x2, -kReachMm, kReachMm));
+    const int top = CellOf(std::clamp(y1, -kReachMm, kReachMm));
+    const int bottom = CellOf(std::clamp(y2, -kReachMm, kReachMm));
+    const double area = (double(right) - left + 1) * (double(bottom) - top + 1);
+    // Where the area holds most occupied cells, the caller's walk over all
+    // rectangles is cheaper than collecting and sorting them.
+    if (area * 2 > double(cells.size()) && cells.size() > 64)
+        return false;
+    const std::size_t first = ids.size();
+    if (area <= double(cells.size())) {
+        for (int column = left; column <= right; ++column)
+            for (int row = top; row <= bottom; ++row)
+                CollectCell(Key(column, row), ids);
+    } else {
+        for (const auto &[key, held] : cells) {
+            const int column = std::int16_t(key >> 16);
+            const int row = std::int16_t(key & 0xffff);
+            if (column >= left && column <= right && row >= top && row <= bottom)
+                ids.insert(ids.end(), held.begin(), held.end());
+        }
+    }
+    ids.insert(ids.end(), everywhere.begin(), everywhere.end());
+    std::sort(ids.begin() + std::ptrdiff_t(first), ids.end());
+    ids.erase(std::unique(ids.begin() + std::ptrdiff_t(first), ids.end()), ids.end());
+    return true;
+}
