@@ -202,6 +202,24 @@ void *TDynaArray::Add()
     return aobj;
 }
 
+void *TDynaArray::AddRecords(std::uint32_t n)
+{
+    const std::uint32_t before = count;
+    if (n == 0 || n > std::numeric_limits<std::uint32_t>::max() - count)
+        return nullptr;
+    count += n;
+    AllocMoreMem();
+    if (count != before + n) {
+        count = before;
+        return nullptr;
+    }
+    // Bytes between the old count and the old block's end may be stale.
+    std::memset(Record(before), 0, std::size_t(n) * size);
+    MarkChangedFrom(before);
+    MakeCurrent(std::int32_t(count - 1));
+    return Record(before);
+}
+
 void *TDynaArray::Insert(std::int32_t nr)
 {
     if (nr < 0 || std::uint32_t(nr) > count)

@@ -44,6 +44,11 @@ public:
 
     void *GetObject(std::uint32_t Index);
     void *Add();
+    // Appends `n` zeroed records with one growth of the block, where n calls
+    // of Add would grow it n / 100 times. Returns the first of them, with
+    // the cursor on the last; null, with nothing appended, where the memory
+    // cannot be had.
+    void *AddRecords(std::uint32_t n);
     void *Insert(std::int32_t nr);
     void Delete(std::int32_t nr);
     // Deletes every record i with gone[i] set, keeping the others in their

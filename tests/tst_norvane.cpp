@@ -103,6 +103,8 @@ private Q_SLOTS:
             << QList<TRange>{{0, 16}, {32, 10000}};
         QTest::newRow("added") << TArrayStep([](TDynaArray &a) { a.Add(); }) << QList<TRange>{{10000, 10001}}
                                << QList<TRange>{{0, 10000}};
+        QTest::newRow("added at once") << TArrayStep([](TDynaArray &a) { a.AddRecords(300); })
+                                       << QList<TRange>{{10000, 10300}} << QList<TRange>{{0, 10000}};
         QTest::newRow("inserted") << TArrayStep([](TDynaArray &a) { a.Insert(9000); })
                                   << QList<TRange>{{9000, 9001}, {10000, 10001}} << QList<TRange>{{0, 8992}};
         QTest::newRow("deleted") << TArrayStep([](TDynaArray &a) { a.Delete(9000); })
@@ -218,6 +220,12 @@ private Q_SLOTS:
         QVERIFY(AllZero(static_cast<Rec *>(a.Add())));
         QVERIFY(AllZero(static_cast<Rec *>(a.Insert(1))));
         QCOMPARE(RecAt(a, 2)->value, 2);
+        a.Delete(3);
+        auto *added = static_cast<Rec *>(a.AddRecords(150));
+        QCOMPARE(a.Count(), 153u);
+        QCOMPARE(static_cast<void *>(added), a.At(3));
+        QCOMPARE(a.Current(), a.At(152));
+        QVERIFY(AllZero(added) && AllZero(RecAt(a, 152)));
     }
 
     void insertPositions_data()
@@ -383,7 +391,7 @@ private Q_SLOTS:
     void allocationFailures_data()
     {
         QTest::addColumn<int>("existing");
-        QTest::addColumn<int>("deleteAt"); // -1: the failing step is an Add
+        QTest::addColumn<int>("deleteAt"); // -1: the failing step is an Add, -2: AddRecords(250)
         QTest::addColumn<QString>("message");
         const auto bytes = [](int records) { return QString::number(records * int(sizeof(Rec))); };
         QTest::newRow("first block") << 0 << -1
@@ -391,6 +399,9 @@ private Q_SLOTS:
                 + " bytes of RAM. Not enough memory.";
         QTest::newRow("larger block") << 100 << -1
                                       << "Error 2 while trying to allocate " + bytes(200)
+                + " bytes of RAM. Not enough memory." + QString::number(ENOMEM);
+        QTest::newRow("many records at once") << 100 << -2
+                                              << "Error 2 while trying to allocate " + bytes(400)
                 + " bytes of RAM. Not enough memory." + QString::number(ENOMEM);
         QTest::newRow("smaller block") << 101 << 50
                                        << "Error 3 while trying to allocate " + bytes(100)
@@ -415,7 +426,9 @@ private Q_SLOTS:
             errno = ENOMEM;
             return nullptr;
         });
-        if (deleteAt < 0)
+        if (deleteAt == -2)
+            QCOMPARE(a.AddRecords(250), nullptr);
+        else if (deleteAt < 0)
             QCOMPARE(a.Add(), nullptr);
         else
             a.Delete(deleteAt);
