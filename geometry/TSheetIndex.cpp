@@ -31,16 +31,15 @@ std::vector<std::uint32_t> TSheetIndex::TWatch::Changed(const TDynaArray &record
     return ids;
 }
 
-void TSheetIndex::TWatch::Saw(const TDynaArray &records)
+// Marks of the generation now ending are looked at once more next time: a
+// record written just after this update, through a pointer taken before
+// it, is still seen.
+void TSheetIndex::TWatch::Saw(TDynaArray &records)
 {
-    if (records.Identity() != identity) {
-        identity = records.Identity();
-        since = seenGeneration = records.Generation();
-    } else if (records.Generation() != seenGeneration) {
-        since = seenGeneration;
-        seenGeneration = records.Generation();
-    }
+    identity = records.Identity();
     count = records.Count();
+    since = records.Generation();
+    records.EndGeneration();
 }
 
 TSpatialGrid::TCells TSheetIndex::BoxCells(const TDynaArray &ideen, std::uint32_t index)
@@ -59,21 +58,26 @@ TSpatialGrid::TCells TSheetIndex::LinkCells(const TDynaArray &records, std::uint
     return TSpatialGrid::Hull(boxes.CellsAt(std::uint32_t(link.nr1)), boxes.CellsAt(std::uint32_t(link.nr2)));
 }
 
-void TSheetIndex::Update(const TDynaArray &ideen, const TDynaArray &records)
+void TSheetIndex::Update(TDynaArray &ideen, TDynaArray &records)
 {
     const std::uint32_t oldBoxCount = boxCount;
     const std::vector<std::uint32_t> moved = UpdateBoxes(ideen);
     UpdateLinks(records, moved, oldBoxCount);
 }
 
-// Filing a rectangle again costs more than filing it into an empty grid:
-// where a large part changed (a deletion near the front, a restore), the
-// grid is built anew.
-std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(const TDynaArray &ideen)
+// Where many rectangles moved (a deletion near the front, a restore), all
+// are filed into an empty grid: cheaper than moving each.
+std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(TDynaArray &ideen)
 {
     const std::uint32_t n = ideen.Count();
-    std::vector<std::uint32_t> changed = boxWatch.Changed(ideen);
-    const bool anew = ideen.Identity() != boxWatch.identity || changed.size() > n / 4;
+    const std::vector<std::uint32_t> changed = boxWatch.Changed(ideen);
+    if (ideen.Identity() != boxWatch.identity) {
+        boxes.Clear();
+        selected.clear();
+        selectedInBlock.clear();
+        selectedCount = 0;
+        boxCount = 0;
+    }
     for (std::uint32_t i = n; i < boxCount; ++i)
         if (selected[i]) {
             --selectedCount;
@@ -82,24 +86,26 @@ std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(const TDynaArray &ideen)
     selected.resize(n);
     selectedInBlock.resize((n + kBlock - 1) / kBlock);
     boxCount = n;
-    if (anew) {
-        boxes.Clear();
-        std::fill(selected.begin(), selected.end(), 0);
-        std::fill(selectedInBlock.begin(), selectedInBlock.end(), 0);
-        selectedCount = 0;
-        changed.resize(n);
-        for (std::uint32_t i = 0; i < n; ++i)
-            changed[i] = i;
-    }
     boxes.Resize(n);
+
     std::vector<std::uint32_t> moved;
+    std::vector<TSpatialGrid::TCells> movedTo;
     for (const std::uint32_t i : changed) {
         const TSpatialGrid::TCells cells = BoxCells(ideen, i);
         if (!(boxes.CellsAt(i) == cells)) {
-            boxes.Set(i, cells);
             moved.push_back(i);
+            movedTo.push_back(cells);
         }
         UpdateSelected(ideen, i);
+    }
+    if (moved.size() > n / 4) {
+        std::vector<TSpatialGrid::TCells> all = boxes.Slots();
+        for (std::size_t k = 0; k < moved.size(); ++k)
+            all[moved[k]] = movedTo[k];
+        boxes.Assign(std::move(all));
+    } else {
+        for (std::size_t k = 0; k < moved.size(); ++k)
+            boxes.Set(moved[k], movedTo[k]);
     }
     boxWatch.Saw(ideen);
     return moved;
@@ -122,36 +128,68 @@ void TSheetIndex::UpdateSelected(const TDynaArray &ideen, std::uint32_t index)
 
 // A connection is filed again where it changed or one of its boxes moved;
 // where the number of boxes changed, so may whether it names boxes at all.
-void TSheetIndex::UpdateLinks(const TDynaArray &records, const std::vector<std::uint32_t> &movedBoxes,
+void TSheetIndex::UpdateLinks(TDynaArray &records, const std::vector<std::uint32_t> &movedBoxes,
                               std::uint32_t oldBoxCount)
 {
     const std::uint32_t m = records.Count();
+    const bool fresh = records.Identity() != linkWatch.identity;
     const std::vector<std::uint32_t> changed = linkWatch.Changed(records);
-    const bool linksChanged = records.Identity() != linkWatch.identity || !changed.empty() || m != linkWatch.count;
-    if (linksChanged || oldBoxCount != boxCount)
+    // Connections whose ends lie beyond the smaller of the two box counts.
+    std::vector<std::uint32_t> renamed;
+    bool named = false;
+    if (!fresh && oldBoxCount != boxCount) {
+        const auto beyond = std::int32_t(std::min(oldBoxCount, boxCount));
+        for (std::uint32_t k = 0; k < m; ++k) {
+            const TLink &link = Link(records, k);
+            if (link.nr1 < 0 || link.nr2 < 0 || link.nr1 >= beyond || link.nr2 >= beyond) {
+                renamed.push_back(k);
+                named = named || boxCount > oldBoxCount;
+            }
+        }
+    }
+    if (fresh || named)
         BuildLinksByBox(records);
-    const bool anew = records.Identity() != linkWatch.identity || changed.size() > m / 4 || movedBoxes.size() > boxCount / 4;
-    if (anew) {
-        links.Clear();
-        links.Resize(m);
+    else
+        UpdateLinksByBox(records, changed);
+    if (fresh || changed.size() > m / 4 || movedBoxes.size() > boxCount / 4) {
+        std::vector<TSpatialGrid::TCells> all(m);
         for (std::uint32_t k = 0; k < m; ++k)
-            links.Set(k, LinkCells(records, k));
+            all[k] = LinkCells(records, k);
+        links.Assign(std::move(all));
     } else {
         links.Resize(m);
         for (const std::uint32_t k : changed)
             links.Set(k, LinkCells(records, k));
+        for (const std::uint32_t k : renamed)
+            links.Set(k, LinkCells(records, k));
         for (const std::uint32_t box : movedBoxes)
-            ForEachLinkOf(box, [&](std::uint32_t k) { links.Set(k, LinkCells(records, k)); });
-        if (oldBoxCount != boxCount) {
-            const auto beyond = std::int32_t(std::min(oldBoxCount, boxCount));
-            for (std::uint32_t k = 0; k < m; ++k) {
-                const TLink &link = Link(records, k);
-                if (link.nr1 < 0 || link.nr2 < 0 || link.nr1 >= beyond || link.nr2 >= beyond)
+            ForEachLinkOf(box, [&](std::uint32_t k) {
+                if (k < m)
                     links.Set(k, LinkCells(records, k));
-            }
-        }
+            });
     }
     linkWatch.Saw(records);
+}
+
+// Built anew only where a connection it holds went or changed its ends: a
+// drag over a box adds preview connections at the end and takes them away,
+// and hides others, many times a second.
+void TSheetIndex::UpdateLinksByBox(const TDynaArray &records, const std::vector<std::uint32_t> &changed)
+{
+    const std::uint32_t m = records.Count();
+    const std::size_t built = knownEnds.size();
+    bool anew = m < built || m - built > kMostAppended;
+    for (std::size_t c = 0; c < changed.size() && !anew && changed[c] < built; ++c) {
+        const TLink &link = Link(records, changed[c]);
+        anew = knownEnds[changed[c]] != TEnds{link.nr1, link.nr2};
+    }
+    if (anew) {
+        BuildLinksByBox(records);
+        return;
+    }
+    appendedEnds.clear();
+    for (std::uint32_t k = std::uint32_t(built); k < m; ++k)
+        appendedEnds.emplace_back(Link(records, k).nr1, Link(records, k).nr2);
 }
 
 // Counted first, then filled: two passes over the connections and no
@@ -159,15 +197,17 @@ void TSheetIndex::UpdateLinks(const TDynaArray &records, const std::vector<std::
 void TSheetIndex::BuildLinksByBox(const TDynaArray &records)
 {
     const std::uint32_t m = records.Count();
+    knownEnds.resize(m);
+    appendedEnds.clear();
+    for (std::uint32_t k = 0; k < m; ++k)
+        knownEnds[k] = {Link(records, k).nr1, Link(records, k).nr2};
     linksStart.assign(std::size_t(boxCount) + 2, 0);
     auto forEachEnd = [&](std::uint32_t k, const auto &visit) {
-        const TLink &link = Link(records, k);
-        const bool first = link.nr1 >= 0 && std::uint32_t(link.nr1) < boxCount;
-        const bool second = link.nr2 >= 0 && std::uint32_t(link.nr2) < boxCount && link.nr2 != link.nr1;
-        if (first)
-            visit(std::uint32_t(link.nr1));
-        if (second)
-            visit(std::uint32_t(link.nr2));
+        const auto [first, second] = knownEnds[k];
+        if (first >= 0 && std::uint32_t(first) < boxCount)
+            visit(std::uint32_t(first));
+        if (second >= 0 && std::uint32_t(second) < boxCount && second != first)
+            visit(std::uint32_t(second));
     };
     for (std::uint32_t k = 0; k < m; ++k)
         forEachEnd(k, [&](std::uint32_t box) { ++linksStart[box + 2]; });
@@ -179,6 +219,7 @@ void TSheetIndex::BuildLinksByBox(const TDynaArray &records)
     linksStart.pop_back();
 }
 
+// Every connection is found from each of the boxes it names.
 bool TSheetIndex::Holds(const TDynaArray &ideen, const TDynaArray &records) const
 {
     if (boxCount != ideen.Count() || boxes.Count() != boxCount || links.Count() != records.Count())
@@ -190,11 +231,20 @@ bool TSheetIndex::Holds(const TDynaArray &ideen, const TDynaArray &records) cons
         if (!(boxes.CellsAt(i) == BoxCells(ideen, i)) || selected[i] != on)
             return false;
     }
-    for (std::uint32_t k = 0; k < records.Count(); ++k)
-        if (!(links.CellsAt(k) == LinkCells(records, k)))
+    std::vector<std::uint32_t> found(records.Count(), 0);
+    for (std::uint32_t b = 0; b < boxCount; ++b)
+        ForEachLinkOf(b, [&](std::uint32_t k) {
+            if (k < found.size()) {
+                const TLink &link = Link(records, k);
+                found[k] += std::uint32_t(link.nr1) == b || std::uint32_t(link.nr2) == b;
+            }
+        });
+    for (std::uint32_t k = 0; k < records.Count(); ++k) {
+        const TLink &link = Link(records, k);
+        const auto named = [&](std::int32_t end) { return end >= 0 && std::uint32_t(end) < boxCount; };
+        const std::uint32_t expected = named(link.nr1) + (named(link.nr2) && link.nr2 != link.nr1);
+        if (!(links.CellsAt(k) == LinkCells(records, k)) || found[k] != expected)
             return false;
-    TSheetIndex fresh;
-    fresh.boxCount = boxCount;
-    fresh.BuildLinksByBox(records);
-    return count == selectedCount && fresh.linksStart == linksStart && fresh.linksByBox == linksByBox;
+    }
+    return count == selectedCount;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TDynaArray;
@@ -12,24 +13,29 @@ class TDynaArray;
 // all of it: where the boxes and the spans of the connections lie (two
 // spatial grids), which connections end at a box, and which boxes are
 // selected. Brought up to the records by Update, which reads only what the
-// arrays' change marks show as changed since it last looked.
+// arrays' change marks show as changed since it last looked, and then ends
+// the arrays' generation.
 class TSheetIndex
 {
 public:
-    void Update(const TDynaArray &ideen, const TDynaArray &links);
+    void Update(TDynaArray &ideen, TDynaArray &links);
 
     const TSpatialGrid &Boxes() const { return boxes; }
     const TSpatialGrid &Links() const { return links; }
     std::uint32_t SelectedCount() const { return selectedCount; }
 
-    // The connections that end at `box`.
+    // The connections that end at `box` (after a deletion of boxes, also
+    // some that no longer name a box of the document: callers read the
+    // connection's ends).
     template <class Visit>
     void ForEachLinkOf(std::uint32_t box, const Visit &visit) const
     {
-        if (box + 1 >= linksStart.size())
-            return;
-        for (std::uint32_t k = linksStart[box]; k < linksStart[box + 1]; ++k)
-            visit(linksByBox[k]);
+        if (box + 1 < linksStart.size())
+            for (std::uint32_t k = linksStart[box]; k < linksStart[box + 1]; ++k)
+                visit(linksByBox[k]);
+        for (std::size_t a = 0; a < appendedEnds.size(); ++a)
+            if (std::uint32_t(appendedEnds[a].first) == box || std::uint32_t(appendedEnds[a].second) == box)
+                visit(std::uint32_t(knownEnds.size() + a));
     }
     // The selected boxes, in index order.
     template <class Visit>
@@ -52,25 +58,28 @@ public:
 private:
     static constexpr std::uint32_t kBlock = 16;
 
-    // Which of an array's change marks were seen. A record written through
-    // a pointer taken in the generation before the last update is still
-    // looked at, as the history does (see TSnapshot).
+    // Which of an array's change marks were seen.
     struct TWatch
     {
         std::uint64_t identity = 0;
         std::uint32_t count = 0;
-        std::uint64_t seenGeneration = 0;
         std::uint64_t since = 0; // 0: look at everything
         std::vector<std::uint32_t> Changed(const TDynaArray &records) const;
-        void Saw(const TDynaArray &records);
+        void Saw(TDynaArray &records);
     };
+
+    using TEnds = std::pair<std::int32_t, std::int32_t>;
+    // Connections added since the connections by box were built are looked
+    // through; beyond this many, they are built anew.
+    static constexpr std::size_t kMostAppended = 4096;
 
     static TSpatialGrid::TCells BoxCells(const TDynaArray &ideen, std::uint32_t index);
     TSpatialGrid::TCells LinkCells(const TDynaArray &links, std::uint32_t index) const;
     // The boxes whose cells changed.
-    std::vector<std::uint32_t> UpdateBoxes(const TDynaArray &ideen);
+    std::vector<std::uint32_t> UpdateBoxes(TDynaArray &ideen);
     void UpdateSelected(const TDynaArray &ideen, std::uint32_t index);
-    void UpdateLinks(const TDynaArray &links, const std::vector<std::uint32_t> &movedBoxes, std::uint32_t oldBoxCount);
+    void UpdateLinks(TDynaArray &links, const std::vector<std::uint32_t> &movedBoxes, std::uint32_t oldBoxCount);
+    void UpdateLinksByBox(const TDynaArray &links, const std::vector<std::uint32_t> &changed);
     void BuildLinksByBox(const TDynaArray &links);
 
     TWatch boxWatch, linkWatch;
@@ -80,7 +89,10 @@ private:
     std::vector<std::uint8_t> selectedInBlock;
     std::uint32_t selectedCount = 0;
     // Connections by box: those of box b are linksByBox[linksStart[b] ..
-    // linksStart[b + 1]).
+    // linksStart[b + 1]), built from the connections' ends as knownEnds
+    // holds them; the ends of those added since are in appendedEnds.
     std::vector<std::uint32_t> linksStart{0};
     std::vector<std::uint32_t> linksByBox;
+    std::vector<TEnds> knownEnds;
+    std::vector<TEnds> appendedEnds;
 };

@@ -77,6 +77,15 @@ void TSpatialGrid::Set(std::uint32_t id, const TCells &filed)
     File(id, filed);
 }
 
+void TSpatialGrid::Assign(std::vector<TCells> filed)
+{
+    cells.clear();
+    everywhere.clear();
+    slots = std::move(filed);
+    for (std::uint32_t id = 0; id < slots.size(); ++id)
+        File(id, slots[id]);
+}
+
 void TSpatialGrid::File(std::uint32_t id, const TCells &c)
 {
     if (c.everywhere) {

@@ -38,6 +38,10 @@ public:
     const TCells &CellsAt(std::uint32_t id) const { return slots[id]; }
     // Files slot `id` under `cells`, taking it out of where it was.
     void Set(std::uint32_t id, const TCells &cells);
+    // Files every slot anew, slot i under filed[i]: cheaper than moving most
+    // of them one by one.
+    void Assign(std::vector<TCells> filed);
+    const std::vector<TCells> &Slots() const { return slots; }
 
     // Appends to `ids`, sorted and each once, every id whose rectangle may
     // meet [x1, x2] x [y1, y2]. False, with `ids` untouched, where the area

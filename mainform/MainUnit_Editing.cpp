@@ -283,33 +283,44 @@ std::vector<int> TMainForm::SelectedIndexes() const
 void TMainForm::DragSelection(int x, int y)
 {
     const int target = DropTarget(x, y);
-    const std::vector<int> selected = SelectedIndexes();
-    if (target < 0 || selected.empty()) {
+    const TSheetIndex &index = IndexedSheet();
+    if (target < 0 || index.SelectedCount() == 0) {
         amovex = x - movex;
         amovey = y - movey;
         PaintBox1Paint();
         return;
     }
     const int arrows = ArrowsFromKeys();
-    for (const int s : selected) {
-        if (Connected(s, target)) {
-            for (std::uint32_t i = 0; i < links.Count(); ++i) {
-                auto &link = *static_cast<TLink *>(links.At(i));
-                if (Joins(link, s, target))
-                    link.hidden = 1;
-            }
-        } else {
-            AddLink(s, target, arrows, true);
+    // The target's connections to selected boxes vanish; every other
+    // selected box gets a preview connection, added at the end.
+    std::vector<std::uint32_t> hidden;
+    std::vector<std::uint32_t> joined;
+    index.ForEachLinkOf(std::uint32_t(target), [&](std::uint32_t k) {
+        const TLink &link = *static_cast<const TLink *>(std::as_const(links).At(k));
+        const int other = link.nr1 == target ? link.nr2 : link.nr1;
+        if (Joins(link, other, target) && BoxToRead(std::uint32_t(other)).selected) {
+            hidden.push_back(k);
+            joined.push_back(std::uint32_t(other));
         }
-        amovex = amovey = 0;
-    }
+    });
+    std::sort(joined.begin(), joined.end());
+    const std::uint32_t previews = links.Count();
+    index.ForEachSelected([&](std::uint32_t s) {
+        if (!std::binary_search(joined.begin(), joined.end(), s))
+            AddLink(int(s), target, arrows, true);
+    });
+    for (const std::uint32_t k : hidden)
+        static_cast<TLink *>(links.At(k))->hidden = 1;
+    amovex = amovey = 0;
     PaintBox1Paint();
-    for (int i = int(links.Count()) - 1; i >= 0; --i) {
-        auto &link = *static_cast<TLink *>(links.GetObject(std::uint32_t(i)));
-        link.hidden = 0;
-        if (link.temp)
-            links.Delete(i);
-    }
+    for (const std::uint32_t k : hidden)
+        static_cast<TLink *>(links.At(k))->hidden = 0;
+    std::vector<bool> gone(links.Count(), false);
+    std::fill(gone.begin() + previews, gone.end(), true);
+    if (links.Count() > previews)
+        links.DeleteMarked(gone);
+    if (links.Count() > 0)
+        links.GetObject(0); // where the walk taking the previews back left the cursor
 }
 
 void TMainForm::DeleteLinksBetween(int a, int b)
@@ -333,12 +344,12 @@ void TMainForm::DropSelection(int x, int y)
     }
     CreateUndo();
     const double zoom = Zoom();
-    ideen.First();
-    while (ideen.WhileNext())
-        if (aidee->selected) {
-            aidee->x += PixeltoMM(amovex, zoom, 0, gdpi);
-            aidee->y += PixeltoMM(amovey, zoom, 0, gdpi);
-        }
+    IndexedSheet().ForEachSelected([&](std::uint32_t i) {
+        auto &idee = *static_cast<TIdee *>(ideen.At(i));
+        idee.x += PixeltoMM(amovex, zoom, 0, gdpi);
+        idee.y += PixeltoMM(amovey, zoom, 0, gdpi);
+    });
+    WalkedToEnd(ideen);
     SetChanged();
     PaintBox1Paint();
 }
@@ -359,10 +370,17 @@ void TMainForm::ConnectSelectionTo(int target, int arrows)
     PaintBox1Paint();
 }
 
+// Only the boxes whose selection changes are written.
 void TMainForm::SelectOnly(int index)
 {
-    for (std::uint32_t i = 0; i < ideen.Count(); ++i)
-        IdeeAt(i).selected = int(i) == index;
+    IndexedSheet().ForEachSelected([&](std::uint32_t i) {
+        if (int(i) != index)
+            SetSelected(i, false);
+    });
+    if (index >= 0 && std::uint32_t(index) < ideen.Count())
+        SetSelected(std::uint32_t(index), true);
+    if (ideen.Count() > 0)
+        ideen.GetObject(ideen.Count() - 1); // where the walk over all boxes left the cursor
 }
 
 // In-place editing
