@@ -23,6 +23,8 @@
 #include "TConnectDialog.h"
 #include "TConnectMenu.h"
 #include "TDialogScript.h"
+#include "TFindDialog.h"
+#include "TFindMenu.h"
 #include "TPaintBox.h"
 #include "TKeyPanel.h"
 #include "TRxSpinEdit.h"
@@ -340,6 +342,59 @@ void BM_ConnectFilterCharacter(benchmark::State &state)
     delete form;
 }
 
+// Alt+Right, then Alt+Left: the current box moves to its neighbour and back.
+void BM_AltArrow(benchmark::State &state)
+{
+    TMainForm *form = FullHdDocument(int(state.range(0)));
+    form->Panel3->setFocus();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(form->Panel3, &tab);
+    int step = 0;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, step++ % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::AltModifier);
+        QApplication::sendEvent(form->Panel3, &press);
+    }
+    delete form;
+}
+
+void BM_Save(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    TMainForm *form = FullHdDocument(int(state.range(0)));
+    form->afilename = dir.filePath("large.odx");
+    for (auto _ : state)
+        if (!form->SaveTheFile())
+            state.SkipWithError("save failed");
+    delete form;
+}
+
+TFindMenu *FindText(TMainForm &form, const QString &text)
+{
+    auto *find = form.findChild<TFindMenu *>();
+    find->Dialog()->FindEdit->setText(text);
+    return find;
+}
+
+// "Idee 1": a box in ten, and more, matches ("Idee 1", "Idee 10" ...).
+void BM_FindNextMatch(benchmark::State &state)
+{
+    TMainForm *form = FullHdDocument(int(state.range(0)));
+    TFindMenu *find = FindText(*form, QStringLiteral("Idee 1"));
+    for (auto _ : state)
+        find->FindNext();
+    delete form;
+}
+
+// "Alle markieren" for "Idee 1": 111,111 matches at 1,000,000 boxes.
+void BM_MarkAllMatches(benchmark::State &state)
+{
+    TMainForm *form = FullHdDocument(int(state.range(0)));
+    TFindMenu *find = FindText(*form, QStringLiteral("Idee 1"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(find->MarkAll());
+    delete form;
+}
+
 } // namespace
 
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
@@ -362,6 +417,10 @@ BENCHMARK(BM_FitWholeDiagram) SIZES;
 BENCHMARK(BM_Tab) SIZES;
 BENCHMARK(BM_ConnectDialogOpen) SIZES;
 BENCHMARK(BM_ConnectFilterCharacter) SIZES;
+BENCHMARK(BM_AltArrow) SIZES;
+BENCHMARK(BM_Save) SIZES->Iterations(3);
+BENCHMARK(BM_FindNextMatch) SIZES;
+BENCHMARK(BM_MarkAllMatches) SIZES;
 BENCHMARK(BM_ImportLines)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)

@@ -77,7 +77,10 @@ std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(TDynaArray &ideen)
         selectedInBlock.clear();
         selectedCount = 0;
         boxCount = 0;
+        corners.clear();
+        order.Assign({});
     }
+    UpdateOrder(ideen, changed, boxCount);
     for (std::uint32_t i = n; i < boxCount; ++i)
         if (selected[i]) {
             --selectedCount;
@@ -109,6 +112,51 @@ std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(TDynaArray &ideen)
     }
     boxWatch.Saw(ideen);
     return moved;
+}
+
+TReadingOrder::TKey TSheetIndex::OrderKey(std::uint32_t index) const
+{
+    return {corners[index].first, corners[index].second, index};
+}
+
+// Boxes taken away, added or moved take their places; many of them at once
+// (a deletion near the front, a restore, a moved selection) sort anew.
+void TSheetIndex::UpdateOrder(const TDynaArray &ideen, const std::vector<std::uint32_t> &changed,
+                              std::uint32_t oldCount)
+{
+    const std::uint32_t n = ideen.Count();
+    auto keyOf = [&](std::uint32_t i) { return TReadingOrder::KeyOf(Box(ideen, i).x, Box(ideen, i).y, i); };
+    std::vector<std::pair<TReadingOrder::TKey, TReadingOrder::TKey>> moves;
+    bool anew = std::max(n, oldCount) - std::min(n, oldCount) > kMostOrderMoves;
+    for (std::size_t c = 0; c < changed.size() && !anew && changed[c] < std::min(n, oldCount); ++c) {
+        const std::uint32_t i = changed[c];
+        const TReadingOrder::TKey key = keyOf(i);
+        if (key != OrderKey(i))
+            moves.emplace_back(OrderKey(i), key);
+        anew = moves.size() > kMostOrderMoves;
+    }
+    if (anew) {
+        corners.resize(n);
+        std::vector<TReadingOrder::TKey> all(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            all[i] = keyOf(i);
+            corners[i] = {std::get<0>(all[i]), std::get<1>(all[i])};
+        }
+        order.Assign(std::move(all));
+        return;
+    }
+    for (std::uint32_t i = n; i < oldCount; ++i)
+        order.Erase(OrderKey(i));
+    corners.resize(n);
+    for (const auto &[from, to] : moves) {
+        order.Move(from, to);
+        corners[std::get<2>(to)] = {std::get<0>(to), std::get<1>(to)};
+    }
+    for (std::uint32_t i = oldCount; i < n; ++i) {
+        const TReadingOrder::TKey key = keyOf(i);
+        order.Insert(key);
+        corners[i] = {std::get<0>(key), std::get<1>(key)};
+    }
 }
 
 void TSheetIndex::UpdateSelected(const TDynaArray &ideen, std::uint32_t index)
@@ -231,6 +279,15 @@ bool TSheetIndex::Holds(const TDynaArray &ideen, const TDynaArray &records) cons
         if (!(boxes.CellsAt(i) == BoxCells(ideen, i)) || selected[i] != on)
             return false;
     }
+    std::vector<TReadingOrder::TKey> keys;
+    for (std::uint32_t i = 0; i < boxCount; ++i)
+        keys.push_back(TReadingOrder::KeyOf(Box(ideen, i).x, Box(ideen, i).y, i));
+    std::sort(keys.begin(), keys.end());
+    std::size_t position = 0;
+    bool ordered = order.Count() == boxCount;
+    order.ForEach([&](std::uint32_t i) { ordered = ordered && position < keys.size() && std::get<2>(keys[position++]) == i; });
+    if (!ordered)
+        return false;
     std::vector<std::uint32_t> found(records.Count(), 0);
     for (std::uint32_t b = 0; b < boxCount; ++b)
         ForEachLinkOf(b, [&](std::uint32_t k) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TReadingOrder.h"
 #include "TSpatialGrid.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ public:
     const TSpatialGrid &Boxes() const { return boxes; }
     const TSpatialGrid &Links() const { return links; }
     std::uint32_t SelectedCount() const { return selectedCount; }
+    const TReadingOrder &Order() const { return order; }
+    // Box `index`'s place in the reading order.
+    TReadingOrder::TKey OrderKey(std::uint32_t index) const;
 
     // The connections that end at `box` (after a deletion of boxes, also
     // some that no longer name a box of the document: callers read the
@@ -78,13 +82,20 @@ private:
     // The boxes whose cells changed.
     std::vector<std::uint32_t> UpdateBoxes(TDynaArray &ideen);
     void UpdateSelected(const TDynaArray &ideen, std::uint32_t index);
+    void UpdateOrder(const TDynaArray &ideen, const std::vector<std::uint32_t> &changed, std::uint32_t oldCount);
     void UpdateLinks(TDynaArray &links, const std::vector<std::uint32_t> &movedBoxes, std::uint32_t oldBoxCount);
     void UpdateLinksByBox(const TDynaArray &links, const std::vector<std::uint32_t> &changed);
     void BuildLinksByBox(const TDynaArray &links);
 
+    // Beyond this many boxes moved in the reading order, it is sorted anew.
+    static constexpr std::size_t kMostOrderMoves = 64;
+
     TWatch boxWatch, linkWatch;
     TSpatialGrid boxes, links;
     std::uint32_t boxCount = 0;
+    TReadingOrder order;
+    // The corner (y, x) each box has in the reading order.
+    std::vector<std::pair<double, double>> corners;
     std::vector<std::uint8_t> selected;
     std::vector<std::uint8_t> selectedInBlock;
     std::uint32_t selectedCount = 0;

@@ -108,6 +108,9 @@ public:
     std::vector<int> SelectedIndexes() const;
     // Box `index` alone selected (none for -1); no paint.
     void SelectOnly(int index);
+    // The index of where boxes and connections lie, which are selected and
+    // their reading order, brought up to the records.
+    const TSheetIndex &IndexedSheet();
     // What a drop of the selection on box `target` does: each selected box
     // connected to it with `arrows`, or disconnected where it was, one undo
     // step per pair; then a paint.
@@ -375,8 +378,6 @@ private:
     // changed. Inline: the paint calls it three times a box.
     const TIdee &BoxToRead(std::uint32_t index) const { return *static_cast<const TIdee *>(ideen.At(index)); }
     bool SetSelected(std::uint32_t index, bool selected);
-    // The index of where boxes and connections lie, brought up to the records.
-    const TSheetIndex &IndexedSheet();
     // Visits, in index order, every box that may lie within the hit margin
     // of `pixels` on the sheet (all boxes where the index cannot tell).
     void ForEachBoxNear(const QRect &pixels, const std::function<void(std::uint32_t)> &visit);

@@ -5,6 +5,7 @@
 #include "SheetBoxes.h"
 #include "TConnectDialog.h"
 #include "TKeyboardPlace.h"
+#include "TSheetIndex.h"
 
 #include <QAction>
 #include <QHash>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TConnectMenu::TConnectMenu(TMainForm &form, TKeyboardPlace &place, QMenu &bearbeiten)
     : QObject(&form)
@@ -51,9 +53,10 @@ void TConnectMenu::Verbinden1Click()
     for (const int i : from)
         names << BoxName(form, i);
     std::vector<std::pair<int, QString>> others;
-    for (const int i : ReadingOrder(NavBoxes(form)))
-        if (!static_cast<const TIdee *>(form.ideen.At(std::uint32_t(i)))->selected)
-            others.emplace_back(i, BoxName(form, i));
+    form.IndexedSheet().Order().ForEach([&](std::uint32_t i) {
+        if (!static_cast<const TIdee *>(std::as_const(form.ideen).At(i))->selected)
+            others.emplace_back(int(i), BoxName(form, int(i)));
+    });
     TellApart(others);
     Dialog()->Outcome = [this, from](int chosen) { return Outcome(from, chosen); };
     dialog->SetBoxes(others, names);

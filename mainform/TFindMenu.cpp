@@ -212,10 +212,12 @@ int TFindMenu::MarkAll()
         return 0;
     const TMatchOptions options = Options();
     int found = 0;
+    // Written only where the selection changes, so that the rest counts as unchanged.
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
-        auto &idee = *static_cast<TIdee *>(form.ideen.At(i));
-        idee.selected = MatchIn(int(i), pattern, options) >= 0;
-        if (idee.selected && found++ == 0)
+        const bool match = MatchIn(int(i), pattern, options) >= 0;
+        if ((static_cast<const TIdee *>(std::as_const(form.ideen).At(i))->selected != 0) != match)
+            static_cast<TIdee *>(form.ideen.At(i))->selected = match;
+        if (match && found++ == 0)
             current = int(i);
     }
     dialog->MarkNotFound(found == 0);

@@ -1,11 +1,13 @@
 #include "TKeyboardPlace.h"
 
+#include "IndexedNavigation.h"
 #include "MainUnit.h"
 #include "SheetBoxes.h"
 #include "TCanvas.h"
 #include "TKeyPanel.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
+#include "TSheetIndex.h"
 #include "ViewScroll.h"
 
 #include <QAction>
@@ -113,7 +115,7 @@ void TKeyboardPlace::BoxesDeleted(const std::vector<std::int32_t> &renumber)
 
 void TKeyboardPlace::Step(bool backwards)
 {
-    const int next = NextInReadingOrder(NavBoxes(form), Current(), backwards);
+    const int next = NextInReadingOrder(form.IndexedSheet(), Current(), backwards);
     if (next >= 0)
         MoveTo(next);
 }
@@ -122,7 +124,7 @@ void TKeyboardPlace::Step(bool backwards)
 // can gather boxes that are not next to each other.
 void TKeyboardPlace::Pass(bool backwards)
 {
-    const int next = NextInReadingOrder(NavBoxes(form), Current(), backwards);
+    const int next = NextInReadingOrder(form.IndexedSheet(), Current(), backwards);
     if (next < 0)
         return;
     SetCurrent(next);
@@ -134,7 +136,7 @@ void TKeyboardPlace::Go(TDirection direction)
 {
     static constexpr TNavDirection kWays[] = {TNavDirection::Left, TNavDirection::Right, TNavDirection::Up,
                                               TNavDirection::Down};
-    const int next = NearestInDirection(NavBoxes(form), Current(), kWays[int(direction)]);
+    const int next = NearestInDirection(form.IndexedSheet(), form.ideen, Current(), kWays[int(direction)]);
     if (next >= 0)
         MoveTo(next);
 }

@@ -4,6 +4,7 @@
 // follow every kind of change the document's arrays see.
 
 #include "Idee.h"
+#include "IndexedNavigation.h"
 #include "TSheetIndex.h"
 #include "norvane.h"
 
@@ -144,6 +145,31 @@ TRect RandomArea(std::mt19937 &random, double spread)
     return {x, y, x + (point ? 1 : extent(random)), y + (point ? 1 : extent(random))};
 }
 
+std::vector<TNavBox> NavBoxes(const TDocument &doc)
+{
+    std::vector<TNavBox> boxes;
+    for (std::uint32_t i = 0; i < doc.ideen.Count(); ++i) {
+        const TIdee &idee = doc.BoxToRead(i);
+        boxes.push_back({idee.x, idee.y, idee.width, idee.height});
+    }
+    return boxes;
+}
+
+// Tab and Alt+arrow from random boxes (and from none) answer as the look
+// through all boxes does.
+void CheckNavigation(TDocument &doc, const TSheetIndex &index, std::mt19937 &random, int steps)
+{
+    const std::vector<TNavBox> boxes = NavBoxes(doc);
+    const int count = int(boxes.size());
+    for (int step = 0; step < steps; ++step) {
+        const int from = step == 0 ? -1 : int(random() % unsigned(count));
+        const bool backwards = step % 2;
+        QCOMPARE(NextInReadingOrder(index, from, backwards), NextInReadingOrder(boxes, from, backwards));
+        const auto direction = TNavDirection(step % 4);
+        QCOMPARE(NearestInDirection(index, doc.ideen, from, direction), NearestInDirection(boxes, from, direction));
+    }
+}
+
 void Check(TDocument &doc, TSheetIndex &index, std::mt19937 &random, int queries, double spread)
 {
     index.Update(doc.ideen, doc.links);
@@ -158,6 +184,7 @@ void Check(TDocument &doc, TSheetIndex &index, std::mt19937 &random, int queries
     }
     // The fixture asks what the grid answers, not only what it leaves to the walk.
     QVERIFY(answered > 0);
+    CheckNavigation(doc, index, random, queries / 10 + 2);
 }
 
 } // namespace

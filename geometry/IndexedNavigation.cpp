@@ -1,0 +1,92 @@
+#include "IndexedNavigation.h"
+
+#include "Idee.h"
+#include "TSheetIndex.h"
+#include "norvane.h"
+
+#include <cmath>
+#include <limits>
+
+int NextInReadingOrder(const TSheetIndex &index, int from, bool backwards)
+{
+    const TReadingOrder &order = index.Order();
+    if (from < 0 || std::uint32_t(from) >= order.Count())
+        return order.Extreme(backwards);
+    return order.Next(index.OrderKey(std::uint32_t(from)), backwards);
+}
+
+namespace {
+
+struct TCentre
+{
+    double x, y;
+};
+
+TCentre CentreOf(const TDynaArray &ideen, std::uint32_t i)
+{
+    const TIdee &b = *static_cast<const TIdee *>(ideen.At(i));
+    return {b.x + b.width / 2, b.y + b.height / 2};
+}
+
+// The squared distance of box i's centre from `from`'s where it lies ahead
+// in `direction`, within 45 degrees either side; infinity elsewhere.
+double DistanceAhead(TCentre from, TCentre to, TNavDirection direction)
+{
+    const double dx = to.x - from.x, dy = to.y - from.y;
+    double ahead = 0, across = 0;
+    switch (direction) {
+    case TNavDirection::Left: ahead = -dx, across = dy; break;
+    case TNavDirection::Right: ahead = dx, across = dy; break;
+    case TNavDirection::Up: ahead = -dy, across = dx; break;
+    case TNavDirection::Down: ahead = dy, across = dx; break;
+    }
+    if (!(ahead > 0 && std::abs(across) <= ahead))
+        return std::numeric_limits<double>::infinity();
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+// Squares of growing size round the box's centre: a centre within distance
+// d lies in the square of half-side d, and so does some of its box, which
+// the grid then names. The nearest within a square's half-side is the
+// nearest of all.
+int NearestInDirection(const TSheetIndex &index, const TDynaArray &ideen, int from, TNavDirection direction)
+{
+    if (from < 0 || std::uint32_t(from) >= ideen.Count())
+        return -1;
+    const TCentre centre = CentreOf(ideen, std::uint32_t(from));
+    auto nearestOf = [&](const auto &forEach, double &distance) {
+        int best = -1;
+        distance = std::numeric_limits<double>::infinity();
+        forEach([&](std::uint32_t i) {
+            if (int(i) == from)
+                return;
+            const double d = DistanceAhead(centre, CentreOf(ideen, i), direction);
+            if (d < distance) {
+                distance = d;
+                best = int(i);
+            }
+        });
+        return best;
+    };
+    double distance = 0;
+    if (std::isfinite(centre.x) && std::isfinite(centre.y)) {
+        std::vector<std::uint32_t> near;
+        for (double half = TSpatialGrid::kCellMm; half < 4 * TSpatialGrid::kReachMm; half *= 2) {
+            near.clear();
+            if (!index.Boxes().Query(centre.x - half, centre.y - half, centre.x + half, centre.y + half, near))
+                break;
+            const int best = nearestOf([&](const auto &visit) { for (const std::uint32_t i : near) visit(i); }, distance);
+            // A little short of the half-side, for the rounding of the centres.
+            if (best >= 0 && distance <= half * half * 0.98)
+                return best;
+        }
+    }
+    return nearestOf(
+        [&](const auto &visit) {
+            for (std::uint32_t i = 0; i < ideen.Count(); ++i)
+                visit(i);
+        },
+        distance);
+}
