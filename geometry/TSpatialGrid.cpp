@@ -54,8 +54,14 @@ std::uint32_t TSpatialGrid::Key(int column, int row)
     return std::uint32_t(std::uint16_t(column)) << 16 | std::uint16_t(row);
 }
 
+// Taking many slots out one by one costs more than filing the rest anew.
 void TSpatialGrid::Resize(std::uint32_t count)
 {
+    if (count < slots.size() && slots.size() - count > count) {
+        slots.resize(count);
+        Assign(std::move(slots));
+        return;
+    }
     for (std::uint32_t id = count; id < slots.size(); ++id)
         Unfile(id, slots[id]);
     slots.resize(count);
@@ -82,6 +88,7 @@ void TSpatialGrid::Assign(std::vector<TCells> filed)
     cells.clear();
     everywhere.clear();
     slots = std::move(filed);
+    cells.reserve(slots.size() / 4);
     for (std::uint32_t id = 0; id < slots.size(); ++id)
         File(id, slots[id]);
 }

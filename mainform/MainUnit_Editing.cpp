@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -94,7 +95,9 @@ void TMainForm::PaintBox1MouseDown(Qt::MouseButton, int x, int y)
 
 const TSheetIndex &TMainForm::IndexedSheet()
 {
+    const auto t0 = std::chrono::steady_clock::now();
     sheetIndex->Update(ideen, links);
+    if (getenv("TIMEIDX")) fprintf(stderr, "update %.2f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
 #ifdef ORDANIX_CHECK_CHANGE_MARKS
     if (!sheetIndex->Holds(ideen, links)) {
         std::fprintf(stderr, "A box or connection changed without a mark: the sheet's index missed it.\n");

@@ -4,6 +4,8 @@
 #include "MainUnit.h"
 #include "TCanvas.h"
 
+#include <algorithm>
+
 TBoxExtents::TMeasured TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom,
                                                bool newText)
 {
@@ -26,6 +28,11 @@ TBoxExtents::TMeasured TBoxExtents::Measure(TCanvas &canvas, std::uint32_t index
         entry.dpi = 0; // measured afresh next time too
         return entry.measured;
     }
+    if (entry.revision != idee.revision && !setAside.empty()) {
+        const TEntry *before = SetAside(idee.revision);
+        if (before && before->dpi == dpi && before->zoom == zoom)
+            entry = *before;
+    }
     if (entry.revision != idee.revision || entry.dpi != dpi || entry.zoom != zoom) {
         entry.measured = MeasureNow(canvas, idee, dpi, zoom, entry.revision != idee.revision);
         entry.revision = idee.revision;
@@ -40,10 +47,23 @@ void TBoxExtents::BoxesDeleted(const std::vector<std::int32_t> &renumber)
     // Only the boxes measured so far have entries; the kept ones among them
     // move down, and what lies beyond them was measured for others.
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < entries.size() && i < renumber.size(); ++i)
+    setAside.clear();
+    for (std::size_t i = 0; i < entries.size() && i < renumber.size(); ++i) {
         if (renumber[i] >= 0)
             entries[kept++] = entries[i];
+        else if (entries[i].dpi != 0)
+            setAside.push_back(entries[i]);
+    }
     entries.resize(kept);
+    std::sort(setAside.begin(), setAside.end(),
+              [](const TEntry &a, const TEntry &b) { return a.revision < b.revision; });
+}
+
+const TBoxExtents::TEntry *TBoxExtents::SetAside(std::uint64_t revision) const
+{
+    const auto at = std::lower_bound(setAside.begin(), setAside.end(), revision,
+                                     [](const TEntry &entry, std::uint64_t r) { return entry.revision < r; });
+    return at != setAside.end() && at->revision == revision ? &*at : nullptr;
 }
 
 void TBoxExtents::Truncate(std::uint32_t count)

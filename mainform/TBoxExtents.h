@@ -65,7 +65,12 @@ private:
     // so the text is not looked up among the remembered ones.
     static TMeasured MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom, bool newText);
 
+    // What the last deletion removed, by revision: its undo gives the boxes
+    // back with their revisions, and they are not shaped again.
+    const TEntry *SetAside(std::uint64_t revision) const;
+
     std::vector<TEntry> entries;
+    std::vector<TEntry> setAside; // sorted by revision
     TScale lastPass;
     std::uint64_t lastPassGeneration = 0;
 };
