@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -83,21 +82,19 @@ void TMainForm::PaintBox1MouseDown(Qt::MouseButton, int x, int y)
     if (!GrabSelection(x, y)) {
         const int picked = PickBox(x, y);
         if (picked >= 0) {
-            EditIdee(picked);
-        } else {
-            inselect = true;
-            selectx = selectx2 = x;
-            selecty = selecty2 = y;
+            EditIdee(picked); // which paints the sheet as it now is
+            return;
         }
+        inselect = true;
+        selectx = selectx2 = x;
+        selecty = selecty2 = y;
     }
     PaintBox1Paint();
 }
 
 const TSheetIndex &TMainForm::IndexedSheet()
 {
-    const auto t0 = std::chrono::steady_clock::now();
     sheetIndex->Update(ideen, links);
-    if (getenv("TIMEIDX")) fprintf(stderr, "update %.2f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
 #ifdef ORDANIX_CHECK_CHANGE_MARKS
     if (!sheetIndex->Holds(ideen, links)) {
         std::fprintf(stderr, "A box or connection changed without a mark: the sheet's index missed it.\n");

@@ -7,12 +7,16 @@
 //   odxprobe empty OUT.odx         writes a project without boxes
 //   odxprobe sample OUT.odx        writes a small project with umlauts, colours,
 //                                  fonts and connections of each arrow kind
+//   odxprobe rows N OUT.odx        writes N boxes "Idee 0" ... in rows of 100,
+//                                  each joined to the next (the large-document
+//                                  checks)
 #include "Idee.h"
 #include "OdxFile.h"
 #include "norvane.h"
 #include "TextLines.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -111,6 +115,23 @@ int Sample(const char *path)
     return 0;
 }
 
+int Rows(const char *count, const char *path)
+{
+    const long n = std::strtol(count, nullptr, 10);
+    if (n <= 0 || n > 10000000)
+        return 2;
+    TProject project;
+    for (long i = 0; i < n; ++i) {
+        const std::string text = "Idee " + std::to_string(i);
+        AddBox(project, std::u16string(text.begin(), text.end()), double(i % 100) * 40, double(i / 100) * 12, clWhite,
+               0);
+        auto &link = *static_cast<TLink *>(project.links.Add());
+        link = TLink{std::int32_t(i), std::int32_t((i + 1) % n), 0, 0, 0};
+    }
+    std::ofstream(path, std::ios::binary) << SerializeOdx(project.ideen, project.links, project.settings);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -126,11 +147,13 @@ int main(int argc, char *argv[])
     }
     if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
         return Sample(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "rows") == 0)
+        return Rows(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "empty") == 0) {
         TProject project;
         std::ofstream(argv[2], std::ios::binary) << SerializeOdx(project.ideen, project.links, project.settings);
         return 0;
     }
-    std::fputs("usage: odxprobe compare A.odx B.odx | dump A.odx | empty OUT.odx | sample OUT.odx\n", stderr);
+    std::fputs("usage: odxprobe compare A.odx B.odx | dump A.odx | empty OUT.odx | sample OUT.odx | rows N OUT.odx\n", stderr);
     return 2;
 }
