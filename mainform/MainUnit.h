@@ -108,6 +108,9 @@ public:
     std::vector<int> SelectedIndexes() const;
     // Box `index` alone selected (none for -1); no paint.
     void SelectOnly(int index);
+    // Work on this many boxes or more (measuring all of them, deleting,
+    // undoing, opening) takes about half a second: the busy pointer shows.
+    static inline std::uint32_t boxesForBusyPointer = 150000;
     // The index of where boxes and connections lie, which are selected and
     // their reading order, brought up to the records.
     const TSheetIndex &IndexedSheet();

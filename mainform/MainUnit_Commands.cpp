@@ -109,6 +109,10 @@ void TMainForm::RestoreUndo(bool redoit)
     // The document equals the snapshot after the one restored (before it,
     // for redo, which stepped back two): what the two share is passed over.
     const std::int64_t restored = std::int64_t(undos.Count()) - 1 - undosdone;
+    std::optional<TBusyPointer> busy;
+    const std::uint32_t boxesAfter = SnapshotAt(restored)->BoxCount();
+    if (std::max(boxesBefore, boxesAfter) - std::min(boxesBefore, boxesAfter) >= boxesForBusyPointer)
+        busy.emplace();
     SnapshotAt(restored)->RestoreOver(ideen, links, &change, SnapshotAt(restored + (redoit ? -1 : 1)));
     // The step is named as it was done: undo names the box as it was
     // before, redo as it is now.

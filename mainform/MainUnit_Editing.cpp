@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "TBoxExtents.h"
+#include "TBusyPointer.h"
 #include "TSheetIndex.h"
 #include "TKeyboardPlace.h"
 #include "SheetBoxes.h"
@@ -485,6 +486,9 @@ void TMainForm::DeleteSelectedObjects()
     // usual hint comes back after a few seconds).
     const QString note = DeletedNote(*this, selected);
     if (!selected.empty()) {
+        std::optional<TBusyPointer> busy;
+        if (selected.size() >= boxesForBusyPointer)
+            busy.emplace();
         CreateUndo();
         DeleteBoxes(selected);
         SetChanged();

@@ -1,5 +1,6 @@
 #include "MainUnit.h"
 
+#include "TBusyPointer.h"
 #include "TFileReason.h"
 #include "TMessageBox.h"
 #include "TSafeFile.h"
@@ -40,6 +41,10 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     TDynaArray loadedIdeen(sizeof(TIdee), &aidee);
     TDynaArray loadedLinks(sizeof(TLink), &alink);
     TOdxSettings settings = CurrentSettings();
+    // A box takes at least some 64 bytes of the file.
+    std::optional<TBusyPointer> busy;
+    if (QFileInfo(sfn).size() / 64 >= qint64(boxesForBusyPointer))
+        busy.emplace();
     const TOdxLoadResult result = LoadOdxFile(sfn.toStdString(), loadedIdeen, loadedLinks, settings);
     if (result.status != TOdxLoadStatus::Loaded) {
         const QString text = LoadFailureText(result, sfn, error != nullptr);

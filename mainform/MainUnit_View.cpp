@@ -2,6 +2,7 @@
 
 #include "ConnectorGeometry.h"
 #include "TBoxExtents.h"
+#include "TBusyPointer.h"
 #include "TSheetIndex.h"
 #include "DisplayText.h"
 #include "TKeyState.h"
@@ -362,6 +363,10 @@ void TMainForm::MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, cons
     const std::uint64_t since = boxExtents->PassedAt(scale);
     const std::uint64_t now = ideen.Generation();
     const std::uint32_t count = ideen.Count();
+    // A new zoom, or a document just opened, measures every text.
+    std::optional<TBusyPointer> busy;
+    if (since == 0 && count >= boxesForBusyPointer)
+        busy.emplace();
     for (std::uint32_t i = ideen.NextChanged(0, since); i < count; i = ideen.NextChanged(i + 1, since))
         MeasureIdee(canvas, view, settings, i);
     boxExtents->Passed(scale, now);

@@ -11,6 +11,8 @@ TBusyPointer::TBusyPointer()
     if (TDialogScript::Enabled())
         TDialogScript::Record(QStringLiteral("busy"), QCoreApplication::applicationName());
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // The work that follows keeps the event loop from sending the request.
+    QGuiApplication::sync();
 }
 
 TBusyPointer::~TBusyPointer()

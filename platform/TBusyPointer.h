@@ -3,7 +3,8 @@
 // The busy pointer over the program's windows for as long as it lives, from
 // the moment it is made: work that takes seconds before its progress
 // dialog can show (a paste of 100,000 lines is laid out first) is seen to
-// have started. While dialogs are scripted the log notes a "busy" entry.
+// have started, even where the work holds the event loop until it ends.
+// While dialogs are scripted the log notes a "busy" entry.
 class TBusyPointer
 {
 public:

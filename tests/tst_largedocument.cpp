@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTest>
@@ -419,6 +420,69 @@ private Q_SLOTS:
         QCOMPARE(kinds.filter(QRegularExpression(QStringLiteral("busy|progress"))),
                  (QStringList{QStringLiteral("busy"), QStringLiteral("progress")}));
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Work on very many boxes shows the busy pointer while it lasts (here
+    // with the count lowered: every command on 3,000 boxes counts as long).
+    void longWorkShowsTheBusyPointer_data()
+    {
+        QTest::addColumn<TChange>("work");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("a new zoom measures every box")
+            << TChange([](TMainForm &f) { f.ZoomEd->SetValue(37); }) << true;
+        QTest::newRow("a character measures one") << TChange([](TMainForm &f) {
+            f.EditIdee(5);
+            f.Panel3KeyPress(u"x");
+        }) << false;
+        QTest::newRow("deleting them all") << TChange([](TMainForm &f) {
+            f.SelectOnly(-1);
+            for (std::uint32_t i = 0; i < f.ideen.Count(); ++i)
+                Box(f, i).selected = 1;
+            f.DeleteSelectedObjects();
+        }) << true;
+        QTest::newRow("deleting one") << TChange([](TMainForm &f) {
+            f.SelectOnly(7);
+            f.DeleteSelectedObjects();
+        }) << false;
+        QTest::newRow("opening them") << TChange([](TMainForm &f) {
+            const QString path = QDir::temp().filePath(QStringLiteral("ordanix-busy.odx"));
+            WriteBytes(path, DocumentBytes(f));
+            f.OpenFileWithName(path);
+            QFile::remove(path);
+        }) << true;
+    }
+
+    void longWorkShowsTheBusyPointer()
+    {
+        QFETCH(TChange, work);
+        QFETCH(bool, busy);
+        for (int i = 0; i < 3000; ++i)
+            AddBox(*form, u"Idee", (i % 100) * 40.0, (i / 100) * 12.0);
+        form->PaintBox1Paint();
+        const std::uint32_t usual = std::exchange(TMainForm::boxesForBusyPointer, 3000);
+        TDialogScript::Clear();
+        work(*form);
+        TMainForm::boxesForBusyPointer = usual;
+        QStringList kinds;
+        for (const auto &shown : TDialogScript::Log())
+            kinds << shown.kind;
+        QCOMPARE(kinds.contains(QStringLiteral("busy")), busy);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void undoOfDeletingThemAllShowsTheBusyPointer()
+    {
+        for (int i = 0; i < 3000; ++i)
+            AddBox(*form, u"Idee", (i % 100) * 40.0, (i / 100) * 12.0).selected = 1;
+        form->PaintBox1Paint();
+        form->DeleteSelectedObjects();
+        const std::uint32_t usual = std::exchange(TMainForm::boxesForBusyPointer, 3000);
+        TDialogScript::Clear();
+        form->UndoBtnClick();
+        TMainForm::boxesForBusyPointer = usual;
+        QCOMPARE(form->ideen.Count(), 3000u);
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(TDialogScript::Log().front().kind, QStringLiteral("busy"));
     }
 
     void shortImportShowsNoProgress()
