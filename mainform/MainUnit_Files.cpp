@@ -41,9 +41,11 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     TDynaArray loadedIdeen(sizeof(TIdee), &aidee);
     TDynaArray loadedLinks(sizeof(TLink), &alink);
     TOdxSettings settings = CurrentSettings();
-    // A box takes at least some 64 bytes of the file.
+    // A box takes at least some 64 bytes of the file; one too large for a
+    // project is refused unread.
     std::optional<TBusyPointer> busy;
-    if (QFileInfo(sfn).size() / 64 >= qint64(boxesForBusyPointer))
+    const qint64 bytes = QFileInfo(sfn).size();
+    if (bytes / 64 >= qint64(boxesForBusyPointer) && std::uintmax_t(bytes) <= kMaxOdxFileBytes)
         busy.emplace();
     const TOdxLoadResult result = LoadOdxFile(sfn.toStdString(), loadedIdeen, loadedLinks, settings);
     if (result.status != TOdxLoadStatus::Loaded) {
