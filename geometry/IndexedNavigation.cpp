@@ -12,7 +12,7 @@ int NextInReadingOrder(const TSheetIndex &index, int from, bool backwards)
     const TReadingOrder &order = index.Order();
     if (from < 0 || std::uint32_t(from) >= order.Count())
         return order.Extreme(backwards);
-    return order.Next(index.OrderKey(std::uint32_t(from)), backwards);
+    return order.Next(std::uint32_t(from), backwards);
 }
 
 namespace {

@@ -4,64 +4,77 @@
 #include <cmath>
 #include <limits>
 
-TReadingOrder::TKey TReadingOrder::KeyOf(double x, double y, std::uint32_t index)
+std::pair<double, double> TReadingOrder::CornerOf(double x, double y)
 {
     auto ordered = [](double value) { return std::isnan(value) ? std::numeric_limits<double>::infinity() : value; };
-    return {ordered(y), ordered(x), index};
+    return {ordered(y), ordered(x)};
 }
 
-void TReadingOrder::Assign(std::vector<TKey> all)
+void TReadingOrder::Assign(std::vector<std::pair<double, double>> all)
 {
-    keys = std::move(all);
-    std::sort(keys.begin(), keys.end());
+    corners = std::move(all);
+    order.resize(corners.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return KeyOf(a) < KeyOf(b); });
 }
 
-// Only the keys between the old place and the new one shift, by one.
-void TReadingOrder::Move(const TKey &from, const TKey &to)
+std::vector<std::uint32_t>::iterator TReadingOrder::Place(std::vector<std::uint32_t>::iterator first,
+                                                          std::vector<std::uint32_t>::iterator last, const TKey &key)
 {
-    const auto at = std::lower_bound(keys.begin(), keys.end(), from);
-    if (at == keys.end() || *at != from) {
-        Insert(to);
-        return;
-    }
+    return std::lower_bound(first, last, key, [&](std::uint32_t i, const TKey &k) { return KeyOf(i) < k; });
+}
+
+// Only the indices between the old place and the new one shift, by one.
+void TReadingOrder::Move(std::uint32_t index, const std::pair<double, double> &corner)
+{
+    const TKey from = KeyOf(index);
+    const auto at = Place(order.begin(), order.end(), from);
+    corners[index] = corner;
+    const TKey to = KeyOf(index);
     if (from < to) {
-        const auto target = std::lower_bound(at + 1, keys.end(), to);
+        const auto target = Place(at + 1, order.end(), to);
         std::move(at + 1, target, at);
-        *(target - 1) = to;
+        *(target - 1) = index;
     } else {
-        const auto target = std::lower_bound(keys.begin(), at, to);
+        const auto target = Place(order.begin(), at, to);
         std::move_backward(target, at, at + 1);
-        *target = to;
+        *target = index;
     }
 }
 
-void TReadingOrder::Insert(const TKey &key)
+void TReadingOrder::Append(const std::pair<double, double> &corner)
 {
-    keys.insert(std::lower_bound(keys.begin(), keys.end(), key), key);
+    corners.push_back(corner);
+    const auto index = std::uint32_t(corners.size() - 1);
+    order.insert(Place(order.begin(), order.end(), KeyOf(index)), index);
 }
 
-void TReadingOrder::Erase(const TKey &key)
+void TReadingOrder::RemoveLast()
 {
-    const auto at = std::lower_bound(keys.begin(), keys.end(), key);
-    if (at != keys.end() && *at == key)
-        keys.erase(at);
+    const auto index = std::uint32_t(corners.size() - 1);
+    order.erase(Place(order.begin(), order.end(), KeyOf(index)));
+    corners.pop_back();
 }
 
-int TReadingOrder::Next(const TKey &here, bool backwards) const
+int TReadingOrder::Next(std::uint32_t index, bool backwards) const
 {
-    if (keys.empty())
+    if (order.empty())
         return -1;
+    const TKey here = KeyOf(index);
     if (!backwards) {
-        const auto after = std::upper_bound(keys.begin(), keys.end(), here);
-        return int(std::get<2>(after != keys.end() ? *after : keys.front()));
+        const auto after = std::upper_bound(order.begin(), order.end(), here,
+                                            [&](const TKey &k, std::uint32_t i) { return k < KeyOf(i); });
+        return int(after != order.end() ? *after : order.front());
     }
-    const auto at = std::lower_bound(keys.begin(), keys.end(), here);
-    return int(std::get<2>(at != keys.begin() ? *(at - 1) : keys.back()));
+    const auto at = std::lower_bound(order.begin(), order.end(), here,
+                                     [&](std::uint32_t i, const TKey &k) { return KeyOf(i) < k; });
+    return int(at != order.begin() ? *(at - 1) : order.back());
 }
 
 int TReadingOrder::Extreme(bool backwards) const
 {
-    if (keys.empty())
+    if (order.empty())
         return -1;
-    return int(std::get<2>(backwards ? keys.back() : keys.front()));
+    return int(backwards ? order.back() : order.front());
 }

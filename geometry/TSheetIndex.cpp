@@ -77,7 +77,6 @@ std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(TDynaArray &ideen)
         selectedInBlock.clear();
         selectedCount = 0;
         boxCount = 0;
-        corners.clear();
         order.Assign({});
     }
     UpdateOrder(ideen, changed, boxCount);
@@ -92,6 +91,17 @@ std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(TDynaArray &ideen)
     boxes.Resize(n);
 
     std::vector<std::uint32_t> moved;
+    if (changed.size() == n && n > 0) { // all of them, as after opening a project
+        allMoved = true;
+        std::vector<TSpatialGrid::TCells> all(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            all[i] = BoxCells(ideen, i);
+            UpdateSelected(ideen, i);
+        }
+        boxes.Assign(std::move(all));
+        boxWatch.Saw(ideen);
+        return moved;
+    }
     std::vector<TSpatialGrid::TCells> movedTo;
     for (const std::uint32_t i : changed) {
         const TSpatialGrid::TCells cells = BoxCells(ideen, i);
@@ -101,7 +111,8 @@ std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(TDynaArray &ideen)
         }
         UpdateSelected(ideen, i);
     }
-    if (moved.size() > n / 4) {
+    allMoved = moved.size() > n / 4;
+    if (allMoved) {
         std::vector<TSpatialGrid::TCells> all = boxes.Slots();
         for (std::size_t k = 0; k < moved.size(); ++k)
             all[moved[k]] = movedTo[k];
@@ -114,49 +125,35 @@ std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(TDynaArray &ideen)
     return moved;
 }
 
-TReadingOrder::TKey TSheetIndex::OrderKey(std::uint32_t index) const
-{
-    return {corners[index].first, corners[index].second, index};
-}
-
 // Boxes taken away, added or moved take their places; many of them at once
 // (a deletion near the front, a restore, a moved selection) sort anew.
 void TSheetIndex::UpdateOrder(const TDynaArray &ideen, const std::vector<std::uint32_t> &changed,
                               std::uint32_t oldCount)
 {
     const std::uint32_t n = ideen.Count();
-    auto keyOf = [&](std::uint32_t i) { return TReadingOrder::KeyOf(Box(ideen, i).x, Box(ideen, i).y, i); };
-    std::vector<std::pair<TReadingOrder::TKey, TReadingOrder::TKey>> moves;
+    auto cornerOf = [&](std::uint32_t i) { return TReadingOrder::CornerOf(Box(ideen, i).x, Box(ideen, i).y); };
+    std::vector<std::pair<std::uint32_t, std::pair<double, double>>> moves;
     bool anew = std::max(n, oldCount) - std::min(n, oldCount) > kMostOrderMoves;
     for (std::size_t c = 0; c < changed.size() && !anew && changed[c] < std::min(n, oldCount); ++c) {
         const std::uint32_t i = changed[c];
-        const TReadingOrder::TKey key = keyOf(i);
-        if (key != OrderKey(i))
-            moves.emplace_back(OrderKey(i), key);
+        const auto corner = cornerOf(i);
+        if (corner != order.CornerAt(i))
+            moves.emplace_back(i, corner);
         anew = moves.size() > kMostOrderMoves;
     }
     if (anew) {
-        corners.resize(n);
-        std::vector<TReadingOrder::TKey> all(n);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            all[i] = keyOf(i);
-            corners[i] = {std::get<0>(all[i]), std::get<1>(all[i])};
-        }
+        std::vector<std::pair<double, double>> all(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            all[i] = cornerOf(i);
         order.Assign(std::move(all));
         return;
     }
     for (std::uint32_t i = n; i < oldCount; ++i)
-        order.Erase(OrderKey(i));
-    corners.resize(n);
-    for (const auto &[from, to] : moves) {
-        order.Move(from, to);
-        corners[std::get<2>(to)] = {std::get<0>(to), std::get<1>(to)};
-    }
-    for (std::uint32_t i = oldCount; i < n; ++i) {
-        const TReadingOrder::TKey key = keyOf(i);
-        order.Insert(key);
-        corners[i] = {std::get<0>(key), std::get<1>(key)};
-    }
+        order.RemoveLast();
+    for (const auto &[i, corner] : moves)
+        order.Move(i, corner);
+    for (std::uint32_t i = oldCount; i < n; ++i)
+        order.Append(cornerOf(i));
 }
 
 void TSheetIndex::UpdateSelected(const TDynaArray &ideen, std::uint32_t index)
@@ -199,7 +196,7 @@ void TSheetIndex::UpdateLinks(TDynaArray &records, const std::vector<std::uint32
         BuildLinksByBox(records);
     else
         UpdateLinksByBox(records, changed);
-    if (fresh || changed.size() > m / 4 || movedBoxes.size() > boxCount / 4) {
+    if (fresh || changed.size() > m / 4 || allMoved) {
         std::vector<TSpatialGrid::TCells> all(m);
         for (std::uint32_t k = 0; k < m; ++k)
             all[k] = LinkCells(records, k);
@@ -225,18 +222,25 @@ void TSheetIndex::UpdateLinks(TDynaArray &records, const std::vector<std::uint32
 void TSheetIndex::UpdateLinksByBox(const TDynaArray &records, const std::vector<std::uint32_t> &changed)
 {
     const std::uint32_t m = records.Count();
-    const std::size_t built = knownEnds.size();
-    bool anew = m < built || m - built > kMostAppended;
-    for (std::size_t c = 0; c < changed.size() && !anew && changed[c] < built; ++c) {
+    bool anew = m < builtLinks || m - builtLinks > kMostAppended;
+    // A connection still ends where the table says when both its boxes list it.
+    auto listed = [&](std::int32_t box, std::uint32_t k) {
+        if (box < 0 || std::uint32_t(box) >= boxCount || std::uint32_t(box) + 1 >= linksStart.size())
+            return false;
+        const auto first = linksByBox.begin() + linksStart[std::size_t(box)];
+        const auto last = linksByBox.begin() + linksStart[std::size_t(box) + 1];
+        return std::binary_search(first, last, k);
+    };
+    for (std::size_t c = 0; c < changed.size() && !anew && changed[c] < builtLinks; ++c) {
         const TLink &link = Link(records, changed[c]);
-        anew = knownEnds[changed[c]] != TEnds{link.nr1, link.nr2};
+        anew = !listed(link.nr1, changed[c]) || !listed(link.nr2, changed[c]);
     }
     if (anew) {
         BuildLinksByBox(records);
         return;
     }
     appendedEnds.clear();
-    for (std::uint32_t k = std::uint32_t(built); k < m; ++k)
+    for (std::uint32_t k = builtLinks; k < m; ++k)
         appendedEnds.emplace_back(Link(records, k).nr1, Link(records, k).nr2);
 }
 
@@ -245,23 +249,22 @@ void TSheetIndex::UpdateLinksByBox(const TDynaArray &records, const std::vector<
 void TSheetIndex::BuildLinksByBox(const TDynaArray &records)
 {
     const std::uint32_t m = records.Count();
-    knownEnds.resize(m);
+    builtLinks = m;
     appendedEnds.clear();
-    for (std::uint32_t k = 0; k < m; ++k)
-        knownEnds[k] = {Link(records, k).nr1, Link(records, k).nr2};
     linksStart.assign(std::size_t(boxCount) + 2, 0);
     auto forEachEnd = [&](std::uint32_t k, const auto &visit) {
-        const auto [first, second] = knownEnds[k];
-        if (first >= 0 && std::uint32_t(first) < boxCount)
-            visit(std::uint32_t(first));
-        if (second >= 0 && std::uint32_t(second) < boxCount && second != first)
-            visit(std::uint32_t(second));
+        const TLink &link = Link(records, k);
+        if (link.nr1 >= 0 && std::uint32_t(link.nr1) < boxCount)
+            visit(std::uint32_t(link.nr1));
+        if (link.nr2 >= 0 && std::uint32_t(link.nr2) < boxCount && link.nr2 != link.nr1)
+            visit(std::uint32_t(link.nr2));
     };
     for (std::uint32_t k = 0; k < m; ++k)
         forEachEnd(k, [&](std::uint32_t box) { ++linksStart[box + 2]; });
     for (std::size_t b = 2; b < linksStart.size(); ++b)
         linksStart[b] += linksStart[b - 1];
     linksByBox.resize(linksStart.back());
+    // Filled in the order of the connections: each box's list is sorted.
     for (std::uint32_t k = 0; k < m; ++k)
         forEachEnd(k, [&](std::uint32_t box) { linksByBox[linksStart[box + 1]++] = k; });
     linksStart.pop_back();
@@ -279,13 +282,15 @@ bool TSheetIndex::Holds(const TDynaArray &ideen, const TDynaArray &records) cons
         if (!(boxes.CellsAt(i) == BoxCells(ideen, i)) || selected[i] != on)
             return false;
     }
-    std::vector<TReadingOrder::TKey> keys;
+    std::vector<std::tuple<double, double, std::uint32_t>> expected(boxCount);
     for (std::uint32_t i = 0; i < boxCount; ++i)
-        keys.push_back(TReadingOrder::KeyOf(Box(ideen, i).x, Box(ideen, i).y, i));
-    std::sort(keys.begin(), keys.end());
+        expected[i] = std::tuple_cat(TReadingOrder::CornerOf(Box(ideen, i).x, Box(ideen, i).y), std::tuple(i));
+    std::sort(expected.begin(), expected.end());
     std::size_t position = 0;
     bool ordered = order.Count() == boxCount;
-    order.ForEach([&](std::uint32_t i) { ordered = ordered && position < keys.size() && std::get<2>(keys[position++]) == i; });
+    order.ForEach([&](std::uint32_t i) {
+        ordered = ordered && position < expected.size() && std::get<2>(expected[position++]) == i;
+    });
     if (!ordered)
         return false;
     std::vector<std::uint32_t> found(records.Count(), 0);

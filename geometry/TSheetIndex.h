@@ -25,8 +25,6 @@ public:
     const TSpatialGrid &Links() const { return links; }
     std::uint32_t SelectedCount() const { return selectedCount; }
     const TReadingOrder &Order() const { return order; }
-    // Box `index`'s place in the reading order.
-    TReadingOrder::TKey OrderKey(std::uint32_t index) const;
 
     // The connections that end at `box` (after a deletion of boxes, also
     // some that no longer name a box of the document: callers read the
@@ -39,7 +37,7 @@ public:
                 visit(linksByBox[k]);
         for (std::size_t a = 0; a < appendedEnds.size(); ++a)
             if (std::uint32_t(appendedEnds[a].first) == box || std::uint32_t(appendedEnds[a].second) == box)
-                visit(std::uint32_t(knownEnds.size() + a));
+                visit(std::uint32_t(builtLinks + a));
     }
     // The selected boxes, in index order.
     template <class Visit>
@@ -93,17 +91,16 @@ private:
     TWatch boxWatch, linkWatch;
     TSpatialGrid boxes, links;
     std::uint32_t boxCount = 0;
+    bool allMoved = false; // by the last update: every connection is filed anew
     TReadingOrder order;
-    // The corner (y, x) each box has in the reading order.
-    std::vector<std::pair<double, double>> corners;
     std::vector<std::uint8_t> selected;
     std::vector<std::uint8_t> selectedInBlock;
     std::uint32_t selectedCount = 0;
     // Connections by box: those of box b are linksByBox[linksStart[b] ..
-    // linksStart[b + 1]), built from the connections' ends as knownEnds
-    // holds them; the ends of those added since are in appendedEnds.
+    // linksStart[b + 1]), built from the first builtLinks connections; the
+    // ends of those added since are in appendedEnds.
     std::vector<std::uint32_t> linksStart{0};
     std::vector<std::uint32_t> linksByBox;
-    std::vector<TEnds> knownEnds;
+    std::uint32_t builtLinks = 0;
     std::vector<TEnds> appendedEnds;
 };
