@@ -140,20 +140,19 @@ void TConnectMenu::TellApart(std::vector<std::pair<int, QString>> &rows) const
                                      : QStringLiteral(", verbunden mit: ") + found->join(QStringLiteral(", "));
 }
 
-// How many of the boxes `from` are joined to `chosen` already.
+// How many of the boxes `from` (ascending) are joined to `chosen` already:
+// only the connections at `chosen` are looked at.
 qsizetype TConnectMenu::Parted(const std::vector<int> &from, int chosen) const
 {
-    std::vector<bool> isFrom(form.ideen.Count(), false);
-    for (const int i : from)
-        isFrom[std::size_t(i)] = true;
-    std::vector<bool> joined(form.ideen.Count(), false);
-    for (std::uint32_t i = 0; i < form.links.Count(); ++i) {
-        const auto &link = *static_cast<const TLink *>(form.links.At(i));
+    std::vector<int> joined;
+    form.IndexedSheet().ForEachLinkOf(std::uint32_t(chosen), [&](std::uint32_t k) {
+        const auto &link = *static_cast<const TLink *>(std::as_const(form.links).At(k));
         const int other = link.nr1 == chosen ? link.nr2 : link.nr2 == chosen ? link.nr1 : -1;
-        if (other >= 0 && std::uint32_t(other) < form.ideen.Count() && isFrom[std::size_t(other)])
-            joined[std::size_t(other)] = true;
-    }
-    return std::count(joined.begin(), joined.end(), true);
+        if (other >= 0 && std::binary_search(from.begin(), from.end(), other))
+            joined.push_back(other);
+    });
+    std::sort(joined.begin(), joined.end());
+    return qsizetype(std::unique(joined.begin(), joined.end()) - joined.begin());
 }
 
 // A pair already joined is parted by OK, as a second drop parts it.
