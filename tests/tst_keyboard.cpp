@@ -393,6 +393,29 @@ private Q_SLOTS:
         QCOMPARE(Links(*form), QStringLiteral("2-3:%1").arg(arrows));
     }
 
+    // A hundred thousand boxes more: the filter, typed into the dialog's own
+    // field, leaves the few that match in reading order, and Enter joins
+    // the first of them.
+    void connectDialogFiltersAHundredThousandBoxes()
+    {
+        const std::uint32_t first = form->ideen.Count();
+        for (int i = 0; i < 100000; ++i)
+            AddBox(*form, QStringLiteral("Idee %1").arg(i).toStdU16String(), (i % 100) * 40.0, 100 + (i / 100) * 12.0);
+        Press(*form, QStringLiteral("Tab, Ctrl+K"));
+        const int from = form->SelectedIndexes().front();
+        TConnectDialog *dialog = ConnectDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->BoxList->model()->rowCount(), int(first) - 1 + 100000);
+        QTest::keyClicks(dialog->FilterEdit, QStringLiteral("idee 9999"));
+        QStringList expected{QStringLiteral("Idee 9999")};
+        for (int i = 99990; i < 100000; ++i)
+            expected << QStringLiteral("Idee %1").arg(i);
+        QCOMPARE(Rows(*dialog), expected);
+        QTest::keyClick(dialog->FilterEdit, Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(Links(*form).contains(QStringLiteral("%1-%2:0").arg(from).arg(first + 9999)));
+    }
+
     // Two selected boxes: one connection and one undo step each.
     void connectDialogConnectsEachSelectedBox()
     {
