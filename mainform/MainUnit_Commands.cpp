@@ -306,8 +306,7 @@ void TMainForm::CopyObjects()
 
 void TMainForm::ClearSelection()
 {
-    for (std::uint32_t i = 0; i < ideen.Count(); ++i)
-        IdeeAt(i).selected = 0;
+    SelectOnly(-1);
 }
 
 // Pasted boxes land 5 mm right of and below their originals, and are

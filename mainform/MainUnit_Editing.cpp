@@ -324,12 +324,19 @@ void TMainForm::DragSelection(int x, int y)
         links.GetObject(0); // where the walk taking the previews back left the cursor
 }
 
+// One pass that reads the connections and one deletion, so that the others
+// count as unchanged.
 void TMainForm::DeleteLinksBetween(int a, int b)
 {
-    for (int i = int(links.Count()) - 1; i >= 0; --i) {
-        if (Joins(*static_cast<const TLink *>(links.GetObject(std::uint32_t(i))), a, b))
-            links.Delete(i);
-    }
+    std::vector<bool> gone(links.Count(), false);
+    bool any = false;
+    for (std::uint32_t i = 0; i < links.Count(); ++i)
+        if (Joins(*static_cast<const TLink *>(std::as_const(links).At(i)), a, b))
+            gone[i] = any = true;
+    if (any)
+        links.DeleteMarked(gone);
+    if (links.Count() > 0)
+        links.GetObject(0); // where the walk down the connections left the cursor
 }
 
 // A drop on an unselected box connects each selected box to it, or
@@ -578,12 +585,11 @@ void TMainForm::StyleSelected(const std::function<void(TIdee &)> &apply)
 {
     CreateUndo();
     bool any = false;
-    ideen.First();
-    while (ideen.WhileNext())
-        if (aidee->selected) {
-            apply(*aidee);
-            any = true;
-        }
+    IndexedSheet().ForEachSelected([&](std::uint32_t i) {
+        apply(*static_cast<TIdee *>(ideen.At(i)));
+        any = true;
+    });
+    WalkedToEnd(ideen);
     if (any) {
         SetChanged();
         PaintBox1Paint();
