@@ -10,13 +10,18 @@ std::pair<double, double> TReadingOrder::CornerOf(double x, double y)
     return {ordered(y), ordered(x)};
 }
 
+// Sorted as whole keys, side by side in memory: through the indices, each
+// comparison would fetch two corners from afar.
 void TReadingOrder::Assign(std::vector<std::pair<double, double>> all)
 {
     corners = std::move(all);
-    order.resize(corners.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return KeyOf(a) < KeyOf(b); });
+    std::vector<TKey> keys(corners.size());
+    for (std::uint32_t i = 0; i < keys.size(); ++i)
+        keys[i] = KeyOf(i);
+    std::sort(keys.begin(), keys.end());
+    order.resize(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        order[k] = std::get<2>(keys[k]);
 }
 
 std::vector<std::uint32_t>::iterator TReadingOrder::Place(std::vector<std::uint32_t>::iterator first,

@@ -88,10 +88,11 @@ std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(TDynaArray &ideen)
     selected.resize(n);
     selectedInBlock.resize((n + kBlock - 1) / kBlock);
     boxCount = n;
+    const bool empty = boxes.Count() == 0;
     boxes.Resize(n);
 
     std::vector<std::uint32_t> moved;
-    if (changed.size() == n && n > 0) { // all of them, as after opening a project
+    if (empty && n > 0) { // the first update, or another document
         allMoved = true;
         std::vector<TSpatialGrid::TCells> all(n);
         for (std::uint32_t i = 0; i < n; ++i) {
