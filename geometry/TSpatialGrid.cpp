@@ -83,36 +83,14 @@ void TSpatialGrid::Set(std::uint32_t id, const TCells &filed)
     File(id, filed);
 }
 
-// One sort of (cell, id) pairs instead of a lookup per pair: each cell is
-// then found and its list allocated once.
 void TSpatialGrid::Assign(std::vector<TCells> filed)
 {
     cells.clear();
     everywhere.clear();
     slots = std::move(filed);
-    std::vector<std::uint64_t> pairs;
-    pairs.reserve(slots.size() + slots.size() / 2);
-    for (std::uint32_t id = 0; id < slots.size(); ++id) {
-        const TCells &c = slots[id];
-        if (c.everywhere) {
-            everywhere.push_back(id);
-            continue;
-        }
-        for (int column = c.left; column <= c.right; ++column)
-            for (int row = c.top; row <= c.bottom; ++row)
-                pairs.push_back(std::uint64_t(Key(column, row)) << 32 | id);
-    }
-    std::sort(pairs.begin(), pairs.end());
-    for (std::size_t run = 0; run < pairs.size();) {
-        std::size_t end = run + 1;
-        while (end < pairs.size() && pairs[end] >> 32 == pairs[run] >> 32)
-            ++end;
-        std::vector<std::uint32_t> &ids = cells[std::uint32_t(pairs[run] >> 32)];
-        ids.reserve(end - run);
-        for (std::size_t k = run; k < end; ++k)
-            ids.push_back(std::uint32_t(pairs[k]));
-        run = end;
-    }
+    cells.reserve(slots.size() / 4);
+    for (std::uint32_t id = 0; id < slots.size(); ++id)
+        File(id, slots[id]);
 }
 
 void TSpatialGrid::File(std::uint32_t id, const TCells &c)
