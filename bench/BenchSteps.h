@@ -1,7 +1,10 @@
 #pragma once
 
 #include "MainUnit.h"
+#include "TFindDialog.h"
+#include "TFindMenu.h"
 
+#include <QLineEdit>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -27,6 +30,30 @@ inline void WriteLines(const QString &path, std::int64_t lines)
     std::ofstream out(path.toStdString(), std::ios::binary);
     for (std::int64_t i = 0; i < lines; ++i)
         out << "Zeile " << i << "\r\n";
+}
+
+// The find window's text set to `text`.
+inline TFindMenu *FindText(TMainForm &form, const QString &text)
+{
+    auto *find = form.findChild<TFindMenu *>();
+    find->Dialog()->FindEdit->setText(text);
+    return find;
+}
+
+// "Weitersuchen" for `text` once an iteration.
+inline void FindNextEachIteration(benchmark::State &state, TMainForm &form, const QString &text)
+{
+    TFindMenu *find = FindText(form, text);
+    for (auto _ : state)
+        find->FindNext();
+}
+
+// "Alle markieren" for `text` once an iteration.
+inline void MarkAllEachIteration(benchmark::State &state, TMainForm &form, const QString &text)
+{
+    TFindMenu *find = FindText(form, text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(find->MarkAll());
 }
 
 // One typed character per iteration into box `box`, the history kept

@@ -4,33 +4,21 @@
 //    the worst case looks through every box, for a text only the last holds;
 //  - every match marked and the view fitted to them: 50 ms.
 
+#include "BenchSteps.h"
 #include "LargeDocument.h"
 #include "MainUnit.h"
 #include "QtBenchMain.h"
-#include "TFindDialog.h"
-#include "TFindMenu.h"
 #include "TPaintBox.h"
-
-#include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-TFindMenu *Find(TMainForm &form, const QString &text)
-{
-    auto *find = form.findChild<TFindMenu *>();
-    find->Dialog()->FindEdit->setText(text);
-    return find;
-}
-
 // Ten thousand boxes hold "Idee 7...", every tenth of them at 100,000.
 void BM_FindNext(benchmark::State &state)
 {
     TMainForm *form = FullHdDocument(int(state.range(0)));
-    TFindMenu *find = Find(*form, QStringLiteral("Idee 7"));
-    for (auto _ : state)
-        find->FindNext();
+    FindNextEachIteration(state, *form, QStringLiteral("Idee 7"));
     delete form;
 }
 
@@ -38,18 +26,14 @@ void BM_FindNext(benchmark::State &state)
 void BM_FindNextThroughAll(benchmark::State &state)
 {
     TMainForm *form = FullHdDocument(int(state.range(0)));
-    TFindMenu *find = Find(*form, QStringLiteral("Idee %1").arg(state.range(0) - 1));
-    for (auto _ : state)
-        find->FindNext();
+    FindNextEachIteration(state, *form, QStringLiteral("Idee %1").arg(state.range(0) - 1));
     delete form;
 }
 
 void BM_MarkAll(benchmark::State &state)
 {
     TMainForm *form = FullHdDocument(int(state.range(0)));
-    TFindMenu *find = Find(*form, QStringLiteral("Idee 7"));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(find->MarkAll());
+    MarkAllEachIteration(state, *form, QStringLiteral("Idee 7"));
     delete form;
 }
 

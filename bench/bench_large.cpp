@@ -23,8 +23,6 @@
 #include "TConnectDialog.h"
 #include "TConnectMenu.h"
 #include "TDialogScript.h"
-#include "TFindDialog.h"
-#include "TFindMenu.h"
 #include "TPaintBox.h"
 #include "TKeyPanel.h"
 #include "TRxSpinEdit.h"
@@ -368,20 +366,11 @@ void BM_Save(benchmark::State &state)
     delete form;
 }
 
-TFindMenu *FindText(TMainForm &form, const QString &text)
-{
-    auto *find = form.findChild<TFindMenu *>();
-    find->Dialog()->FindEdit->setText(text);
-    return find;
-}
-
 // "Idee 1": a box in ten, and more, matches ("Idee 1", "Idee 10" ...).
 void BM_FindNextMatch(benchmark::State &state)
 {
     TMainForm *form = FullHdDocument(int(state.range(0)));
-    TFindMenu *find = FindText(*form, QStringLiteral("Idee 1"));
-    for (auto _ : state)
-        find->FindNext();
+    FindNextEachIteration(state, *form, QStringLiteral("Idee 1"));
     delete form;
 }
 
@@ -389,9 +378,7 @@ void BM_FindNextMatch(benchmark::State &state)
 void BM_MarkAllMatches(benchmark::State &state)
 {
     TMainForm *form = FullHdDocument(int(state.range(0)));
-    TFindMenu *find = FindText(*form, QStringLiteral("Idee 1"));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(find->MarkAll());
+    MarkAllEachIteration(state, *form, QStringLiteral("Idee 1"));
     delete form;
 }
 

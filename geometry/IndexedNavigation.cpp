@@ -28,23 +28,6 @@ TCentre CentreOf(const TDynaArray &ideen, std::uint32_t i)
     return {b.x + b.width / 2, b.y + b.height / 2};
 }
 
-// The squared distance of box i's centre from `from`'s where it lies ahead
-// in `direction`, within 45 degrees either side; infinity elsewhere.
-double DistanceAhead(TCentre from, TCentre to, TNavDirection direction)
-{
-    const double dx = to.x - from.x, dy = to.y - from.y;
-    double ahead = 0, across = 0;
-    switch (direction) {
-    case TNavDirection::Left: ahead = -dx, across = dy; break;
-    case TNavDirection::Right: ahead = dx, across = dy; break;
-    case TNavDirection::Up: ahead = -dy, across = dx; break;
-    case TNavDirection::Down: ahead = dy, across = dx; break;
-    }
-    if (!(ahead > 0 && std::abs(across) <= ahead))
-        return std::numeric_limits<double>::infinity();
-    return dx * dx + dy * dy;
-}
-
 } // namespace
 
 // Squares of growing size round the box's centre: a centre within distance
@@ -62,7 +45,8 @@ int NearestInDirection(const TSheetIndex &index, const TDynaArray &ideen, int fr
         forEach([&](std::uint32_t i) {
             if (int(i) == from)
                 return;
-            const double d = DistanceAhead(centre, CentreOf(ideen, i), direction);
+            const TCentre to = CentreOf(ideen, i);
+            const double d = SquaredDistanceAhead(centre.x, centre.y, to.x, to.y, direction);
             if (d < distance) {
                 distance = d;
                 best = int(i);

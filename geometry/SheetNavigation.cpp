@@ -44,6 +44,22 @@ int NextInReadingOrder(const std::vector<TNavBox> &boxes, int from, bool backwar
     return best >= 0 ? best : extreme;
 }
 
+double SquaredDistanceAhead(double fromX, double fromY, double toX, double toY, TNavDirection direction)
+{
+    const double dx = toX - fromX, dy = toY - fromY;
+    // Ahead: the distance along the direction, and across it at most as much.
+    double ahead = 0, across = 0;
+    switch (direction) {
+    case TNavDirection::Left: ahead = -dx, across = dy; break;
+    case TNavDirection::Right: ahead = dx, across = dy; break;
+    case TNavDirection::Up: ahead = -dy, across = dx; break;
+    case TNavDirection::Down: ahead = dy, across = dx; break;
+    }
+    if (!(ahead > 0 && std::abs(across) <= ahead))
+        return std::numeric_limits<double>::infinity();
+    return dx * dx + dy * dy;
+}
+
 int NearestInDirection(const std::vector<TNavBox> &boxes, int from, TNavDirection direction)
 {
     if (from < 0 || from >= int(boxes.size()))
@@ -59,18 +75,7 @@ int NearestInDirection(const std::vector<TNavBox> &boxes, int from, TNavDirectio
         if (i == from)
             continue;
         const auto [x, y] = centre(i);
-        const double dx = x - cx, dy = y - cy;
-        // Ahead: the distance along the direction, and across it at most as much.
-        double ahead = 0, across = 0;
-        switch (direction) {
-        case TNavDirection::Left: ahead = -dx, across = dy; break;
-        case TNavDirection::Right: ahead = dx, across = dy; break;
-        case TNavDirection::Up: ahead = -dy, across = dx; break;
-        case TNavDirection::Down: ahead = dy, across = dx; break;
-        }
-        if (!(ahead > 0 && std::abs(across) <= ahead))
-            continue;
-        const double distance = dx * dx + dy * dy;
+        const double distance = SquaredDistanceAhead(cx, cy, x, y, direction);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = i;

@@ -22,5 +22,9 @@ int NextInReadingOrder(const std::vector<TNavBox> &boxes, int from, bool backwar
 // equally near.
 int NearestInDirection(const std::vector<TNavBox> &boxes, int from, TNavDirection direction);
 
+// The squared distance from one centre to another where the other lies in
+// `direction`, within 45 degrees either side of it; infinity elsewhere.
+double SquaredDistanceAhead(double fromX, double fromY, double toX, double toY, TNavDirection direction);
+
 // All boxes' indices in reading order.
 std::vector<int> ReadingOrder(const std::vector<TNavBox> &boxes);
