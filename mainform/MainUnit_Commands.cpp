@@ -280,6 +280,9 @@ void TMainForm::CopyObjects()
     clinks.Clear();
     ReleaseAllIdeen(cideen);
     const std::vector<int> selected = SelectedIndexes();
+    std::optional<TBusyPointer> busy;
+    if (selected.size() >= boxesForBusyPointer)
+        busy.emplace();
     // A box's index among the selected boxes.
     auto newIndex = [&](int box) {
         return int(std::lower_bound(selected.begin(), selected.end(), box) - selected.begin());
@@ -313,6 +316,9 @@ void TMainForm::ClearSelection()
 // exactly the selection afterwards.
 void TMainForm::PasteObjects()
 {
+    std::optional<TBusyPointer> busy;
+    if (cideen.Count() >= boxesForBusyPointer)
+        busy.emplace();
     CreateUndo();
     ClearSelection();
     const auto base = std::int32_t(ideen.Count());

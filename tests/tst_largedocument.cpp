@@ -444,6 +444,12 @@ private Q_SLOTS:
             f.SelectOnly(7);
             f.DeleteSelectedObjects();
         }) << false;
+        QTest::newRow("copying and pasting them") << TChange([](TMainForm &f) {
+            for (std::uint32_t i = 0; i < f.ideen.Count(); ++i)
+                Box(f, i).selected = 1;
+            f.Kopieren1Click();
+            f.Einfgen1Click();
+        }) << true;
         QTest::newRow("opening them") << TChange([](TMainForm &f) {
             const QString path = QDir::temp().filePath(QStringLiteral("ordanix-busy.odx"));
             WriteBytes(path, DocumentBytes(f));
