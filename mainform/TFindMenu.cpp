@@ -3,6 +3,7 @@
 #include "MainUnit.h"
 #include "QtText.h"
 #include "SheetBoxes.h"
+#include "TBusyPointer.h"
 #include "TFindDialog.h"
 #include "TKeyPanel.h"
 #include "TKeyboardPlace.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -264,6 +266,10 @@ int TFindMenu::ReplaceAll()
     const QString replacement = dialog->ReplaceEdit->text();
     if (pattern.isEmpty())
         return 0;
+    // Every box is looked at; in very many, that is seen to take a while.
+    std::optional<TBusyPointer> busy;
+    if (form.ideen.Count() >= TMainForm::boxesForBusyPointer)
+        busy.emplace();
     int replaced = 0;
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
         const QStringView text = TextView(*static_cast<const TIdee *>(form.ideen.At(i)));

@@ -6,12 +6,15 @@
 #include "TestWindow.h"
 
 #include "TCanvas.h"
+#include "TFindDialog.h"
+#include "TFindMenu.h"
 #include "TNullCanvas.h"
 #include "TPainterCanvas.h"
 #include "TProgress.h"
 #include "TRxSpinEdit.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QClipboard>
 #include <QDir>
@@ -449,6 +452,14 @@ private Q_SLOTS:
                 Box(f, i).selected = 1;
             f.Kopieren1Click();
             f.Einfgen1Click();
+        }) << true;
+        QTest::newRow("replacing in all of them") << TChange([](TMainForm &f) {
+            auto *find = f.findChild<TFindMenu *>();
+            find->Ersetzen1Click();
+            find->Dialog()->FindEdit->setText(QStringLiteral("Idee"));
+            find->Dialog()->ReplaceEdit->setText(QStringLiteral("Idea"));
+            QCOMPARE(find->ReplaceAll(), 3000);
+            find->Dialog()->close();
         }) << true;
         QTest::newRow("opening them") << TChange([](TMainForm &f) {
             const QString path = QDir::temp().filePath(QStringLiteral("ordanix-busy.odx"));
