@@ -395,6 +395,7 @@ private:
     void DeleteLinksBetween(int a, int b);
     void DropSelection(int x, int y);
     void ChangeEditedText(const std::function<void(std::u16string &)> &change);
+    QRect EditedBoxArea();
     void StyleSelected(const std::function<void(TIdee &)> &apply);
 
     // Commands (MainUnit_Commands.cpp)

@@ -445,15 +445,41 @@ void TMainForm::Panel3KeyPress(std::u16string_view key)
 }
 
 // One undo step per keystroke.
+// Only where the box and its connectors were and are now is painted again:
+// at a small zoom the view may show tens of thousands of boxes.
 void TMainForm::ChangeEditedText(const std::function<void(std::u16string &)> &change)
 {
     CreateUndo();
+    const QRect before = EditedBoxArea();
     TIdee &idee = IdeeAt(std::uint32_t(editnr));
     std::u16string text(IdeeText(idee));
     change(text);
     AssignIdeeText(idee, text);
     SetChanged();
-    PaintBox1Paint();
+    MeasureOnSheet(std::uint32_t(editnr));
+    PaintArea(before | EditedBoxArea());
+}
+
+// What the edited box's text changes on the sheet: the box with its
+// thickest frame and the focus frame around it, and every connector at it
+// with its arrowheads, which lie within their length of the two boxes.
+QRect TMainForm::EditedBoxArea()
+{
+    const std::uint32_t edited = std::uint32_t(editnr);
+    const double zoom = Zoom();
+    const int frame = std::max(2, MMtoPixel(2 * LinienstarkEd->Value(), zoom, 0, gdpi)) + 6;
+    const int reach = int(PfeilSpitzeEd->Value() / 25.4 * gdpi * zoom) + MMtoPixel(PfeilStarkEd->Value(), zoom, 0, gdpi)
+        + kBoxMargin + 4;
+    const QRect box = BoxOnSheet(BoxToRead(edited));
+    QRect area = box.adjusted(-frame, -frame, frame, frame);
+    IndexedSheet().ForEachLinkOf(edited, [&](std::uint32_t k) {
+        const TLink &link = *static_cast<const TLink *>(std::as_const(links).At(k));
+        const int other = link.nr1 == int(edited) ? link.nr2 : link.nr1;
+        if ((link.nr1 != int(edited) && link.nr2 != int(edited)) || other < 0 || std::uint32_t(other) >= ideen.Count())
+            return;
+        area |= (box | BoxOnSheet(BoxToRead(std::uint32_t(other)))).adjusted(-reach, -reach, reach, reach);
+    });
+    return area;
 }
 
 void TMainForm::Panel3KeyDown(int key)

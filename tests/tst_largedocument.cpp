@@ -8,6 +8,7 @@
 #include "TCanvas.h"
 #include "TFindDialog.h"
 #include "TFindMenu.h"
+#include "TKeyPanel.h"
 #include "TNullCanvas.h"
 #include "TPainterCanvas.h"
 #include "TProgress.h"
@@ -297,6 +298,45 @@ private Q_SLOTS:
         const QImage partly = form->bit.copy();
         form->RenderSheet();
         QVERIFY(partly == form->bit);
+    }
+
+    // A typed character paints only where the edited box and its
+    // connectors were and are; the sheet then shows what a whole paint shows.
+    void typingPaintsAsAWholePaint_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("seed 8, 100 %") << 8u << 100.0;
+        QTest::newRow("seed 9, 30 %") << 9u << 30.0;
+        QTest::newRow("seed 10, 250 %") << 10u << 250.0;
+    }
+
+    void typingPaintsAsAWholePaint()
+    {
+        QFETCH(unsigned, seed);
+        QFETCH(double, zoom);
+        RandomDocument(*form, seed, 3000);
+        form->PfeilSpitzeEd->SetValue(6);
+        form->ZoomEd->SetValue(zoom);
+        form->Panel3->setFocus();
+        // A box in view with connectors, long texts typed into it and taken back.
+        int box = -1;
+        for (std::uint32_t k = 0; k < form->links.Count() && box < 0; ++k) {
+            const int nr = static_cast<const TLink *>(form->links.At(k))->nr1;
+            const QRect r = TMainForm::BoxPixels(Box(*form, std::uint32_t(nr)), form->Zoom(), form->ScrollX(),
+                                                 form->ScrollY(), form->gdpi);
+            if (r.intersects(QRect(0, 0, 700, 500)))
+                box = nr;
+        }
+        QVERIFY(box >= 0);
+        form->EditIdee(box);
+        const std::u16string keys = u"WWWWWWWWWWWWWW\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b";
+        for (const char16_t key : keys) {
+            form->Panel3KeyPress(std::u16string(1, key));
+            const QImage partly = form->bit.copy();
+            form->RenderSheet();
+            QVERIFY(partly == form->bit);
+        }
     }
 
     // Press, drop target and band on a crowded sheet of overlapping boxes
