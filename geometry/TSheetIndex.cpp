@@ -54,20 +54,19 @@ TSpatialGrid::TCells TSheetIndex::LinkCells(const TDynaArray &records, std::uint
 {
     const TLink &link = Link(records, index);
     if (link.nr1 < 0 || link.nr2 < 0 || std::uint32_t(link.nr1) >= boxCount || std::uint32_t(link.nr2) >= boxCount)
-        return TSpatialGrid::TCells{0, 0, -1, -1, true};
+        return TSpatialGrid::Everywhere();
     return TSpatialGrid::Hull(boxes.CellsAt(std::uint32_t(link.nr1)), boxes.CellsAt(std::uint32_t(link.nr2)));
 }
 
 void TSheetIndex::Update(TDynaArray &ideen, TDynaArray &records)
 {
     const std::uint32_t oldBoxCount = boxCount;
-    const std::vector<std::uint32_t> moved = UpdateBoxes(ideen);
-    UpdateLinks(records, moved, oldBoxCount);
+    UpdateLinks(records, UpdateBoxes(ideen), oldBoxCount);
 }
 
 // Where many rectangles moved (a deletion near the front, a restore), all
 // are filed into an empty grid: cheaper than moving each.
-std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(TDynaArray &ideen)
+TSheetIndex::TMoved TSheetIndex::UpdateBoxes(TDynaArray &ideen)
 {
     const std::uint32_t n = ideen.Count();
     const std::vector<std::uint32_t> changed = boxWatch.Changed(ideen);
@@ -91,9 +90,9 @@ std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(TDynaArray &ideen)
     const bool empty = boxes.Count() == 0;
     boxes.Resize(n);
 
-    std::vector<std::uint32_t> moved;
+    TMoved moved;
     if (empty && n > 0) { // the first update, or another document
-        allMoved = true;
+        moved.all = true;
         std::vector<TSpatialGrid::TCells> all(n);
         for (std::uint32_t i = 0; i < n; ++i) {
             all[i] = BoxCells(ideen, i);
@@ -107,20 +106,20 @@ std::vector<std::uint32_t> TSheetIndex::UpdateBoxes(TDynaArray &ideen)
     for (const std::uint32_t i : changed) {
         const TSpatialGrid::TCells cells = BoxCells(ideen, i);
         if (!(boxes.CellsAt(i) == cells)) {
-            moved.push_back(i);
+            moved.boxes.push_back(i);
             movedTo.push_back(cells);
         }
         UpdateSelected(ideen, i);
     }
-    allMoved = moved.size() > n / 4;
-    if (allMoved) {
+    moved.all = moved.boxes.size() > n / 4;
+    if (moved.all) {
         std::vector<TSpatialGrid::TCells> all = boxes.Slots();
-        for (std::size_t k = 0; k < moved.size(); ++k)
-            all[moved[k]] = movedTo[k];
+        for (std::size_t k = 0; k < moved.boxes.size(); ++k)
+            all[moved.boxes[k]] = movedTo[k];
         boxes.Assign(std::move(all));
     } else {
-        for (std::size_t k = 0; k < moved.size(); ++k)
-            boxes.Set(moved[k], movedTo[k]);
+        for (std::size_t k = 0; k < moved.boxes.size(); ++k)
+            boxes.Set(moved.boxes[k], movedTo[k]);
     }
     boxWatch.Saw(ideen);
     return moved;
@@ -174,30 +173,34 @@ void TSheetIndex::UpdateSelected(const TDynaArray &ideen, std::uint32_t index)
 
 // A connection is filed again where it changed or one of its boxes moved;
 // where the number of boxes changed, so may whether it names boxes at all.
-void TSheetIndex::UpdateLinks(TDynaArray &records, const std::vector<std::uint32_t> &movedBoxes,
-                              std::uint32_t oldBoxCount)
+void TSheetIndex::UpdateLinks(TDynaArray &records, const TMoved &moved, std::uint32_t oldBoxCount)
 {
     const std::uint32_t m = records.Count();
     const bool fresh = records.Identity() != linkWatch.identity;
     const std::vector<std::uint32_t> changed = linkWatch.Changed(records);
     // Connections whose ends lie beyond the smaller of the two box counts.
+    // Where boxes were added and every connection of the table named a box,
+    // only those added to the connections since can name a new one.
     std::vector<std::uint32_t> renamed;
     bool named = false;
     if (!fresh && oldBoxCount != boxCount) {
+        const bool grew = boxCount > oldBoxCount;
         const auto beyond = std::int32_t(std::min(oldBoxCount, boxCount));
-        for (std::uint32_t k = 0; k < m; ++k) {
+        for (std::uint32_t k = grew && builtNamingNoBox == 0 ? std::min(builtLinks, m) : 0; k < m; ++k) {
             const TLink &link = Link(records, k);
             if (link.nr1 < 0 || link.nr2 < 0 || link.nr1 >= beyond || link.nr2 >= beyond) {
                 renamed.push_back(k);
-                named = named || boxCount > oldBoxCount;
+                named = named || grew;
             }
         }
+        if (!grew)
+            builtNamingNoBox = std::uint32_t(renamed.size());
     }
     if (fresh || named)
         BuildLinksByBox(records);
     else
         UpdateLinksByBox(records, changed);
-    if (fresh || changed.size() > m / 4 || allMoved) {
+    if (fresh || changed.size() > m / 4 || moved.all) {
         std::vector<TSpatialGrid::TCells> all(m);
         for (std::uint32_t k = 0; k < m; ++k)
             all[k] = LinkCells(records, k);
@@ -208,7 +211,7 @@ void TSheetIndex::UpdateLinks(TDynaArray &records, const std::vector<std::uint32
             links.Set(k, LinkCells(records, k));
         for (const std::uint32_t k : renamed)
             links.Set(k, LinkCells(records, k));
-        for (const std::uint32_t box : movedBoxes)
+        for (const std::uint32_t box : moved.boxes)
             ForEachLinkOf(box, [&](std::uint32_t k) {
                 if (k < m)
                     links.Set(k, LinkCells(records, k));
@@ -251,17 +254,21 @@ void TSheetIndex::BuildLinksByBox(const TDynaArray &records)
 {
     const std::uint32_t m = records.Count();
     builtLinks = m;
+    builtNamingNoBox = 0;
     appendedEnds.clear();
     linksStart.assign(std::size_t(boxCount) + 2, 0);
+    const auto names = [&](std::int32_t end) { return end >= 0 && std::uint32_t(end) < boxCount; };
     auto forEachEnd = [&](std::uint32_t k, const auto &visit) {
         const TLink &link = Link(records, k);
-        if (link.nr1 >= 0 && std::uint32_t(link.nr1) < boxCount)
+        if (names(link.nr1))
             visit(std::uint32_t(link.nr1));
-        if (link.nr2 >= 0 && std::uint32_t(link.nr2) < boxCount && link.nr2 != link.nr1)
+        if (names(link.nr2) && link.nr2 != link.nr1)
             visit(std::uint32_t(link.nr2));
     };
-    for (std::uint32_t k = 0; k < m; ++k)
+    for (std::uint32_t k = 0; k < m; ++k) {
+        builtNamingNoBox += !names(Link(records, k).nr1) || !names(Link(records, k).nr2);
         forEachEnd(k, [&](std::uint32_t box) { ++linksStart[box + 2]; });
+    }
     for (std::size_t b = 2; b < linksStart.size(); ++b)
         linksStart[b] += linksStart[b - 1];
     linksByBox.resize(linksStart.back());

@@ -77,11 +77,17 @@ private:
 
     static TSpatialGrid::TCells BoxCells(const TDynaArray &ideen, std::uint32_t index);
     TSpatialGrid::TCells LinkCells(const TDynaArray &links, std::uint32_t index) const;
-    // The boxes whose cells changed.
-    std::vector<std::uint32_t> UpdateBoxes(TDynaArray &ideen);
+    // The boxes whose cells changed; `all` where so many did that every
+    // connection is filed anew.
+    struct TMoved
+    {
+        std::vector<std::uint32_t> boxes;
+        bool all = false;
+    };
+    TMoved UpdateBoxes(TDynaArray &ideen);
     void UpdateSelected(const TDynaArray &ideen, std::uint32_t index);
     void UpdateOrder(const TDynaArray &ideen, const std::vector<std::uint32_t> &changed, std::uint32_t oldCount);
-    void UpdateLinks(TDynaArray &links, const std::vector<std::uint32_t> &movedBoxes, std::uint32_t oldBoxCount);
+    void UpdateLinks(TDynaArray &links, const TMoved &moved, std::uint32_t oldBoxCount);
     void UpdateLinksByBox(const TDynaArray &links, const std::vector<std::uint32_t> &changed);
     void BuildLinksByBox(const TDynaArray &links);
 
@@ -91,7 +97,6 @@ private:
     TWatch boxWatch, linkWatch;
     TSpatialGrid boxes, links;
     std::uint32_t boxCount = 0;
-    bool allMoved = false; // by the last update: every connection is filed anew
     TReadingOrder order;
     std::vector<std::uint8_t> selected;
     std::vector<std::uint8_t> selectedInBlock;
@@ -102,5 +107,7 @@ private:
     std::vector<std::uint32_t> linksStart{0};
     std::vector<std::uint32_t> linksByBox;
     std::uint32_t builtLinks = 0;
+    // How many of those name no box (none in a document as read from a file).
+    std::uint32_t builtNamingNoBox = 0;
     std::vector<TEnds> appendedEnds;
 };

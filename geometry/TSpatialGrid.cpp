@@ -19,34 +19,33 @@ int CellOf(double mm)
 
 TSpatialGrid::TCells TSpatialGrid::CellsOf(double x1, double y1, double x2, double y2)
 {
-    TCells c;
     // Not-a-number fails every comparison and lands here as well.
-    if (!WithinReach(x1) || !WithinReach(y1) || !WithinReach(x2) || !WithinReach(y2) || !(x1 <= x2) || !(y1 <= y2)) {
-        c.everywhere = true;
-        return c;
-    }
+    if (!WithinReach(x1) || !WithinReach(y1) || !WithinReach(x2) || !WithinReach(y2) || !(x1 <= x2) || !(y1 <= y2))
+        return Everywhere();
+    TCells c;
     c.left = std::int16_t(CellOf(x1));
     c.top = std::int16_t(CellOf(y1));
     c.right = std::int16_t(CellOf(x2));
     c.bottom = std::int16_t(CellOf(y2));
-    if ((c.right - c.left + 1) * (c.bottom - c.top + 1) > kMostCells)
-        c = TCells{0, 0, -1, -1, true};
-    return c;
+    return Capped(c);
+}
+
+// A range of too many cells is filed everywhere instead.
+TSpatialGrid::TCells TSpatialGrid::Capped(const TCells &c)
+{
+    return (c.right - c.left + 1) * (c.bottom - c.top + 1) > kMostCells ? Everywhere() : c;
 }
 
 TSpatialGrid::TCells TSpatialGrid::Hull(const TCells &a, const TCells &b)
 {
     if (a.everywhere || b.everywhere)
-        return TCells{0, 0, -1, -1, true};
+        return Everywhere();
     if (a.Empty())
         return b;
     if (b.Empty())
         return a;
-    TCells c{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-             std::max(a.bottom, b.bottom), false};
-    if ((c.right - c.left + 1) * (c.bottom - c.top + 1) > kMostCells)
-        c = TCells{0, 0, -1, -1, true};
-    return c;
+    return Capped({std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                   std::max(a.bottom, b.bottom), false});
 }
 
 std::uint32_t TSpatialGrid::Key(int column, int row)

@@ -26,6 +26,7 @@ public:
         bool Empty() const { return !everywhere && (right < left || bottom < top); }
     };
 
+    static TCells Everywhere() { return {0, 0, -1, -1, true}; }
     static TCells CellsOf(double x1, double y1, double x2, double y2);
     // The smallest range holding both: where a rectangle spanning the two
     // lies (floor is monotone, so a hull of cells is the cells of the hull).
@@ -50,6 +51,7 @@ public:
 
 private:
     static std::uint32_t Key(int column, int row);
+    static TCells Capped(const TCells &cells);
     // The most cells a rectangle is filed under; wider ones are "everywhere".
     static constexpr int kMostCells = 128;
 

@@ -109,10 +109,9 @@ void TMainForm::RestoreUndo(bool redoit)
     // The document equals the snapshot after the one restored (before it,
     // for redo, which stepped back two): what the two share is passed over.
     const std::int64_t restored = std::int64_t(undos.Count()) - 1 - undosdone;
-    std::optional<TBusyPointer> busy;
     const std::uint32_t boxesAfter = SnapshotAt(restored)->BoxCount();
-    if (std::max(boxesBefore, boxesAfter) - std::min(boxesBefore, boxesAfter) >= boxesForBusyPointer)
-        busy.emplace();
+    const TBusyPointer busy(std::max(boxesBefore, boxesAfter) - std::min(boxesBefore, boxesAfter)
+                            >= boxesForBusyPointer);
     SnapshotAt(restored)->RestoreOver(ideen, links, &change, SnapshotAt(restored + (redoit ? -1 : 1)));
     // The step is named as it was done: undo names the box as it was
     // before, redo as it is now.
@@ -280,9 +279,7 @@ void TMainForm::CopyObjects()
     clinks.Clear();
     ReleaseAllIdeen(cideen);
     const std::vector<int> selected = SelectedIndexes();
-    std::optional<TBusyPointer> busy;
-    if (selected.size() >= boxesForBusyPointer)
-        busy.emplace();
+    const TBusyPointer busy(selected.size() >= boxesForBusyPointer);
     // A box's index among the selected boxes.
     auto newIndex = [&](int box) {
         return int(std::lower_bound(selected.begin(), selected.end(), box) - selected.begin());
@@ -316,9 +313,7 @@ void TMainForm::ClearSelection()
 // exactly the selection afterwards.
 void TMainForm::PasteObjects()
 {
-    std::optional<TBusyPointer> busy;
-    if (cideen.Count() >= boxesForBusyPointer)
-        busy.emplace();
+    const TBusyPointer busy(cideen.Count() >= boxesForBusyPointer);
     CreateUndo();
     ClearSelection();
     const auto base = std::int32_t(ideen.Count());

@@ -444,9 +444,9 @@ void TMainForm::Panel3KeyPress(std::u16string_view key)
     }
 }
 
-// One undo step per keystroke.
-// Only where the box and its connectors were and are now is painted again:
-// at a small zoom the view may show tens of thousands of boxes.
+// One undo step per keystroke. Only where the box and its connectors were
+// and are now is painted again: at a small zoom the view may show tens of
+// thousands of boxes.
 void TMainForm::ChangeEditedText(const std::function<void(std::u16string &)> &change)
 {
     CreateUndo();
@@ -519,9 +519,7 @@ void TMainForm::DeleteSelectedObjects()
     // usual hint comes back after a few seconds).
     const QString note = DeletedNote(*this, selected);
     if (!selected.empty()) {
-        std::optional<TBusyPointer> busy;
-        if (selected.size() >= boxesForBusyPointer)
-            busy.emplace();
+        const TBusyPointer busy(selected.size() >= boxesForBusyPointer);
         CreateUndo();
         DeleteBoxes(selected);
         SetChanged();

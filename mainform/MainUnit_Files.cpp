@@ -43,10 +43,8 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     TOdxSettings settings = CurrentSettings();
     // A box takes at least some 64 bytes of the file; one too large for a
     // project is refused unread.
-    std::optional<TBusyPointer> busy;
     const qint64 bytes = QFileInfo(sfn).size();
-    if (bytes / 64 >= qint64(boxesForBusyPointer) && std::uintmax_t(bytes) <= kMaxOdxFileBytes)
-        busy.emplace();
+    const TBusyPointer busy(bytes / 64 >= qint64(boxesForBusyPointer) && std::uintmax_t(bytes) <= kMaxOdxFileBytes);
     const TOdxLoadResult result = LoadOdxFile(sfn.toStdString(), loadedIdeen, loadedLinks, settings);
     if (result.status != TOdxLoadStatus::Loaded) {
         const QString text = LoadFailureText(result, sfn, error != nullptr);

@@ -32,6 +32,13 @@ namespace {
 // stay below kFarPixel.
 constexpr double kFarMm = 1e6;
 
+// Ids in index order, each once: the order in which everything is drawn.
+void SortOnce(std::vector<std::uint32_t> &ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
 // Adds a wheel's turn to what is left of the last ones and takes out the
 // whole steps of 120: positive up or left, negative down or right.
 int TakeWholeWheelSteps(int &rest, int delta)
@@ -237,8 +244,7 @@ std::optional<std::vector<std::uint32_t>> TMainForm::BoxesToDraw(const TDrawView
         index.ForEachSelected([&](std::uint32_t i) { shown->push_back(i); });
     if (inedit && editnr >= 0 && std::uint32_t(editnr) < ideen.Count())
         shown->push_back(std::uint32_t(editnr));
-    std::sort(shown->begin(), shown->end());
-    shown->erase(std::unique(shown->begin(), shown->end()), shown->end());
+    SortOnce(*shown);
     return shown;
 }
 
@@ -251,8 +257,7 @@ std::optional<std::vector<std::uint32_t>> TMainForm::ConnectorsToDraw(const TDra
         return shown;
     index.ForEachSelected(
         [&](std::uint32_t box) { index.ForEachLinkOf(box, [&](std::uint32_t k) { shown->push_back(k); }); });
-    std::sort(shown->begin(), shown->end());
-    shown->erase(std::unique(shown->begin(), shown->end()), shown->end());
+    SortOnce(*shown);
     return shown;
 }
 
@@ -364,9 +369,7 @@ void TMainForm::MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, cons
     const std::uint64_t now = ideen.Generation();
     const std::uint32_t count = ideen.Count();
     // A new zoom, or a document just opened, measures every text.
-    std::optional<TBusyPointer> busy;
-    if (since == 0 && count >= boxesForBusyPointer)
-        busy.emplace();
+    const TBusyPointer busy(since == 0 && count >= boxesForBusyPointer);
     for (std::uint32_t i = ideen.NextChanged(0, since); i < count; i = ideen.NextChanged(i + 1, since))
         MeasureIdee(canvas, view, settings, i);
     boxExtents->Passed(scale, now);

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -267,9 +266,7 @@ int TFindMenu::ReplaceAll()
     if (pattern.isEmpty())
         return 0;
     // Every box is looked at; in very many, that is seen to take a while.
-    std::optional<TBusyPointer> busy;
-    if (form.ideen.Count() >= TMainForm::boxesForBusyPointer)
-        busy.emplace();
+    const TBusyPointer busy(form.ideen.Count() >= TMainForm::boxesForBusyPointer);
     int replaced = 0;
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
         const QStringView text = TextView(*static_cast<const TIdee *>(form.ideen.At(i)));

@@ -6,8 +6,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-TBusyPointer::TBusyPointer()
+TBusyPointer::TBusyPointer(bool shown)
+    : shown(shown)
 {
+    if (!shown)
+        return;
     if (TDialogScript::Enabled())
         TDialogScript::Record(QStringLiteral("busy"), QCoreApplication::applicationName());
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -17,5 +20,6 @@ TBusyPointer::TBusyPointer()
 
 TBusyPointer::~TBusyPointer()
 {
-    QGuiApplication::restoreOverrideCursor();
+    if (shown)
+        QGuiApplication::restoreOverrideCursor();
 }

@@ -8,9 +8,13 @@
 class TBusyPointer
 {
 public:
-    TBusyPointer();
+    // Shown only where `shown` (work that may or may not be long).
+    explicit TBusyPointer(bool shown = true);
     ~TBusyPointer();
 
     TBusyPointer(const TBusyPointer &) = delete;
     TBusyPointer &operator=(const TBusyPointer &) = delete;
+
+private:
+    bool shown;
 };
