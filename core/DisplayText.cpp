@@ -32,9 +32,13 @@ bool Forbidden(std::u16string_view text, std::size_t i)
 
 bool IsClean(std::u16string_view text)
 {
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == u'\t' || Forbidden(text, i))
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x20 && c < 0xD800)
+            continue; // most text: no tab, control or surrogate
+        if (c == u'\t' || Forbidden(text, i))
             return false;
+    }
     return true;
 }
 

@@ -229,7 +229,6 @@ int TFindMenu::MarkAll()
     }
     form.EndEditing();
     form.keyboardPlace->Follow(current);
-    // Zoom and both scroll bars change: one paint for all three.
     const bool held = std::exchange(form.paintHeld, true);
     form.findChild<TViewMenu *>()->FitView(true);
     form.paintHeld = held;

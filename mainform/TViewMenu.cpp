@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -58,7 +59,17 @@ void TViewMenu::GanzesDiagrammzeigen1Click()
     FitView(false);
 }
 
+// Zoom and both scroll bars change: one paint for all three.
 void TViewMenu::FitView(bool selectedOnly)
+{
+    const bool held = std::exchange(form.paintHeld, true);
+    SetFittingView(selectedOnly);
+    form.paintHeld = held;
+    if (!held)
+        form.PaintBox1Paint();
+}
+
+void TViewMenu::SetFittingView(bool selectedOnly)
 {
     double left = 0, top = 0, right = 0, bottom = 0;
     bool any = false;

@@ -24,11 +24,14 @@ public:
     // Zoom (within 10 to 1000 %) and scroll so that every box is in view
     // with a small margin; an empty document goes to 100 % at the sheet's start.
     void GanzesDiagrammzeigen1Click();
-    // The same for the selected boxes only (with `selectedOnly`).
+    // The same for the selected boxes only (with `selectedOnly`), in one
+    // paint, or none where the caller holds the paint.
     void FitView(bool selectedOnly);
     // Every box selected: a repaint, no undo step, the document unchanged.
     void Allesauswaehlen1Click();
 
 private:
+    void SetFittingView(bool selectedOnly);
+
     TMainForm &form;
 };

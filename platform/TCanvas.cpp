@@ -1,6 +1,7 @@
 #include "TCanvas.h"
 
 #include "QtText.h"
+#include "TLetterWidths.h"
 
 #include <QFontMetrics>
 
@@ -41,6 +42,8 @@ struct TextHash
 struct FontExtents
 {
     QFontMetrics metrics;
+    int lineHeight; // asked of Qt once: it looks the font up each time
+    std::optional<TLetterWidths> letters; // none when measuring afresh every time
     std::unordered_map<std::u16string, int, TextHash, std::equal_to<>> widths;
 };
 
@@ -59,24 +62,29 @@ public:
         const QString key = font.key();
         auto found = fonts.find(key);
         if (found == fonts.end())
-            found = fonts.emplace(key, FontExtents{QFontMetrics(font), {}}).first;
+            found = fonts.emplace(key, FontExtents{QFontMetrics(font), QFontMetrics(font).height(), TLetterWidths(font), {}}).first;
         return &found->second;
     }
 
     static QSize Lookup(FontExtents &extents, std::u16string_view text)
     {
+        // Adding up letters is quicker than looking the text up.
+        if (const std::optional<int> width = extents.letters ? extents.letters->Width(text) : std::nullopt)
+            return QSize(*width, extents.lineHeight);
         auto found = extents.widths.find(text);
         if (found == extents.widths.end()) {
             if (extents.widths.size() >= kMaxTextsPerFont)
                 extents.widths.clear();
             found = extents.widths.emplace(std::u16string(text), Width(extents, text)).first;
         }
-        return QSize(found->second, extents.metrics.height());
+        return QSize(found->second, extents.lineHeight);
     }
 
-    static QSize Measure(const FontExtents &extents, std::u16string_view text)
+    static QSize Measure(FontExtents &extents, std::u16string_view text)
     {
-        return QSize(Width(extents, text), extents.metrics.height());
+        if (const std::optional<int> width = extents.letters ? extents.letters->Width(text) : std::nullopt)
+            return QSize(*width, extents.lineHeight);
+        return QSize(Width(extents, text), extents.lineHeight);
     }
 
 private:
@@ -115,12 +123,13 @@ bool TCanvas::ExtentCacheEnabled()
 // Boxes mostly share one font: an unchanged font keeps the Qt font built for it.
 void TCanvas::SetFont(const TFont &source, int dpi, int points)
 {
-    if (fontDpi == dpi && fontPoints == points && sourceFont == source && !font.family().isEmpty())
+    if (fontSet && fontDpi == dpi && fontPoints == points && sourceFont == source)
         return;
     font = QtFontFor(source, dpi, points);
     sourceFont = source;
     fontDpi = dpi;
     fontPoints = points;
+    fontSet = true;
     fontColor = source.Color;
     extents = nullptr;
     FontChanged();
@@ -135,7 +144,7 @@ void TCanvas::MoveTo(int x, int y)
 QSize TCanvas::TextExtent(std::u16string_view text) const
 {
     if (!cacheEnabled) {
-        FontExtents fresh{QFontMetrics(font), {}};
+        FontExtents fresh{QFontMetrics(font), QFontMetrics(font).height(), std::nullopt, {}};
         return TextExtentCache::Lookup(fresh, text);
     }
     if (!extents)

@@ -89,6 +89,7 @@ protected:
     TFont sourceFont;
     int fontDpi = 0;
     int fontPoints = 0;
+    bool fontSet = false;
     mutable FontExtents *extents = nullptr; // measured texts of the current font
     TColor fontColor = clBlack;
     int currentX = 0;

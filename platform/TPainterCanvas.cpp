@@ -39,9 +39,12 @@ TPainterCanvas::TPainterCanvas(QPainter &painter, const QRect &bounds, TSmoothin
 // A pen of width w outlines the shape on the pixels inside its exclusive
 // right and bottom edges, as a device-context pen does; the path therefore
 // runs half a pixel inside for odd widths.
-void TPainterCanvas::UsePenAndBrush(bool forLine)
+void TPainterCanvas::UsePenAndBrush(bool forLine, int deviceWidth)
 {
-    const PenKey key{penColor, penWidth, penStyle, forLine, brushColor, brushStyle};
+    // Device pixels the size of logical ones need no pen of their own.
+    if (deviceWidth == std::min(penWidth, kWidestPen))
+        deviceWidth = 0;
+    const PenKey key{penColor, penWidth, penStyle, forLine, brushColor, brushStyle, deviceWidth};
     if (applied == key)
         return;
     applied = key;
@@ -60,6 +63,8 @@ void TPainterCanvas::UsePenAndBrush(bool forLine)
     const bool roundLine = forLine && penWidth > 1;
     pen.setJoinStyle(roundLine ? Qt::RoundJoin : Qt::MiterJoin);
     pen.setCapStyle(roundLine ? Qt::RoundCap : forLine ? Qt::FlatCap : Qt::SquareCap);
+    if (deviceWidth != 0)
+        pen.setWidth(deviceWidth);
     painter.setPen(pen);
     if (brushStyle == TBrushStyle::Clear)
         painter.setBrush(Qt::NoBrush);
@@ -282,14 +287,19 @@ void TPainterCanvas::RoundRectOnDeviceGrid(int x1, int y1, int x2, int y2, qreal
         painter.drawRoundedRect(middle, rx * ratio, ry * ratio);
 }
 
+// A paint draws thousands of connectors: the pen and the smoothing are
+// handed to the painter only where they change.
 void TPainterCanvas::LineTo(int x, int y)
 {
-    UsePenAndBrush(true);
-    painter.setRenderHint(QPainter::Antialiasing, smoothing == TSmoothing::All);
-    if (OnRaster() && (x == currentX || y == currentY))
+    const bool smooth = smoothing == TSmoothing::All;
+    if (painter.testRenderHint(QPainter::Antialiasing) != smooth)
+        painter.setRenderHint(QPainter::Antialiasing, smooth);
+    if (OnRaster() && (x == currentX || y == currentY)) {
         StraightLineOnDevice(x, y);
-    else
+    } else {
+        UsePenAndBrush(true);
         painter.drawLine(QPointF(currentX + 0.5, currentY + 0.5), QPointF(x + 0.5, y + 0.5));
+    }
     MoveTo(x, y);
 }
 
@@ -302,7 +312,7 @@ void TPainterCanvas::StraightLineOnDevice(int x, int y)
     const int w = DevicePen();
     const auto across = [&](int logical) { return ToDevice(logical) - PenBefore(w) + w / 2.0; };
     const auto along = [&](int logical) { return (logical + 0.5) * ratio; };
-    UseDevicePen(w);
+    UsePenAndBrush(true, w);
     const DeviceSpace device(painter, ratio);
     if (y == currentY)
         painter.drawLine(QPointF(along(currentX), across(y)), QPointF(along(x), across(y)));

@@ -43,7 +43,9 @@ protected:
 private:
     class DeviceSpace;
 
-    void UsePenAndBrush(bool forLine = false);
+    // `deviceWidth`: the pen that wide in device pixels, for drawing in
+    // device space; 0 for the pen's own width.
+    void UsePenAndBrush(bool forLine = false, int deviceWidth = 0);
     bool DrawsBoxFromCorners() const;
     bool DrawBoxFromCorners(int x1, int y1, int x2, int y2, qreal rx, qreal ry);
     void UseDevicePen(int w);
@@ -64,7 +66,7 @@ private:
     QRect bounds;
     TSmoothing smoothing;
     bool sketchesTinyText = false;
-    // The pen and brush last handed to the painter.
-    using PenKey = std::tuple<TColor, int, TPenStyle, bool, TColor, TBrushStyle>;
+    // The pen and brush last handed to the painter, and its device width.
+    using PenKey = std::tuple<TColor, int, TPenStyle, bool, TColor, TBrushStyle, int>;
     std::optional<PenKey> applied;
 };
