@@ -24,6 +24,8 @@ public:
     }
 
     bool Has(std::size_t n) const { return data.size() - pos >= n; }
+    std::size_t Position() const { return pos; }
+    std::size_t Size() const { return data.size(); }
 
     bool ReadU8(std::uint8_t &value)
     {
@@ -118,7 +120,15 @@ bool ReadIdeeFields(TOdxReader &in, TIdee &idee)
         && in.ReadI32(idee.fillcolor);
 }
 
-enum class TStep { Ok, Short, NoMemory };
+enum class TStep { Ok, Short, NoMemory, Stopped };
+
+// Records between two reports of the progress.
+constexpr std::int32_t kRecordsPerReport = 8192;
+
+bool GoesOn(const TOdxReader &in, std::int32_t record, const TOdxProgress &progress)
+{
+    return !progress || record % kRecordsPerReport != 0 || progress(in.Position(), in.Size());
+}
 
 // `text` and `font` are the caller's, kept from box to box so that their
 // buffers are reused.
@@ -137,12 +147,14 @@ TStep ReadIdee(TOdxReader &in, TDynaArray &ideen, std::u16string &text, TFont &f
     return TStep::Ok;
 }
 
-TStep ReadLinks(TOdxReader &in, TDynaArray &links, std::int32_t boxCount)
+TStep ReadLinks(TOdxReader &in, TDynaArray &links, std::int32_t boxCount, const TOdxProgress &progress)
 {
     std::int32_t n;
     if (!in.ReadI32(n))
         return TStep::Short;
     for (std::int32_t i = 0; i < n; ++i) {
+        if (!GoesOn(in, i, progress))
+            return TStep::Stopped;
         TLink link{};
         if (!in.ReadI32(link.nr1) || !in.ReadI32(link.nr2) || !in.ReadI32(link.arrows))
             return TStep::Short;
@@ -168,7 +180,8 @@ bool ReadSettings(TOdxReader &in, TOdxSettings &s)
         && in.ReadDouble(s.Rundung);
 }
 
-TStep ReadDocument(TOdxReader &in, TDynaArray &ideen, TDynaArray &links, TOdxSettings &settings)
+TStep ReadDocument(TOdxReader &in, TDynaArray &ideen, TDynaArray &links, TOdxSettings &settings,
+                   const TOdxProgress &progress)
 {
     std::int32_t boxes;
     if (!in.ReadI32(boxes))
@@ -176,11 +189,13 @@ TStep ReadDocument(TOdxReader &in, TDynaArray &ideen, TDynaArray &links, TOdxSet
     std::u16string text;
     TFont font;
     for (std::int32_t i = 0; i < boxes; ++i) {
+        if (!GoesOn(in, i, progress))
+            return TStep::Stopped;
         const TStep step = ReadIdee(in, ideen, text, font);
         if (step != TStep::Ok)
             return step;
     }
-    const TStep step = ReadLinks(in, links, std::int32_t(ideen.Count()));
+    const TStep step = ReadLinks(in, links, std::int32_t(ideen.Count()), progress);
     if (step != TStep::Ok)
         return step;
     return ReadSettings(in, settings) ? TStep::Ok : TStep::Short;
@@ -250,24 +265,34 @@ void WriteFont(TOdxWriter &out, const TFont &font)
 
 } // namespace
 
-bool ParseOdx(std::string_view bytes, TDynaArray &ideen, TDynaArray &links,
-              TOdxSettings &settings, std::string &error)
+namespace {
+
+TStep Parse(std::string_view bytes, TDynaArray &ideen, TDynaArray &links, TOdxSettings &settings,
+            std::string &error, const TOdxProgress &progress)
 {
     TOdxReader in(bytes);
     TOdxSettings read = settings;
-    const TStep step = ReadDocument(in, ideen, links, read);
+    const TStep step = ReadDocument(in, ideen, links, read, progress);
     if (step == TStep::Ok) {
         settings = read;
-        return true;
+        return step;
     }
     ReleaseAllIdeen(ideen);
     links.Clear();
     error = step == TStep::Short ? kReadBeyondEndOfFile : "";
-    return false;
+    return step;
+}
+
+} // namespace
+
+bool ParseOdx(std::string_view bytes, TDynaArray &ideen, TDynaArray &links,
+              TOdxSettings &settings, std::string &error)
+{
+    return Parse(bytes, ideen, links, settings, error, {}) == TStep::Ok;
 }
 
 TOdxLoadResult LoadOdxFile(const std::string &path, TDynaArray &ideen, TDynaArray &links,
-                           TOdxSettings &settings)
+                           TOdxSettings &settings, const TOdxProgress &progress)
 {
     const std::filesystem::path name = PathFromUtf8(path);
     std::error_code ec;
@@ -298,8 +323,10 @@ TOdxLoadResult LoadOdxFile(const std::string &path, TDynaArray &ideen, TDynaArra
             return {TOdxLoadStatus::Failed, std::strerror(errno ? errno : EIO)};
 
         TOdxLoadResult result;
-        result.status = ParseOdx(bytes, ideen, links, settings, result.error) ? TOdxLoadStatus::Loaded
-                                                                              : TOdxLoadStatus::Failed;
+        const TStep step = Parse(bytes, ideen, links, settings, result.error, progress);
+        result.status = step == TStep::Ok        ? TOdxLoadStatus::Loaded
+                        : step == TStep::Stopped ? TOdxLoadStatus::Stopped
+                                                 : TOdxLoadStatus::Failed;
         return result;
     } catch (const std::bad_alloc &) {
         ReleaseAllIdeen(ideen);

@@ -3,6 +3,7 @@
 #include "TFont.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,7 +42,12 @@ enum class TOdxLoadStatus {
     Failed,      // read error or short file; `error` says which
     TooLarge,    // larger than any project can be; `error` is kNotAProject
     OutOfMemory, // memory ran out while reading; the document is untouched
+    Stopped,     // the progress asked to stop; the document is untouched
 };
+
+// Told now and then how many of the file's bytes are read, of how many;
+// false stops the reading.
+using TOdxProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 struct TOdxLoadResult
 {
@@ -58,7 +64,7 @@ bool ParseOdx(std::string_view bytes, TDynaArray &ideen, TDynaArray &links,
               TOdxSettings &settings, std::string &error);
 // `path` is UTF-8.
 TOdxLoadResult LoadOdxFile(const std::string &path, TDynaArray &ideen, TDynaArray &links,
-                           TOdxSettings &settings);
+                           TOdxSettings &settings, const TOdxProgress &progress = {});
 
 // The project file's bytes for a document.
 std::string SerializeOdx(const TDynaArray &ideen, const TDynaArray &links,

@@ -18,7 +18,9 @@ void TReadingOrder::Assign(std::vector<std::pair<double, double>> all)
     std::vector<TKey> keys(corners.size());
     for (std::uint32_t i = 0; i < keys.size(); ++i)
         keys[i] = KeyOf(i);
-    std::sort(keys.begin(), keys.end());
+    // Boxes are mostly made, and so stored, in reading order already.
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        std::sort(keys.begin(), keys.end());
     order.resize(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k)
         order[k] = std::get<2>(keys[k]);

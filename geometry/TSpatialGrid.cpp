@@ -88,8 +88,24 @@ void TSpatialGrid::Assign(std::vector<TCells> filed)
     everywhere.clear();
     slots = std::move(filed);
     cells.reserve(slots.size() / 4);
-    for (std::uint32_t id = 0; id < slots.size(); ++id)
-        File(id, slots[id]);
+    // Neighbouring slots mostly lie in one cell (boxes made one after the
+    // other): that cell's list is kept at hand. A map's elements stay where
+    // they are when it grows.
+    std::uint32_t lastKey = 0;
+    std::vector<std::uint32_t> *lastCell = nullptr;
+    for (std::uint32_t id = 0; id < slots.size(); ++id) {
+        const TCells &c = slots[id];
+        if (c.everywhere || c.left != c.right || c.top != c.bottom) {
+            File(id, c);
+            continue;
+        }
+        const std::uint32_t key = Key(c.left, c.top);
+        if (!lastCell || key != lastKey) {
+            lastCell = &cells[key];
+            lastKey = key;
+        }
+        lastCell->push_back(id);
+    }
 }
 
 void TSpatialGrid::File(std::uint32_t id, const TCells &c)

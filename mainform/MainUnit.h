@@ -304,6 +304,8 @@ Q_SIGNALS:
     void SheetPainted();
     // The user opened or saved a project file under this name.
     void ProjectFileUsed(const QString &path);
+    // A command over very many boxes begins (TLongWork).
+    void LongWorkStarting();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -323,6 +325,8 @@ private:
     void UpdateCaption();
     void StartNewHistory();
     bool OpenAndRemember(const QString &path);
+    TOdxProgress LoadProgress(qint64 bytes);
+    void OpenNamedProject(const QString &project);
     bool WriteOrReport(const QString &path, std::string_view bytes, const QString &caption);
     bool ExportOrReport(const QString &path, std::string_view bytes, const QString &caption);
 

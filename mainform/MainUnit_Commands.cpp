@@ -5,7 +5,7 @@
 #include "SheetBoxes.h"
 #include "QtText.h"
 #include "TAnsiCodePage.h"
-#include "TBusyPointer.h"
+#include "TLongWork.h"
 #include "TMemo.h"
 #include "TMessageBox.h"
 #include "TProgress.h"
@@ -110,7 +110,7 @@ void TMainForm::RestoreUndo(bool redoit)
     // for redo, which stepped back two): what the two share is passed over.
     const std::int64_t restored = std::int64_t(undos.Count()) - 1 - undosdone;
     const std::uint32_t boxesAfter = SnapshotAt(restored)->BoxCount();
-    const TBusyPointer busy(std::max(boxesBefore, boxesAfter) - std::min(boxesBefore, boxesAfter)
+    const TLongWork busy(*this, std::max(boxesBefore, boxesAfter) - std::min(boxesBefore, boxesAfter)
                             >= boxesForBusyPointer);
     SnapshotAt(restored)->RestoreOver(ideen, links, &change, SnapshotAt(restored + (redoit ? -1 : 1)));
     // The step is named as it was done: undo names the box as it was
@@ -279,7 +279,7 @@ void TMainForm::CopyObjects()
     clinks.Clear();
     ReleaseAllIdeen(cideen);
     const std::vector<int> selected = SelectedIndexes();
-    const TBusyPointer busy(selected.size() >= boxesForBusyPointer);
+    const TLongWork busy(*this, selected.size() >= boxesForBusyPointer);
     // A box's index among the selected boxes.
     auto newIndex = [&](int box) {
         return int(std::lower_bound(selected.begin(), selected.end(), box) - selected.begin());
@@ -313,7 +313,7 @@ void TMainForm::ClearSelection()
 // exactly the selection afterwards.
 void TMainForm::PasteObjects()
 {
-    const TBusyPointer busy(cideen.Count() >= boxesForBusyPointer);
+    const TLongWork busy(*this, cideen.Count() >= boxesForBusyPointer);
     CreateUndo();
     ClearSelection();
     const auto base = std::int32_t(ideen.Count());

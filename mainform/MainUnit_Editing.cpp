@@ -1,7 +1,7 @@
 #include "MainUnit.h"
 
 #include "TBoxExtents.h"
-#include "TBusyPointer.h"
+#include "TLongWork.h"
 #include "TSheetIndex.h"
 #include "TKeyboardPlace.h"
 #include "SheetBoxes.h"
@@ -519,7 +519,7 @@ void TMainForm::DeleteSelectedObjects()
     // usual hint comes back after a few seconds).
     const QString note = DeletedNote(*this, selected);
     if (!selected.empty()) {
-        const TBusyPointer busy(selected.size() >= boxesForBusyPointer);
+        const TLongWork busy(*this, selected.size() >= boxesForBusyPointer);
         CreateUndo();
         DeleteBoxes(selected);
         SetChanged();

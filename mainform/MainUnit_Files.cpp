@@ -1,8 +1,9 @@
 #include "MainUnit.h"
 
-#include "TBusyPointer.h"
+#include "TLongWork.h"
 #include "TFileReason.h"
 #include "TMessageBox.h"
+#include "TProgress.h"
 #include "TSafeFile.h"
 
 #include <QDir>
@@ -25,6 +26,8 @@ QString LoadFailureText(const TOdxLoadResult &result, const QString &path, bool 
         return QStringLiteral("Nicht genug Speicher.");
     case TOdxLoadStatus::TooLarge:
         return TooLargeForProject(path);
+    case TOdxLoadStatus::Stopped:
+        return QString();
     default:
         if (result.error.empty())
             return commandLine ? QStringLiteral("Nicht genug Speicher.") : QString();
@@ -44,8 +47,12 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     // A box takes at least some 64 bytes of the file; one too large for a
     // project is refused unread.
     const qint64 bytes = QFileInfo(sfn).size();
-    const TBusyPointer busy(bytes / 64 >= qint64(boxesForBusyPointer) && std::uintmax_t(bytes) <= kMaxOdxFileBytes);
-    const TOdxLoadResult result = LoadOdxFile(sfn.toStdString(), loadedIdeen, loadedLinks, settings);
+    const bool large = bytes / 64 >= qint64(boxesForBusyPointer) && std::uintmax_t(bytes) <= kMaxOdxFileBytes;
+    const TLongWork busy(*this, large);
+    const TOdxLoadResult result = LoadOdxFile(sfn.toStdString(), loadedIdeen, loadedLinks, settings,
+                                              large && !error ? LoadProgress(bytes) : TOdxProgress());
+    if (result.status == TOdxLoadStatus::Stopped)
+        statusBar()->showMessage(QStringLiteral("Öffnen abgebrochen"), kStatusNoteMs);
     if (result.status != TOdxLoadStatus::Loaded) {
         const QString text = LoadFailureText(result, sfn, error != nullptr);
         if (error)
@@ -65,6 +72,16 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     PaintBox1Paint();
     SetUnChanged();
     return true;
+}
+
+// A long load in the window shows how far it is and can be stopped; the
+// window paints meanwhile with the document it had, which a stopped load
+// leaves as it was.
+TOdxProgress TMainForm::LoadProgress(qint64 bytes)
+{
+    auto progress = std::make_shared<TProgress>(this, QStringLiteral("Projekt wird geöffnet ..."),
+                                                std::uint64_t(bytes), nullptr);
+    return [progress](std::uint64_t done, std::uint64_t) { return progress->Step(done); };
 }
 
 // The user's roads to a project (the dialog, a recent entry, the command

@@ -576,11 +576,18 @@ void TMainForm::FormShow()
     // changed, and opening the named project asks to save it.
     Q_EMIT Starting();
     // A relative path names the same file as long as the program runs, but
-    // the caption and later saves want the full path. A project restored
-    // with its unsaved changes is already open.
-    if (arguments.isEmpty())
-        return;
-    const QString project = QFileInfo(arguments.constFirst()).absoluteFilePath();
+    // the caption and later saves want the full path. The project is read
+    // once the window is on the screen, so that a large one shows its
+    // progress over it.
+    if (!arguments.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, project = QFileInfo(arguments.constFirst()).absoluteFilePath()] { OpenNamedProject(project); },
+            Qt::QueuedConnection);
+}
+
+// A project restored with its unsaved changes is already open.
+void TMainForm::OpenNamedProject(const QString &project)
+{
     if (project != afilename)
         OpenProject(project);
 }

@@ -3,7 +3,7 @@
 #include "MainUnit.h"
 #include "QtText.h"
 #include "SheetBoxes.h"
-#include "TBusyPointer.h"
+#include "TLongWork.h"
 #include "TFindDialog.h"
 #include "TKeyPanel.h"
 #include "TKeyboardPlace.h"
@@ -265,7 +265,7 @@ int TFindMenu::ReplaceAll()
     if (pattern.isEmpty())
         return 0;
     // Every box is looked at; in very many, that is seen to take a while.
-    const TBusyPointer busy(form.ideen.Count() >= TMainForm::boxesForBusyPointer);
+    const TLongWork busy(form, form.ideen.Count() >= TMainForm::boxesForBusyPointer);
     int replaced = 0;
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
         const QStringView text = TextView(*static_cast<const TIdee *>(form.ideen.At(i)));

@@ -86,6 +86,7 @@ TRecovery::TRecovery(TMainForm &form)
             WriteCopy();
     });
     connect(&form, &TMainForm::ChangedStateSet, this, &TRecovery::ChangedStateSet);
+    connect(&form, &TMainForm::LongWorkStarting, this, &TRecovery::WriteDueCopy);
     connect(&form, &TMainForm::Starting, this, &TRecovery::OfferOrphans);
 }
 
@@ -115,6 +116,19 @@ void TRecovery::ChangedStateSet(bool changed)
         timer.start(seconds * 1000);
 }
 
+// A long command holds the clock's event until it ends, and a crash in it
+// would cost what was typed before: where the last copy is as old as the
+// interval (or none was made), the changes go into one first.
+void TRecovery::WriteDueCopy()
+{
+    if (!form.changed || !timer.isActive())
+        return;
+    if (sinceCopy.isValid() && sinceCopy.elapsed() < qint64(IntervalSeconds()) * 1000)
+        return;
+    timer.stop();
+    WriteCopy();
+}
+
 bool TRecovery::HoldLock(QString &reason)
 {
     if (lock)
@@ -137,6 +151,7 @@ bool TRecovery::HoldLock(QString &reason)
 // Written like a save (whole or not at all), never to the project file.
 void TRecovery::WriteCopy()
 {
+    sinceCopy.start();
     QString reason;
     if (!HoldLock(reason)
         || !WritePrivately(PathOf(id, QStringLiteral(".name")), form.afilename.toUtf8().toStdString(), reason)

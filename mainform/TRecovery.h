@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -38,6 +39,7 @@ public:
 
 private:
     void ChangedStateSet(bool changed);
+    void WriteDueCopy();
     bool HoldLock(QString &reason);
     void RemoveCopy();
     void OfferOrphan(const QString &orphanId);
@@ -47,6 +49,7 @@ private:
 
     TMainForm &form;
     QTimer timer;
+    QElapsedTimer sinceCopy; // invalid until the first copy
     QString id;
     std::unique_ptr<QLockFile> lock;
     // Copies that cannot be written are told of once a run, not every minute.

@@ -46,9 +46,11 @@ bool TProgress::Step(std::uint64_t done)
     if (refresh)
         refresh();
     // The dialog takes in waiting events itself only once it shows; the
-    // window paints and the button is heard from the start.
+    // window paints from the start. Until the dialog blocks the window,
+    // clicks and keys wait: the work under way holds the document.
     dialog->setValue(int(std::min<std::uint64_t>(done, total) * kScale / total));
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(dialog->isVisible() ? QEventLoop::AllEvents
+                                                        : QEventLoop::ExcludeUserInputEvents);
     return !dialog->wasCanceled();
 }
 

@@ -489,11 +489,14 @@ private Q_SLOTS:
         TMainForm started{QStringList{path}};
         QCOMPARE(started.ideen.Count(), 0u);
         started.show();
+        QCOMPARE(started.ideen.Count(), 0u); // read once the window is on the screen
+        QCoreApplication::processEvents();
         QCOMPARE(started.ideen.Count(), 2u);
         QCOMPARE(started.windowTitle(), kCaption + " - [start.odx]");
         started.NewAll();
         started.hide();
         started.show();
+        QCoreApplication::processEvents();
         QCOMPARE(started.ideen.Count(), 0u);
         started.hide();
     }
@@ -506,6 +509,7 @@ private Q_SLOTS:
         TMainForm started{QStringList{"relativ.odx"}};
         started.show();
         QDir::setCurrent(before);
+        QCoreApplication::processEvents();
         QCOMPARE(started.afilename, QFileInfo(path).absoluteFilePath());
         started.hide();
     }
@@ -514,6 +518,7 @@ private Q_SLOTS:
     {
         TMainForm started{QStringList{env->Path("absent.odx")}};
         started.show();
+        QCoreApplication::processEvents();
         QCOMPARE(started.ideen.Count(), 0u);
         QCOMPARE(started.windowTitle(), kCaption + " - [unbenannt.odx]");
         QVERIFY(TDialogScript::Log().empty());

@@ -21,8 +21,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -540,6 +542,43 @@ private Q_SLOTS:
         QCOMPARE(form->ideen.Count(), 3000u);
         QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
         QCOMPARE(TDialogScript::Log().front().kind, QStringLiteral("busy"));
+    }
+
+    // A long load shows its progress; stopped, it leaves the document the
+    // window had, file name included. Not stopped, it opens the project.
+    void stoppingALongOpenLeavesTheDocument()
+    {
+        const QString path = QDir::temp().filePath(QStringLiteral("ordanix-stopped.odx"));
+        {
+            TMainForm other{QStringList()};
+            for (int i = 0; i < 3000; ++i)
+                AddBox(other, u"Idee", (i % 100) * 40.0, (i / 100) * 12.0);
+            WriteBytes(path, DocumentBytes(other));
+        }
+        AddBox(*form, u"Vorher", 10, 10);
+        form->afilename = QStringLiteral("vorher.odx");
+        form->PaintBox1Paint();
+        const std::string before = DocumentBytes(*form);
+        const std::uint32_t usual = std::exchange(TMainForm::boxesForBusyPointer, 3000);
+        TDialogScript::Clear();
+        TProgress::CancelAfter(1);
+        const bool opened = form->OpenFileWithName(path);
+        const bool progressShown = std::any_of(TDialogScript::Log().begin(), TDialogScript::Log().end(),
+                                               [](const auto &shown) { return shown.kind == "progress"; });
+        const std::string afterStop = DocumentBytes(*form);
+        const QString nameAfterStop = form->afilename;
+        const QString noteAfterStop = form->statusBar()->currentMessage();
+        const bool reopened = form->OpenFileWithName(path);
+        TMainForm::boxesForBusyPointer = usual;
+        QFile::remove(path);
+        QVERIFY(!opened);
+        QVERIFY(progressShown);
+        QVERIFY(afterStop == before);
+        QCOMPARE(nameAfterStop, QStringLiteral("vorher.odx"));
+        QCOMPARE(noteAfterStop, QStringLiteral("Öffnen abgebrochen"));
+        QVERIFY(reopened);
+        QCOMPARE(form->ideen.Count(), 3000u);
+        QCOMPARE(form->afilename, path);
     }
 
     void shortImportShowsNoProgress()

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -304,6 +306,53 @@ private Q_SLOTS:
                  TOdxLoadStatus::NotOpened);
         QCOMPARE(LoadOdxFile(dir.path().toStdString(), none.ideen, none.links, none.settings).status,
                  TOdxLoadStatus::NotOpened);
+    }
+
+    // The progress hears of the boxes and then the connections as the bytes
+    // go by; stopped in either, nothing is kept.
+    void progressReportsAndStops_data()
+    {
+        QTest::addColumn<int>("stopAtReport"); // 0: never
+        QTest::addColumn<int>("expected");
+        QTest::newRow("read to the end") << 0 << int(TOdxLoadStatus::Loaded);
+        QTest::newRow("stopped at the start") << 1 << int(TOdxLoadStatus::Stopped);
+        QTest::newRow("stopped among the boxes") << 2 << int(TOdxLoadStatus::Stopped);
+        QTest::newRow("stopped among the connections") << 4 << int(TOdxLoadStatus::Stopped);
+    }
+    void progressReportsAndStops()
+    {
+        QFETCH(int, stopAtReport);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        Document saved;
+        const int boxes = 20000; // three reports among the boxes, three among the connections
+        for (int i = 0; i < boxes; ++i) {
+            saved.AddBox(u"Idee", i, 0);
+            if (i > 0)
+                saved.AddLink(i - 1, i, 2);
+        }
+        const std::string bytes = saved.Save();
+        const std::string path = dir.filePath("viele.odx").toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+
+        std::vector<std::uint64_t> reported;
+        const TOdxProgress progress = [&](std::uint64_t done, std::uint64_t total) {
+            if (total != bytes.size())
+                return false;
+            reported.push_back(done);
+            return stopAtReport == 0 || int(reported.size()) < stopAtReport;
+        };
+        Document doc;
+        QCOMPARE(int(LoadOdxFile(path, doc.ideen, doc.links, doc.settings, progress).status), expected);
+        QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+        if (expected == int(TOdxLoadStatus::Loaded)) {
+            QCOMPARE(reported.size(), std::size_t(6));
+            ExpectSameDocument(saved, doc);
+        } else {
+            QCOMPARE(int(reported.size()), stopAtReport);
+            QCOMPARE(doc.ideen.Count(), 0u);
+            QCOMPARE(doc.links.Count(), 0u);
+        }
     }
 
     // Regression: the reader sized a buffer to the whole file, and a file

@@ -99,6 +99,7 @@ std::unique_ptr<TMainForm> Start(const QList<TDialogScript::Answer> &answers, co
         TDialogScript::Push(answer);
     auto form = std::make_unique<TMainForm>(arguments);
     form->show();
+    QCoreApplication::processEvents(); // the named project opens once the window shows
     return form;
 }
 
@@ -137,6 +138,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        QSettings().setValue(QStringLiteral("Recovery/IntervalSeconds"), 1);
         QCOMPARE(TDialogScript::Pending(), std::size_t(0));
         QDir(TRecovery::Folder()).removeRecursively();
     }
@@ -154,6 +156,40 @@ private Q_SLOTS:
         QVERIFY(ReadBytes(copy) == DocumentBytes(*form));
         QVERIFY(ReadBytes(project) == "unangetastet");
         QVERIFY(QFile::exists(FolderPath(QFileInfo(copy).completeBaseName() + ".lock")));
+    }
+
+    // A long command (deleting 3,000 boxes, with the count lowered) finds
+    // the changes typed before it in a copy when it starts, where none was
+    // made for as long as the interval; a copy made just before is enough.
+    void longWorkFindsTheChangesInACopy_data()
+    {
+        QTest::addColumn<bool>("copiedJustBefore");
+        QTest::newRow("no copy yet") << false;
+        QTest::newRow("a copy just made") << true;
+    }
+    void longWorkFindsTheChangesInACopy()
+    {
+        QFETCH(bool, copiedJustBefore);
+        QSettings().setValue(QStringLiteral("Recovery/IntervalSeconds"), 60); // the clock stays out of it
+        auto form = Start({});
+        for (int i = 0; i < 3000; ++i)
+            AddBox(*form, u"Idee", (i % 100) * 40.0, (i / 100) * 12.0);
+        const QString copy = Recovery(*form).CopyPath();
+        if (copiedJustBefore) {
+            Change(*form);
+            Recovery(*form).WriteCopy();
+        }
+        const std::string copied = copiedJustBefore ? ReadBytes(copy) : std::string();
+        Change(*form);
+        for (std::uint32_t i = 0; i < form->ideen.Count(); ++i)
+            Box(*form, i).selected = 1;
+        const std::string typed = DocumentBytes(*form);
+        const std::uint32_t usual = std::exchange(TMainForm::boxesForBusyPointer, 3000);
+        form->DeleteSelectedObjects();
+        TMainForm::boxesForBusyPointer = usual;
+        QCOMPARE(form->ideen.Count(), 0u);
+        QVERIFY(QFile::exists(copy));
+        QVERIFY(ReadBytes(copy) == (copiedJustBefore ? copied : typed));
     }
 
     // Regression: undo and redo left the document unchanged, so an undone
