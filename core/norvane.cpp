@@ -159,7 +159,17 @@ bool TDynaArray::AllocMoreMem()
     if (bytes != 0 && bytes == amemsize)
         return false;
     const bool first = count == 1 || poi == nullptr;
-    void *block = bytes != 0 ? allocator(first ? nullptr : poi, bytes) : nullptr;
+    if (!first && bytes <= reserved) {
+        std::memset(poi + amemsize, 0, bytes - amemsize);
+        amemsize = bytes;
+        return true;
+    }
+    std::uint32_t taken = bytes == 0 ? 0 : WithReserve(bytes);
+    void *block = taken != 0 ? allocator(first ? nullptr : poi, taken) : nullptr;
+    if (!block && taken > bytes) { // the reserve is not to be had: the block alone
+        taken = bytes;
+        block = allocator(first ? nullptr : poi, bytes);
+    }
     if (!block) {
         const std::uint64_t wanted = (std::uint64_t(count - 1) / buffersize + 1) * buffersize * size;
         ReportMemoryError(first ? 1 : 2, wanted, !first);
@@ -170,7 +180,23 @@ bool TDynaArray::AllocMoreMem()
     std::memset(static_cast<unsigned char *>(block) + kept, 0, bytes - kept);
     poi = static_cast<unsigned char *>(block);
     amemsize = bytes;
+    reserved = taken;
     return true;
+}
+
+// A block of some megabytes grows by half as much again at once: a hundred
+// records at a time, the system moved the whole block every hundred
+// records, and a paste of a million boxes spent seconds there. What the
+// array holds and reports (its records, amemsize) is the same either way.
+std::uint32_t TDynaArray::WithReserve(std::uint32_t bytes) const
+{
+    constexpr std::uint32_t kReserveFrom = std::uint32_t(1) << 22;
+    if (bytes < kReserveFrom)
+        return bytes;
+    const std::uint64_t step = std::uint64_t(buffersize) * size;
+    const std::uint64_t most = std::numeric_limits<std::uint32_t>::max() / step * step;
+    const std::uint64_t wanted = (std::uint64_t(bytes) * 3 / 2 + step - 1) / step * step;
+    return std::uint32_t(std::max<std::uint64_t>(bytes, std::min(wanted, most)));
 }
 
 // Called after `count` has been lowered and the records have been moved.
@@ -180,6 +206,7 @@ void TDynaArray::AllocLessMem()
         std::free(poi);
         poi = nullptr;
         amemsize = 0;
+        reserved = 0;
     }
 }
 
@@ -260,6 +287,7 @@ void TDynaArray::Delete(std::int32_t nr)
         std::free(poi);
         poi = target;
         amemsize = bytes;
+        reserved = bytes;
     } else {
         for (std::uint32_t i = index; i + 1 < count; ++i)
             std::memcpy(Record(i), Record(i + 1), size);
@@ -289,6 +317,7 @@ void TDynaArray::DeleteMarked(const std::vector<bool> &gone)
         if (void *block = allocator(poi, bytes)) {
             poi = static_cast<unsigned char *>(block);
             amemsize = bytes;
+            reserved = bytes;
         }
     }
     if (poi)
@@ -317,6 +346,7 @@ void TDynaArray::Clear()
     std::free(poi);
     poi = nullptr;
     amemsize = 0;
+    reserved = 0;
     ResetCursor();
 }
 
@@ -348,6 +378,7 @@ void TDynaArray::SwapContents(TDynaArray &other)
     std::swap(poi, other.poi);
     std::swap(count, other.count);
     std::swap(amemsize, other.amemsize);
+    std::swap(reserved, other.reserved);
     MarkChangedFrom(0);
     other.MarkChangedFrom(0);
     ResetCursor();

@@ -118,6 +118,7 @@ private:
     bool AllocMoreMem();
     void AllocLessMem();
     std::uint32_t BytesFor(std::uint32_t c) const;
+    std::uint32_t WithReserve(std::uint32_t bytes) const;
     void MakeCurrent(std::int32_t k);
     void ResetCursor();
     void WriteOwner(void *record);
@@ -145,6 +146,9 @@ private:
     std::uint32_t count = 0;
     std::int32_t aobjnr = -1;
     std::uint32_t amemsize = 0;
+    // Bytes taken from the system: amemsize, and for a large block a reserve
+    // beyond it that the next hundred records take without a new block.
+    std::uint32_t reserved = 0;
     std::uint32_t buffersize = 100;
     std::uint32_t size = 0;
     std::uint64_t generation = 1;

@@ -57,6 +57,25 @@ void TReadingOrder::Append(const std::pair<double, double> &corner)
     order.insert(Place(order.begin(), order.end(), KeyOf(index)), index);
 }
 
+void TReadingOrder::AppendAll(const std::vector<std::pair<double, double>> &added)
+{
+    const auto first = std::uint32_t(corners.size());
+    corners.insert(corners.end(), added.begin(), added.end());
+    std::vector<TKey> keys(added.size());
+    for (std::uint32_t k = 0; k < keys.size(); ++k)
+        keys[k] = KeyOf(first + k);
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        std::sort(keys.begin(), keys.end());
+    std::vector<TKey> kept(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        kept[k] = KeyOf(order[k]);
+    std::vector<TKey> merged(kept.size() + keys.size());
+    std::merge(kept.begin(), kept.end(), keys.begin(), keys.end(), merged.begin());
+    order.resize(merged.size());
+    for (std::size_t k = 0; k < merged.size(); ++k)
+        order[k] = std::get<2>(merged[k]);
+}
+
 void TReadingOrder::RemoveLast()
 {
     const auto index = std::uint32_t(corners.size() - 1);

@@ -22,6 +22,8 @@ public:
     void Move(std::uint32_t index, const std::pair<double, double> &corner);
     // A box appended at `corner`; the last box taken away.
     void Append(const std::pair<double, double> &corner);
+    // Many boxes appended (a paste): sorted among themselves and merged in.
+    void AppendAll(const std::vector<std::pair<double, double>> &added);
     void RemoveLast();
 
     // The index after box `index` in reading order, or before it with

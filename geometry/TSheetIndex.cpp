@@ -133,7 +133,8 @@ void TSheetIndex::UpdateOrder(const TDynaArray &ideen, const std::vector<std::ui
     const std::uint32_t n = ideen.Count();
     auto cornerOf = [&](std::uint32_t i) { return TReadingOrder::CornerOf(Box(ideen, i).x, Box(ideen, i).y); };
     std::vector<std::pair<std::uint32_t, std::pair<double, double>>> moves;
-    bool anew = std::max(n, oldCount) - std::min(n, oldCount) > kMostOrderMoves;
+    // Many taken away: filed anew (appended ones are merged in below).
+    bool anew = oldCount > n + kMostOrderMoves;
     for (std::size_t c = 0; c < changed.size() && !anew && changed[c] < std::min(n, oldCount); ++c) {
         const std::uint32_t i = changed[c];
         const auto corner = cornerOf(i);
@@ -152,6 +153,13 @@ void TSheetIndex::UpdateOrder(const TDynaArray &ideen, const std::vector<std::ui
         order.RemoveLast();
     for (const auto &[i, corner] : moves)
         order.Move(i, corner);
+    if (n > oldCount + kMostOrderMoves) {
+        std::vector<std::pair<double, double>> added(n - oldCount);
+        for (std::uint32_t i = oldCount; i < n; ++i)
+            added[i - oldCount] = cornerOf(i);
+        order.AppendAll(added);
+        return;
+    }
     for (std::uint32_t i = oldCount; i < n; ++i)
         order.Append(cornerOf(i));
 }

@@ -387,6 +387,62 @@ private Q_SLOTS:
         QCOMPARE(a.Current(), a.At(0));
     }
 
+    // A block of megabytes takes a reserve from the system, but holds and
+    // reports exactly its hundreds of records, zero beyond what was written,
+    // through deletions too; where the reserve is not to be had, the block
+    // alone is taken without a word.
+    void largeBlockKeepsItsHundreds_data()
+    {
+        QTest::addColumn<bool>("reserveRefused");
+        QTest::newRow("reserve taken") << false;
+        QTest::newRow("reserve refused") << true;
+    }
+    void largeBlockKeepsItsHundreds()
+    {
+        QFETCH(bool, reserveRefused);
+        // Where the reserve is refused, only the block of the hundreds is granted.
+        static bool refuse;
+        static std::size_t hundreds;
+        refuse = reserveRefused;
+        const auto blockFor = [](std::uint32_t records) { return std::size_t(records + 99) / 100 * 100 * sizeof(Rec); };
+        std::vector<std::string> messages;
+        TDynaArray::SetMemoryErrorHandler([&](const std::string &m) { messages.push_back(m); });
+        TDynaArray::SetAllocator([](void *block, std::size_t bytes) -> void * {
+            return refuse && bytes != hundreds ? nullptr : std::realloc(block, bytes);
+        });
+        TDynaArray a(sizeof(Rec), &current);
+        // Up to the size where the reserve begins at once, then one by one.
+        const auto start = std::uint32_t((std::size_t(1) << 22) / sizeof(Rec));
+        hundreds = blockFor(start);
+        QVERIFY(a.AddRecords(start));
+        for (std::uint32_t i = 0; i < start; ++i)
+            RecAt(a, i)->value = int(i) + 1;
+        const std::uint32_t n = start + 5000;
+        bool exact = true;
+        for (std::uint32_t i = start; i < n; ++i) {
+            hundreds = blockFor(i + 1);
+            auto *record = static_cast<Rec *>(a.Add());
+            exact = exact && record && AllZero(record) && a.MemSize() == hundreds;
+            if (record)
+                record->value = int(i) + 1;
+        }
+        QVERIFY(exact);
+        const std::uint32_t kept = n / 3;
+        std::vector<bool> gone(n, false);
+        std::fill(gone.begin() + kept, gone.end(), true);
+        hundreds = blockFor(kept);
+        a.DeleteMarked(gone);
+        QCOMPARE(std::size_t(a.MemSize()), hundreds);
+        hundreds = blockFor(kept + 5000);
+        QVERIFY(AllZero(static_cast<Rec *>(a.AddRecords(5000))));
+        QVERIFY(AllZero(RecAt(a, a.Count() - 1)));
+        QCOMPARE(std::size_t(a.MemSize()), hundreds);
+        QCOMPARE(RecAt(a, kept - 1)->value, int(kept));
+        TDynaArray::SetAllocator(nullptr);
+        TDynaArray::SetMemoryErrorHandler(nullptr);
+        QVERIFY(messages.empty());
+    }
+
     // The three English messages, and the array left as it was.
     void allocationFailures_data()
     {

@@ -244,6 +244,11 @@ private Q_SLOTS:
             doc.AddBox(double(r() % 500), double(r() % 500), 30, 8, true);
             doc.AddLink(std::int32_t(doc.ideen.Count() - 1), std::int32_t(r() % doc.ideen.Count()));
         });
+        QTest::newRow("paste many boxes") << TStep([](TDocument &doc, std::mt19937 &r) {
+            const std::uint32_t from = r() % doc.ideen.Count();
+            for (int k = 0; k < 100; ++k) // more than are filed one by one
+                doc.AddBox(double(r() % 700), k % 7 == 0 ? doc.Box(from).y : double(r() % 700), 30, 8, true);
+        });
         QTest::newRow("re-point a connection") << TStep([](TDocument &doc, std::mt19937 &r) {
             doc.Link(r() % doc.links.Count()).nr2 = std::int32_t(r() % doc.ideen.Count());
         });
