@@ -34,7 +34,16 @@ TProgress::TProgress(QWidget *parent, const QString &text, std::uint64_t total, 
     dialog->setValue(0);
 }
 
-TProgress::~TProgress() = default;
+// The work after it (a first paint of what was read) may hold the event
+// loop for a while: the windows under the dialog are painted first, so that
+// it does not seem to hang on.
+TProgress::~TProgress()
+{
+    const bool shown = dialog && dialog->isVisible();
+    dialog.reset();
+    if (shown)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 bool TProgress::Step(std::uint64_t done)
 {
