@@ -1,7 +1,7 @@
 #include "MainUnit.h"
 
-#include "TLongWork.h"
 #include "TFileReason.h"
+#include "TLongWork.h"
 #include "TMessageBox.h"
 #include "TProgress.h"
 #include "TSafeFile.h"
