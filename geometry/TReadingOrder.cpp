@@ -12,18 +12,28 @@ std::pair<double, double> TReadingOrder::CornerOf(double x, double y)
 
 // Sorted as whole keys, side by side in memory: through the indices, each
 // comparison would fetch two corners from afar.
-void TReadingOrder::Assign(std::vector<std::pair<double, double>> all)
+std::vector<TReadingOrder::TKey> TReadingOrder::SortedKeys(std::uint32_t first) const
 {
-    corners = std::move(all);
-    std::vector<TKey> keys(corners.size());
-    for (std::uint32_t i = 0; i < keys.size(); ++i)
-        keys[i] = KeyOf(i);
+    std::vector<TKey> keys(corners.size() - first);
+    for (std::uint32_t k = 0; k < keys.size(); ++k)
+        keys[k] = KeyOf(first + k);
     // Boxes are mostly made, and so stored, in reading order already.
     if (!std::is_sorted(keys.begin(), keys.end()))
         std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+void TReadingOrder::TakeOrder(const std::vector<TKey> &keys)
+{
     order.resize(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k)
         order[k] = std::get<2>(keys[k]);
+}
+
+void TReadingOrder::Assign(std::vector<std::pair<double, double>> all)
+{
+    corners = std::move(all);
+    TakeOrder(SortedKeys(0));
 }
 
 std::vector<std::uint32_t>::iterator TReadingOrder::Place(std::vector<std::uint32_t>::iterator first,
@@ -61,19 +71,13 @@ void TReadingOrder::AppendAll(const std::vector<std::pair<double, double>> &adde
 {
     const auto first = std::uint32_t(corners.size());
     corners.insert(corners.end(), added.begin(), added.end());
-    std::vector<TKey> keys(added.size());
-    for (std::uint32_t k = 0; k < keys.size(); ++k)
-        keys[k] = KeyOf(first + k);
-    if (!std::is_sorted(keys.begin(), keys.end()))
-        std::sort(keys.begin(), keys.end());
+    const std::vector<TKey> keys = SortedKeys(first);
     std::vector<TKey> kept(order.size());
     for (std::size_t k = 0; k < order.size(); ++k)
         kept[k] = KeyOf(order[k]);
     std::vector<TKey> merged(kept.size() + keys.size());
     std::merge(kept.begin(), kept.end(), keys.begin(), keys.end(), merged.begin());
-    order.resize(merged.size());
-    for (std::size_t k = 0; k < merged.size(); ++k)
-        order[k] = std::get<2>(merged[k]);
+    TakeOrder(merged);
 }
 
 void TReadingOrder::RemoveLast()

@@ -41,6 +41,9 @@ public:
 private:
     using TKey = std::tuple<double, double, std::uint32_t>;
     TKey KeyOf(std::uint32_t index) const { return {corners[index].first, corners[index].second, index}; }
+    // The keys of the boxes from `first` on, sorted; the order they give.
+    std::vector<TKey> SortedKeys(std::uint32_t first) const;
+    void TakeOrder(const std::vector<TKey> &keys);
     // Where `key` belongs in [first, last) of the order.
     std::vector<std::uint32_t>::iterator Place(std::vector<std::uint32_t>::iterator first,
                                                std::vector<std::uint32_t>::iterator last, const TKey &key);

@@ -229,11 +229,8 @@ int TFindMenu::MarkAll()
     }
     form.EndEditing();
     form.keyboardPlace->Follow(current);
-    const bool held = std::exchange(form.paintHeld, true);
-    form.findChild<TViewMenu *>()->FitView(true);
-    form.paintHeld = held;
     form.statusBar()->showMessage(QStringLiteral("%1 markiert").arg(found), kStatusNoteMs);
-    form.PaintBox1Paint();
+    form.findChild<TViewMenu *>()->FitView(true); // with its one paint
     return found;
 }
 

@@ -62,14 +62,16 @@ public:
         const QString key = font.key();
         auto found = fonts.find(key);
         if (found == fonts.end())
-            found = fonts.emplace(key, FontExtents{QFontMetrics(font), QFontMetrics(font).height(), TLetterWidths(font), {}}).first;
+            found = fonts.emplace(key, FontExtents{QFontMetrics(font), QFontMetrics(font).height(),
+                                                   TLetterWidths(font), {}})
+                        .first;
         return &found->second;
     }
 
     static QSize Lookup(FontExtents &extents, std::u16string_view text)
     {
         // Adding up letters is quicker than looking the text up.
-        if (const std::optional<int> width = extents.letters ? extents.letters->Width(text) : std::nullopt)
+        if (const std::optional<int> width = ByLetters(extents, text))
             return QSize(*width, extents.lineHeight);
         auto found = extents.widths.find(text);
         if (found == extents.widths.end()) {
@@ -82,12 +84,15 @@ public:
 
     static QSize Measure(FontExtents &extents, std::u16string_view text)
     {
-        if (const std::optional<int> width = extents.letters ? extents.letters->Width(text) : std::nullopt)
-            return QSize(*width, extents.lineHeight);
-        return QSize(Width(extents, text), extents.lineHeight);
+        const std::optional<int> width = ByLetters(extents, text);
+        return QSize(width ? *width : Width(extents, text), extents.lineHeight);
     }
 
 private:
+    static std::optional<int> ByLetters(FontExtents &extents, std::u16string_view text)
+    {
+        return extents.letters ? extents.letters->Width(text) : std::nullopt;
+    }
     // Qt's advances are fixed point; an absurd text may wrap them.
     static int Width(const FontExtents &extents, std::u16string_view text)
     {

@@ -63,8 +63,11 @@ int TLetterWidths::MeasureKerning(int first, int second)
 
 std::optional<int> TLetterWidths::Width(std::u16string_view text)
 {
-    if (!usable)
-        return std::nullopt;
+    return usable ? Sum(text) : std::nullopt;
+}
+
+std::optional<int> TLetterWidths::Sum(std::u16string_view text)
+{
     long long sum = 0;
     int previous = -1;
     for (const char16_t c : text) {
@@ -93,11 +96,10 @@ bool TLetterWidths::AddsUp()
     static const char16_t *const samples[] = {
         u"AVATAR Tw Yo LT P. F, \u201EWolke\u201C", u"Gr\u00F6\u00DFe 1.234,50 \u20AC \u2013 fi ffl",
         u"WAVE Vaya r. y, 7/11", u"\u00C4rger \u00FCber \u00D6l \u2026 \u2018x\u2019 \u00A0|"};
-    usable = true;
     for (const char16_t *sample : samples) {
         const std::u16string_view text(sample);
         const QString qtext = QString::fromUtf16(text.data(), qsizetype(text.size()));
-        if (Width(text) != QFontMetrics(font).horizontalAdvance(qtext))
+        if (Sum(text) != QFontMetrics(font).horizontalAdvance(qtext))
             return false;
     }
     return true;

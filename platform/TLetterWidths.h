@@ -36,6 +36,8 @@ private:
     }
     static int OtherSlot(char16_t c);
     static char16_t Letter(int slot);
+    // The sum, whether or not the font adds up.
+    std::optional<int> Sum(std::u16string_view text);
     int MeasureAdvance(int slot);
     int MeasureKerning(int first, int second);
     bool AddsUp();
