@@ -312,12 +312,27 @@ void TPainterCanvas::StraightLineOnDevice(int x, int y)
     const int w = DevicePen();
     const auto across = [&](int logical) { return ToDevice(logical) - PenBefore(w) + w / 2.0; };
     const auto along = [&](int logical) { return (logical + 0.5) * ratio; };
-    UsePenAndBrush(true, w);
     const DeviceSpace device(painter, ratio);
+    if (FillsAsRectangle()) {
+        const QRectF covered = y == currentY
+            ? QRectF(QPointF(along(currentX), across(y) - w / 2.0), QPointF(along(x), across(y) + w / 2.0))
+            : QRectF(QPointF(across(x) - w / 2.0, along(currentY)), QPointF(across(x) + w / 2.0, along(y)));
+        painter.fillRect(covered.normalized(), ToQColor(penColor));
+        return;
+    }
+    UsePenAndBrush(true, w);
     if (y == currentY)
         painter.drawLine(QPointF(along(currentX), across(y)), QPointF(along(x), across(y)));
     else
         painter.drawLine(QPointF(across(x), along(currentY)), QPointF(across(x), along(y)));
+}
+
+// A smoothed solid line with flat ends, level or upright, inks exactly the
+// rectangle it covers; Qt fills that some twenty times faster than it
+// strokes the line, and a paint draws hundreds of connectors.
+bool TPainterCanvas::FillsAsRectangle() const
+{
+    return penWidth == 1 && penStyle == TPenStyle::Solid && painter.testRenderHint(QPainter::Antialiasing);
 }
 
 void TPainterCanvas::TextOut(int x, int y, std::u16string_view text)

@@ -52,6 +52,7 @@ private:
     qreal Ratio() const;
     bool OnDeviceGrid() const;
     bool OnRaster() const;
+    bool FillsAsRectangle() const;
     int ToDevice(int logical) const;
     int DevicePen() const;
     QRect PenCovers(int x1, int y1, int x2, int y2) const;

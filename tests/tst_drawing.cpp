@@ -624,6 +624,67 @@ private Q_SLOTS:
         QCOMPARE(Inked(image, QPoint(int(83 * scale), int(40 * scale)), QPoint(1, 0), int(10 * scale), ink), wide);
     }
 
+    // A smoothed straight connector is filled as the rectangle it covers:
+    // pixel for pixel the line Qt would stroke with a flat-ended pen.
+    void straightConnectorInksWhatItsLineWould_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QLine>("line");
+        for (const qreal scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+            const auto row = [&](const char *name) { return &QTest::addRow("%s at %g", name, scale); };
+            *row("rightwards") << scale << QLine(5, 20, 60, 20);
+            *row("leftwards") << scale << QLine(60, 21, 5, 21);
+            *row("downwards") << scale << QLine(30, 3, 30, 35);
+            *row("upwards") << scale << QLine(31, 35, 31, 3);
+            *row("one pixel") << scale << QLine(12, 10, 13, 10);
+            *row("no length") << scale << QLine(12, 10, 12, 10);
+            *row("far beyond the view") << scale << QLine(-50000, 15, 50000, 15);
+            *row("on the border") << scale << QLine(0, 0, 70, 0);
+        }
+    }
+
+    void straightConnectorInksWhatItsLineWould()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(QLine, line);
+        const QColor ink(0x40, 0x20, 0x80);
+        const auto blank = [&] {
+            QImage image(QSize(70, 40) * scale, QImage::Format_RGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            return image;
+        };
+        QImage drawn = blank();
+        {
+            QPainter painter(&drawn);
+            TPainterCanvas canvas(painter, QRect(0, 0, 70, 40), TSmoothing::All);
+            canvas.SetPenColor(0x802040);
+            canvas.MoveTo(line.x1(), line.y1());
+            canvas.LineTo(line.x2(), line.y2());
+        }
+        // The line as Qt strokes it, in device pixels: across the line the
+        // pen covers whole pixels, along it it runs from centre to centre.
+        // A line of no length inks nothing, as a classic pen's does (Qt
+        // would set a pixel beside it).
+        QImage stroked = blank();
+        if (line.p1() != line.p2()) {
+            QPainter painter(&stroked);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
+            const int w = std::max(1, int(std::lround(scale)));
+            QPen pen(ink, w);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            const auto across = [&](int logical) { return std::lround(logical * scale) - (w - 1) / 2 + w / 2.0; };
+            const auto along = [&](int logical) { return (logical + 0.5) * scale; };
+            if (line.y1() == line.y2())
+                painter.drawLine(QPointF(along(line.x1()), across(line.y1())), QPointF(along(line.x2()), across(line.y1())));
+            else
+                painter.drawLine(QPointF(across(line.x1()), along(line.y1())), QPointF(across(line.x1()), along(line.y2())));
+        }
+        QCOMPARE(drawn, stroked);
+    }
+
     // Regression: at 10 % a selected box of 8-point text became a blob
     // ten pixels wide, and a box of one pixel was not drawn at all: an
     // outline with no room inside is the area its pen covers.
