@@ -57,6 +57,22 @@ void BM_TypeCharacter(benchmark::State &state)
     delete form;
 }
 
+// The first typed character after opening: the history is empty, so its
+// snapshot stores every box (a new document each time, outside the timing).
+void BM_FirstTypedCharacter(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TMainForm *form = FullHdDocument(int(state.range(0)));
+        form->EditIdee(0);
+        state.ResumeTiming();
+        form->Panel3KeyPress(u"x");
+        state.PauseTiming();
+        delete form;
+        state.ResumeTiming();
+    }
+}
+
 // One pointer move while dragging the first `selected` boxes of the view.
 void BM_DragStep(benchmark::State &state)
 {
@@ -388,6 +404,7 @@ void BM_MarkAllMatches(benchmark::State &state)
 BENCHMARK(BM_TypeCharacter) SIZES;
 BENCHMARK(BM_DragStep)->Args({10000, 1})->Args({100000, 1})->Args({1000000, 1})->Args({10000, 1000})->Args({100000, 1000})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTypedCharacter) SIZES->Iterations(3);
 BENCHMARK(BM_PressOnBox) SIZES;
 BENCHMARK(BM_PressOnEmptySheet) SIZES;
 BENCHMARK(BM_BandRelease) SIZES;

@@ -42,6 +42,12 @@ bool TSnapshot::SameBox(const TIdee &box, const TIdee &stored)
         && box.fillcolor == stored.fillcolor && box.selected == stored.selected && box.revision == stored.revision;
 }
 
+namespace {
+
+const TFont kNoFont;
+
+} // namespace
+
 TSnapshot::TStoredBox TSnapshot::Store(const TIdee &box, const TStoredBox *before)
 {
     TStoredBox stored{box, nullptr};
@@ -50,8 +56,7 @@ TSnapshot::TStoredBox TSnapshot::Store(const TIdee &box, const TStoredBox *befor
     if (before && before->record.revision == box.revision)
         stored.content = before->content;
     else
-        stored.content = std::make_shared<const TContent>(
-            TContent{std::u16string(IdeeText(box)), box.font ? *box.font : TFont()});
+        stored.content = pool.Add(IdeeText(box), box.font ? *box.font : kNoFont);
     return stored;
 }
 
@@ -91,6 +96,7 @@ TSnapshot::TSnapshot(TDynaArray &ideen, TDynaArray &links, const TSnapshot *neig
 {
     boxesSync.Take(ideen);
     linksSync.Take(links);
+    pool = {};
 #ifdef ORDANIX_CHECK_CHANGE_MARKS
     if (!HoldsDocument(ideen, links)) {
         std::fprintf(stderr, "A change of a box or connection was not marked: the snapshot missed it.\n");
@@ -115,7 +121,7 @@ bool TSnapshot::HoldsDocument(const TDynaArray &ideen, const TDynaArray &links) 
 // A fresh (zeroed) or released record becomes an own copy of the stored box.
 void TSnapshot::Restore(TIdee &box, const TStoredBox &stored)
 {
-    CopyIdee(box, stored.record, stored.content->text, stored.content->font);
+    CopyIdee(box, stored.record, stored.content->text, *stored.content->font);
 }
 
 namespace {
@@ -152,7 +158,7 @@ private:
 
 // Box `i` differs from its stored record: in what.
 void NoteDifferences(TChangeNotes &notes, std::uint32_t i, const TIdee &box, const TIdee &stored,
-                     const std::u16string &storedText)
+                     std::u16string_view storedText)
 {
     using TKind = TSnapshot::TChange::TKind;
     if (box.revision != stored.revision)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Idee.h"
+#include "TContentPool.h"
 #include "TRecordTree.h"
 
 #include <cstdint>
@@ -69,19 +70,14 @@ public:
     std::uint32_t LinkCount() const { return links.Count(); }
 
 private:
-    struct TContent
-    {
-        std::u16string text;
-        TFont font;
-    };
     struct TStoredBox
     {
         TIdee record; // text and font left null
-        std::shared_ptr<const TContent> content;
+        std::shared_ptr<const TContentPool::TContent> content;
     };
 
     static bool SameBox(const TIdee &box, const TIdee &stored);
-    static TStoredBox Store(const TIdee &box, const TStoredBox *before);
+    TStoredBox Store(const TIdee &box, const TStoredBox *before);
     static void Restore(TIdee &box, const TStoredBox &stored);
 
     // Taken when the document last equalled this snapshot (built or
@@ -103,6 +99,7 @@ private:
     };
     static const TSync kNoSync; // for a snapshot that is not there
 
+    TContentPool pool; // while the snapshot is built
     TRecordTree<TStoredBox> boxes;
     TRecordTree<TLink> links;
     mutable TSync boxesSync;

@@ -1,7 +1,12 @@
 #include "Idee.h"
+#include "TContentPool.h"
 #include "norvane.h"
 
 #include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 class TstIdee : public QObject
 {
@@ -133,6 +138,54 @@ private Q_SLOTS:
         font.SetPixelsPerInch(-2147483647 - 1);
         font.SetSize(-2147483647 - 1);
         QVERIFY(font.Height() != 0 || font.Size() != 0);
+    }
+
+    // The history's texts and fonts outlive the pool that copied them, each
+    // as it was given, across many blocks: texts empty, short, longer than
+    // a block's letters, and runs of boxes with one font or alternating ones.
+    void contentPoolKeepsWhatItWasGiven_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("length"); // -1: each text as long as its index
+        QTest::addColumn<int>("fontRun"); // boxes in a row with one font
+        QTest::newRow("one") << 1 << 5 << 1;
+        QTest::newRow("empty texts") << 300 << 0 << 1000;
+        QTest::newRow("many blocks, one font") << 20000 << 11 << 20000;
+        QTest::newRow("fonts alternating") << 5000 << 7 << 1;
+        QTest::newRow("fonts in runs") << 5000 << 3 << 17;
+        QTest::newRow("growing texts") << 600 << -1 << 50;
+        QTest::newRow("a text longer than a block") << 3 << 100000 << 1;
+    }
+
+    void contentPoolKeepsWhatItWasGiven()
+    {
+        QFETCH(int, count);
+        QFETCH(int, length);
+        QFETCH(int, fontRun);
+        const auto textOf = [&](int i) {
+            std::u16string text(std::size_t(length < 0 ? i : length), u'a');
+            for (std::size_t k = 0; k < text.size(); ++k)
+                text[k] = char16_t(u'a' + (i + int(k)) % 26);
+            if (!text.empty())
+                text.back() = u'\u20AC';
+            return text;
+        };
+        const auto fontOf = [&](int i) {
+            TFont font;
+            font.SetSize(8 + (i / fontRun) % 5);
+            font.Name = (i / fontRun) % 2 ? u"Arial" : u"Tahoma";
+            return font;
+        };
+        std::vector<std::shared_ptr<const TContentPool::TContent>> kept;
+        {
+            TContentPool pool;
+            for (int i = 0; i < count; ++i)
+                kept.push_back(pool.Add(textOf(i), fontOf(i)));
+        }
+        for (int i = 0; i < count; ++i) {
+            QVERIFY2(kept[std::size_t(i)]->text == textOf(i), qPrintable(QString::number(i)));
+            QVERIFY2(*kept[std::size_t(i)]->font == fontOf(i), qPrintable(QString::number(i)));
+        }
     }
 };
 
