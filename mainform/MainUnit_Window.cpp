@@ -9,6 +9,9 @@
 #include "TKeyboardMover.h"
 #include "TConnectMenu.h"
 #include "TKeyboardPlace.h"
+#ifdef ORDANIX_LAYOUT
+#include "TLayoutMenu.h"
+#endif
 #include "TSheetAccessible.h"
 #include "TSheetContextMenu.h"
 #include "TExportMenu.h"
@@ -258,6 +261,9 @@ void TMainForm::CreateMenus()
     new TViewMenu(*this, *ansicht, *bearbeiten);
     new TFindMenu(*this, *bearbeiten);
     keyboardPlace = new TKeyboardPlace(*this, *bearbeiten, *auswahl);
+#ifdef ORDANIX_LAYOUT
+    new TLayoutMenu(*this, *keyboardPlace, *auswahl);
+#endif
     new TConnectMenu(*this, *keyboardPlace, *bearbeiten);
 
     QMenu *hilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));

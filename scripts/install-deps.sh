@@ -7,6 +7,7 @@ ORDANIX_PACKAGES=(
     qt6-base-dev libgl-dev    # Qt 6 Widgets, PrintSupport and Test (Qt's CMake files ask for the GL headers)
     qt6-translations-l10n     # Qt's own dialogs and buttons in German
     fonts-dejavu-core         # a known font where Tahoma is not installed
+    libgraphviz-dev pkg-config # Graphviz's layouts, for "Automatisch anordnen"
     libbenchmark-dev          # Google Benchmark, for bench/
     poppler-utils             # pdftotext and pdfinfo read the exported PDF back in the tests
 )

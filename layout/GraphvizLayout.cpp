@@ -1,0 +1,138 @@
+// LayOutGraph with Graphviz: the boxes as fixed-size nodes, the layout
+// read back from the nodes' centres.
+
+#include "TGraphLayout.h"
+#include "TLayoutSpread.h"
+
+#include <graphviz/gvc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+extern "C" {
+extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
+extern gvplugin_library_t gvplugin_neato_layout_LTX_library;
+}
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kPointsPerInch = 72;
+// fdp weighs every pair of nodes; beyond this many sfdp's multilevel
+// method is quicker and as good.
+constexpr std::size_t kLargestForFdp = 200;
+
+// The layouts are linked in, so no plugin configuration is read from disk.
+const lt_symlist_t kBuiltIns[] = {
+    {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
+    {"gvplugin_neato_layout_LTX_library", &gvplugin_neato_layout_LTX_library},
+    {nullptr, nullptr},
+};
+
+// Graphviz keeps state of its own between calls: one layout at a time.
+std::mutex &EngineLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+void Set(void *object, const char *name, const std::string &value)
+{
+    agsafeset(object, const_cast<char *>(name), const_cast<char *>(value.c_str()), const_cast<char *>(""));
+}
+
+const char *EngineFor(TLayoutStyle style, std::size_t nodes)
+{
+    switch (style) {
+    case TLayoutStyle::TopDown:
+    case TLayoutStyle::LeftRight:
+        return "dot";
+    case TLayoutStyle::Radial:
+        return "twopi";
+    case TLayoutStyle::Organic:
+        break;
+    }
+    return nodes <= kLargestForFdp ? "fdp" : "sfdp";
+}
+
+struct TGraphDeleter
+{
+    void operator()(Agraph_t *graph) const { agclose(graph); }
+};
+struct TContextDeleter
+{
+    void operator()(GVC_t *context) const { gvFreeContext(context); }
+};
+
+void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, const std::string &rootName)
+{
+    const double gapInches = std::max(gap, 0.5) / kMmPerInch;
+    // Connectors are drawn straight between the boxes' borders; the engine
+    // need not route any.
+    Set(graph, "splines", "false");
+    Set(graph, "nodesep", Number(gapInches));
+    Set(graph, "ranksep", Number(std::max(gapInches, 0.02)));
+    Set(graph, "rankdir", style == TLayoutStyle::LeftRight ? "LR" : "TB");
+    // The force and radial layouts move overlapping boxes apart, keeping
+    // half the gap around each (in points).
+    Set(graph, "overlap", "prism");
+    Set(graph, "sep", "+" + Number(gap / 2 / kMmPerInch * kPointsPerInch));
+    Set(graph, "start", "1"); // the same seed: the same layout every time
+    if (style == TLayoutStyle::Radial)
+        Set(graph, "root", rootName);
+}
+
+} // namespace
+
+std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, TLayoutStyle style, double gap,
+                                                    std::uint32_t root)
+{
+    const std::size_t count = graph.nodes.size();
+    if (count == 0)
+        return std::vector<TLayoutPoint>();
+    const std::lock_guard<std::mutex> hold(EngineLock());
+    const std::unique_ptr<GVC_t, TContextDeleter> context(gvContextPlugins(kBuiltIns, 0));
+    if (!context)
+        return std::nullopt;
+    std::unique_ptr<Agraph_t, TGraphDeleter> g(agopen(const_cast<char *>("ordanix"), Agdirected, nullptr));
+    if (!g)
+        return std::nullopt;
+    const auto name = [](std::size_t i) { return "n" + std::to_string(i); };
+    SetGraphAttributes(g.get(), style, gap, name(std::min<std::size_t>(root, count - 1)));
+    std::vector<Agnode_t *> nodes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        nodes[i] = agnode(g.get(), const_cast<char *>(name(i).c_str()), 1);
+        Set(nodes[i], "shape", "box");
+        Set(nodes[i], "fixedsize", "true");
+        Set(nodes[i], "label", "");
+        Set(nodes[i], "width", Number(std::max(graph.nodes[i].width, 0.1) / kMmPerInch));
+        Set(nodes[i], "height", Number(std::max(graph.nodes[i].height, 0.1) / kMmPerInch));
+    }
+    for (const TLayoutGraph::TEdge &edge : graph.edges) {
+        if (edge.from >= count || edge.to >= count || edge.from == edge.to)
+            continue;
+        Agedge_t *e = agedge(g.get(), nodes[edge.from], nodes[edge.to], nullptr, 1);
+        if (!edge.directed)
+            Set(e, "dir", "none");
+    }
+    if (gvLayout(context.get(), g.get(), EngineFor(style, count)) != 0)
+        return std::nullopt;
+    std::vector<TLayoutPoint> centres(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        // Points with y upwards; the sheet's y runs down.
+        centres[i] = {ND_coord(nodes[i]).x / kPointsPerInch * kMmPerInch,
+                      -ND_coord(nodes[i]).y / kPointsPerInch * kMmPerInch};
+    }
+    gvFreeLayout(context.get(), g.get());
+    return CornersFromCentres(graph, SpreadApart(graph, std::move(centres), gap / 2));
+}

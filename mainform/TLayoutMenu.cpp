@@ -1,0 +1,150 @@
+#include "TLayoutMenu.h"
+
+#include "MainUnit.h"
+#include "TDiagramLayout.h"
+#include "TKeyboardPlace.h"
+#include "TLayoutJob.h"
+#include "TLongWork.h"
+#include "TMessageBox.h"
+#include "TPaintBox.h"
+#include "TProgress.h"
+#include "TRxSpinEdit.h"
+#include "TViewMenu.h"
+
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QStatusBar>
+#include <QThread>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Up to this many boxes the layout takes about a second at most and runs
+// in the window's own thread, under the busy pointer.
+constexpr std::size_t kLaidOutAtOnce = 1000;
+// Beyond this many the engines take minutes: the user is asked first.
+constexpr std::size_t kAskBeyond = 20000;
+
+const TIdee &BoxOf(const TMainForm &form, std::uint32_t i)
+{
+    return *static_cast<const TIdee *>(form.ideen.At(i));
+}
+
+} // namespace
+
+TLayoutMenu::TLayoutMenu(TMainForm &form, TKeyboardPlace &place, QMenu &auswahl)
+    : QObject(&form)
+    , form(form)
+    , place(place)
+{
+    auswahl.addSeparator();
+    Automatischanordnen1 = auswahl.addMenu(QStringLiteral("Automatisch an&ordnen"));
+    Hierarchischvonoben1 = Automatischanordnen1->addAction(QStringLiteral("Hierarchisch von &oben nach unten"));
+    Hierarchischvonlinks1 = Automatischanordnen1->addAction(QStringLiteral("Hierarchisch von &links nach rechts"));
+    Strahlenfoermig1 = Automatischanordnen1->addAction(QStringLiteral("&Strahlenförmig um den markierten Rahmen"));
+    Organisch1 = Automatischanordnen1->addAction(QStringLiteral("Or&ganisch"));
+    const std::pair<QAction *, TLayoutStyle> entries[] = {
+        {Hierarchischvonoben1, TLayoutStyle::TopDown},
+        {Hierarchischvonlinks1, TLayoutStyle::LeftRight},
+        {Strahlenfoermig1, TLayoutStyle::Radial},
+        {Organisch1, TLayoutStyle::Organic},
+    };
+    for (const auto &[action, style] : entries)
+        connect(action, &QAction::triggered, this, [this, style = style] { Arrange(style); });
+}
+
+bool TLayoutMenu::Arrange(TLayoutStyle style)
+{
+    form.EndEditing();
+    const TLayoutGroup group = GroupToLayOut(form.ideen, form.links);
+    if (group.boxes.size() < 2) {
+        form.statusBar()->showMessage(QStringLiteral("Zum Anordnen braucht es mindestens zwei Rahmen."), kStatusNoteMs);
+        return false;
+    }
+    if (group.boxes.size() > kAskBeyond
+        && MessageBox(&form,
+                      QStringLiteral("%1 Rahmen anzuordnen kann viele Minuten dauern. Trotzdem anordnen?")
+                          .arg(group.boxes.size()),
+                      QStringLiteral("Automatisch anordnen"), TMessageIcon::Question, TMessageButtons::YesNo)
+            != mrYes)
+        return false;
+    const std::optional<std::vector<TLayoutPoint>> laidOut =
+        group.boxes.size() <= kLaidOutAtOnce ? LayOut(group, style) : LayOutWithProgress(group, style);
+    if (!laidOut)
+        return false;
+    Apply(group, PlaceGroup(form.ideen, group, *laidOut, form.AbstandEd->Value()));
+    return true;
+}
+
+std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOut(const TLayoutGroup &group, TLayoutStyle style)
+{
+    const TLongWork busy(form, true);
+    auto laidOut = LayOutGraph(group.graph, style, form.AbstandEd->Value(), NodeOfBox(group, place.Current()));
+    if (!laidOut)
+        MessageBox(&form, QStringLiteral("Das Diagramm ließ sich nicht anordnen."),
+                   QStringLiteral("Automatisch anordnen"), TMessageIcon::Stop);
+    return laidOut;
+}
+
+// The engine cannot tell how far it is: the bar follows the time a layout
+// of that size usually takes, and waits near its end.
+std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOutWithProgress(const TLayoutGroup &group, TLayoutStyle style)
+{
+    const TLongWork busy(form, true);
+    const TLayoutJob job(group.graph, style, form.AbstandEd->Value(), NodeOfBox(group, place.Current()));
+    constexpr std::uint64_t kSteps = 100;
+    const double expectedMs = double(group.boxes.size()); // about a millisecond a box
+    TProgress progress(&form, QStringLiteral("Diagramm wird angeordnet ..."), kSteps, [] {});
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!job.Finished()) {
+        const auto done = std::uint64_t(std::clamp(double(elapsed.elapsed()) / expectedMs * kSteps, 1.0, kSteps - 1.0));
+        if (!progress.Step(done)) {
+            form.statusBar()->showMessage(QStringLiteral("Anordnen abgebrochen"), kStatusNoteMs);
+            return std::nullopt;
+        }
+        QThread::msleep(10);
+    }
+    auto laidOut = job.Result();
+    if (!laidOut)
+        MessageBox(&form, QStringLiteral("Das Diagramm ließ sich nicht anordnen."),
+                   QStringLiteral("Automatisch anordnen"), TMessageIcon::Stop);
+    return laidOut;
+}
+
+void TLayoutMenu::Apply(const TLayoutGroup &group, const std::vector<TLayoutPoint> &placed)
+{
+    form.CreateUndo();
+    for (std::size_t k = 0; k < group.boxes.size(); ++k) {
+        const TIdee &before = BoxOf(form, group.boxes[k]);
+        if (before.x == placed[k].x && before.y == placed[k].y)
+            continue;
+        auto &box = *static_cast<TIdee *>(form.ideen.At(group.boxes[k]));
+        box.x = placed[k].x;
+        box.y = placed[k].y;
+    }
+    form.SetChanged();
+    form.statusBar()->showMessage(QStringLiteral("%1 Rahmen angeordnet").arg(group.boxes.size()), kStatusNoteMs);
+    KeepInSight(group, group.boxes.size() == form.ideen.Count());
+}
+
+// Where part of the group has left the view, the view shows the whole group.
+void TLayoutMenu::KeepInSight(const TLayoutGroup &group, bool wholeDiagram)
+{
+    const QRect view = form.PaintBox1->rect();
+    const auto shown = [&](const TIdee &box) {
+        const int left = TMainForm::MMtoPixel(box.x, form.Zoom(), form.ScrollX(), form.gdpi);
+        const int top = TMainForm::MMtoPixel(box.y, form.Zoom(), form.ScrollY(), form.gdpi);
+        const int right = TMainForm::MMtoPixel(box.x + box.width, form.Zoom(), form.ScrollX(), form.gdpi);
+        const int bottom = TMainForm::MMtoPixel(box.y + box.height, form.Zoom(), form.ScrollY(), form.gdpi);
+        return view.contains(QRect(QPoint(left, top), QPoint(right, bottom)));
+    };
+    const bool inSight = std::all_of(group.boxes.begin(), group.boxes.end(),
+                                     [&](std::uint32_t i) { return shown(BoxOf(form, i)); });
+    if (inSight)
+        form.PaintBox1Paint();
+    else
+        form.findChild<TViewMenu *>()->FitView(!wholeDiagram);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "TGraphLayout.h"
+
+#include <QObject>
+
+#include <optional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class TKeyboardPlace;
+class TMainForm;
+struct TLayoutGroup;
+
+// "Automatisch anordnen" after the "Auswahl" menu's entries: the selected
+// boxes (two or more) or the whole diagram laid out along its connections,
+// hierarchically, radially around the current box or organically. One undo
+// step; only the boxes' places change. Large diagrams are laid out on a
+// thread of their own under a progress dialog with "Abbrechen", which
+// leaves the diagram as it was.
+class TLayoutMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    TLayoutMenu(TMainForm &form, TKeyboardPlace &place, QMenu &auswahl);
+
+    QMenu *Automatischanordnen1;
+    QAction *Hierarchischvonoben1;
+    QAction *Hierarchischvonlinks1;
+    QAction *Strahlenfoermig1;
+    QAction *Organisch1;
+
+    // False where nothing was laid out (too few boxes, stopped, failed).
+    bool Arrange(TLayoutStyle style);
+
+private:
+    std::optional<std::vector<TLayoutPoint>> LayOut(const TLayoutGroup &group, TLayoutStyle style);
+    std::optional<std::vector<TLayoutPoint>> LayOutWithProgress(const TLayoutGroup &group, TLayoutStyle style);
+    void Apply(const TLayoutGroup &group, const std::vector<TLayoutPoint> &placed);
+    void KeepInSight(const TLayoutGroup &group, bool wholeDiagram);
+
+    TMainForm &form;
+    TKeyboardPlace &place;
+};

@@ -1,0 +1,316 @@
+#include "TestWindow.h"
+
+#include "TDiagramLayout.h"
+#include "TGraphLayout.h"
+#include "TLayoutMenu.h"
+#include "TLayoutSpread.h"
+#include "TProgress.h"
+#include "TRxSpinEdit.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(TLayoutGraph)
+Q_DECLARE_METATYPE(TLayoutStyle)
+
+namespace {
+
+constexpr double kGap = 6;
+
+// Nodes of 30 x 10 mm and the edges given, all with one arrowhead.
+TLayoutGraph Graph(std::size_t nodes, std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> edges,
+                   bool directed = true)
+{
+    TLayoutGraph graph;
+    graph.nodes.assign(nodes, {30, 10});
+    for (const auto &[from, to] : edges)
+        graph.edges.push_back({from, to, directed});
+    return graph;
+}
+
+TLayoutPoint Centre(const TLayoutGraph &graph, const std::vector<TLayoutPoint> &corners, std::size_t i)
+{
+    return {corners[i].x + graph.nodes[i].width / 2, corners[i].y + graph.nodes[i].height / 2};
+}
+
+std::vector<TLayoutPoint> Centres(const TLayoutGraph &graph, const std::vector<TLayoutPoint> &corners)
+{
+    std::vector<TLayoutPoint> centres;
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        centres.push_back(Centre(graph, corners, i));
+    return centres;
+}
+
+const char *StyleName(TLayoutStyle style)
+{
+    switch (style) {
+    case TLayoutStyle::TopDown:
+        return "top down";
+    case TLayoutStyle::LeftRight:
+        return "left right";
+    case TLayoutStyle::Radial:
+        return "radial";
+    case TLayoutStyle::Organic:
+        break;
+    }
+    return "organic";
+}
+
+// A box's rectangle grown by `margin` on each side.
+QRectF Around(const TIdee &box, double margin)
+{
+    return QRectF(box.x, box.y, box.width, box.height).adjusted(-margin, -margin, margin, margin);
+}
+
+} // namespace
+
+class TstLayout : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TMainForm> form;
+
+    TLayoutMenu &Menu() { return *form->findChild<TLayoutMenu *>(); }
+
+    // Six boxes, 0 -> 1 -> 2 and 0 -> 3 of the first four in a heap at the
+    // sheet's corner, the others (4, 5) far to the right of them.
+    void HeapOfSix()
+    {
+        for (int i = 0; i < 4; ++i)
+            AddBox(*form, u"Idee " + std::u16string(1, char16_t(u'A' + i)), 10 + i, 10 + i);
+        AddBox(*form, u"Fern", 300, 10);
+        AddBox(*form, u"Ferner", 300, 60);
+        AddLink(*form, 0, 1, 2);
+        AddLink(*form, 1, 2, 2);
+        AddLink(*form, 0, 3, 2);
+        form->PaintBox1Paint();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnvironment>(); }
+
+    void init()
+    {
+        form = NewTestWindow();
+        form->AbstandEd->SetValue(kGap);
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(TDialogScript::Pending(), std::size_t(0));
+        form.reset();
+    }
+
+    // Every entry on small graphs: no two boxes closer than half the gap,
+    // the same answer twice, arrows along the ranks (cycles aside), the
+    // radial root in the middle of its tree.
+    void layoutOfSmallGraphs_data()
+    {
+        QTest::addColumn<TLayoutStyle>("style");
+        QTest::addColumn<TLayoutGraph>("graph");
+        QTest::addColumn<bool>("acyclic");
+        QTest::addColumn<bool>("rootInMiddle");
+        TLayoutGraph sizes = Graph(4, {{0, 1}, {0, 2}, {2, 3}});
+        sizes.nodes = {{200, 8}, {10, 60}, {30, 10}, {5, 5}};
+        const TLayoutGraph tree = Graph(7, {{0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}});
+        TLayoutGraph crossed = tree;
+        crossed.edges.push_back({4, 5, true});
+        TLayoutGraph mixed = Graph(4, {{0, 1}, {1, 2}}, false);
+        mixed.edges.push_back({2, 3, true});
+        for (const TLayoutStyle style :
+             {TLayoutStyle::TopDown, TLayoutStyle::LeftRight, TLayoutStyle::Radial, TLayoutStyle::Organic}) {
+            const auto row = [&](const char *name) { return &QTest::addRow("%s, %s", StyleName(style), name); };
+            *row("chain") << style << Graph(5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}) << true << false;
+            *row("tree") << style << tree << true << true;
+            *row("tree with a cross link") << style << crossed << true << true;
+            *row("cycle") << style << Graph(4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}) << false << false;
+            *row("two components") << style << Graph(5, {{0, 1}, {2, 3}, {3, 4}}) << true << false;
+            *row("very different sizes") << style << sizes << true << false;
+            *row("single box") << style << Graph(1, {}) << true << false;
+            *row("no connections") << style << Graph(6, {}) << true << false;
+            *row("plain lines and an arrow") << style << mixed << true << false;
+            *row("boxes on one another, a double edge") << style << Graph(3, {{0, 1}, {0, 1}, {1, 2}}) << true << false;
+        }
+    }
+
+    void layoutOfSmallGraphs()
+    {
+        QFETCH(TLayoutStyle, style);
+        QFETCH(TLayoutGraph, graph);
+        QFETCH(bool, acyclic);
+        QFETCH(bool, rootInMiddle);
+        const auto corners = LayOutGraph(graph, style, kGap, 0);
+        QVERIFY(corners);
+        QCOMPARE(corners->size(), graph.nodes.size());
+        const std::vector<TLayoutPoint> centres = Centres(graph, *corners);
+        QVERIFY(!AnyOverlap(graph, centres, kGap / 2 - 1e-6));
+        double right = 0, bottom = 0, left = 1e9, top = 1e9;
+        for (std::size_t i = 0; i < corners->size(); ++i) {
+            left = std::min(left, (*corners)[i].x);
+            top = std::min(top, (*corners)[i].y);
+            right = std::max(right, (*corners)[i].x + graph.nodes[i].width);
+            bottom = std::max(bottom, (*corners)[i].y + graph.nodes[i].height);
+        }
+        QCOMPARE(left, 0.0);
+        QCOMPARE(top, 0.0);
+        const auto again = LayOutGraph(graph, style, kGap, 0);
+        for (std::size_t i = 0; i < corners->size(); ++i) {
+            QCOMPARE((*again)[i].x, (*corners)[i].x);
+            QCOMPARE((*again)[i].y, (*corners)[i].y);
+        }
+        const bool ranked = style == TLayoutStyle::TopDown || style == TLayoutStyle::LeftRight;
+        if (ranked && acyclic)
+            for (const TLayoutGraph::TEdge &edge : graph.edges) {
+                if (!edge.directed)
+                    continue;
+                const double from = style == TLayoutStyle::TopDown ? centres[edge.from].y : centres[edge.from].x;
+                const double to = style == TLayoutStyle::TopDown ? centres[edge.to].y : centres[edge.to].x;
+                QVERIFY2(to > from, qPrintable(QStringLiteral("%1 -> %2").arg(edge.from).arg(edge.to)));
+            }
+        if (style == TLayoutStyle::Radial && rootInMiddle) {
+            const TLayoutPoint middle{right / 2, bottom / 2};
+            const auto distance = [&](std::size_t i) {
+                return std::hypot(centres[i].x - middle.x, centres[i].y - middle.y);
+            };
+            for (std::size_t i = 1; i < centres.size(); ++i)
+                QVERIFY(distance(0) < distance(i));
+        }
+    }
+
+    // Nodes the engine leaves on one spot or too close are moved apart.
+    void spreadSeparatesEveryNode()
+    {
+        const TLayoutGraph graph = Graph(4, {});
+        const std::vector<TLayoutPoint> heap{{0, 0}, {0, 0}, {1, 0}, {0, 0.5}};
+        QVERIFY(AnyOverlap(graph, heap, 3));
+        QVERIFY(!AnyOverlap(graph, SpreadApart(graph, heap, 3), 3));
+    }
+
+    // The entries stand after the menu's own, in this order.
+    void entriesFollowTheSelectionCommands()
+    {
+        QMenu *auswahl = nullptr;
+        for (QAction *menu : form->menuBar()->actions())
+            if (menu->text() == "&Auswahl")
+                auswahl = menu->menu();
+        QVERIFY(auswahl);
+        const QList<QAction *> entries = auswahl->actions();
+        QCOMPARE(entries.first()->text(), QStringLiteral("Objekte &untereinander anordnen..."));
+        QCOMPARE(entries.last()->menu(), Menu().Automatischanordnen1);
+        QStringList captions;
+        for (QAction *entry : Menu().Automatischanordnen1->actions())
+            captions << Caption(*entry);
+        QCOMPARE(captions, QStringList({"Hierarchisch von oben nach unten", "Hierarchisch von links nach rechts",
+                                        "Strahlenförmig um den markierten Rahmen", "Organisch"}));
+    }
+
+    // The whole diagram, then undo: one step, every position back exactly,
+    // only positions changed in between.
+    void wholeDiagramInOneUndoStep_data()
+    {
+        QTest::addColumn<TLayoutStyle>("style");
+        for (const TLayoutStyle style :
+             {TLayoutStyle::TopDown, TLayoutStyle::LeftRight, TLayoutStyle::Radial, TLayoutStyle::Organic})
+            QTest::newRow(StyleName(style)) << style;
+    }
+
+    void wholeDiagramInOneUndoStep()
+    {
+        QFETCH(TLayoutStyle, style);
+        HeapOfSix();
+        const std::string before = DocumentBytes(*form);
+        const QStringList texts = Texts(*form);
+        const QString links = Links(*form);
+        const std::uint32_t steps = form->undos.Count();
+        QVERIFY(Menu().Arrange(style));
+        QVERIFY(form->changed);
+        QCOMPARE(form->undos.Count(), steps + 1);
+        QCOMPARE(Texts(*form), texts);
+        QCOMPARE(Links(*form), links);
+        QVERIFY(DocumentBytes(*form) != before);
+        for (std::uint32_t a = 0; a < 6; ++a)
+            for (std::uint32_t b = a + 1; b < 6; ++b)
+                QVERIFY(!Around(Box(*form, a), kGap / 4).intersects(Around(Box(*form, b), kGap / 4)));
+        form->UndoBtnClick();
+        QCOMPARE(DocumentBytes(*form), before);
+    }
+
+    // Three selected boxes: the others stay where they are and are not
+    // covered; the group's corner stays, or it goes beside them.
+    void selectionLeavesTheRestInPlace()
+    {
+        HeapOfSix();
+        Box(*form, 4).x = 20; // right beside the heap now
+        for (std::uint32_t i : {0u, 1u, 2u})
+            Box(*form, i).selected = 1;
+        form->PaintBox1Paint();
+        const TIdee far = Box(*form, 4), farther = Box(*form, 5), untouched = Box(*form, 3);
+        QVERIFY(Menu().Arrange(TLayoutStyle::TopDown));
+        QCOMPARE(Box(*form, 3).x, untouched.x);
+        QCOMPARE(Box(*form, 3).y, untouched.y);
+        QCOMPARE(Box(*form, 4).x, far.x);
+        QCOMPARE(Box(*form, 5).y, farther.y);
+        for (std::uint32_t inGroup : {0u, 1u, 2u})
+            for (std::uint32_t outside : {3u, 4u, 5u})
+                QVERIFY(!Around(Box(*form, inGroup), 0).intersects(Around(Box(*form, outside), 0)));
+        QVERIFY(Box(*form, 0).y < Box(*form, 1).y);
+        QVERIFY(Box(*form, 1).y < Box(*form, 2).y);
+    }
+
+    // The radial layout has the current box in its middle.
+    void radialAroundTheCurrentBox()
+    {
+        for (int i = 0; i < 5; ++i)
+            AddBox(*form, u"Ast", 10, 10);
+        for (int i : {0, 1, 3, 4})
+            AddLink(*form, 2, i, 2);
+        form->PaintBox1Paint();
+        form->EditIdee(2);
+        form->EndEditing();
+        QVERIFY(Menu().Arrange(TLayoutStyle::Radial));
+        const auto centre = [&](std::uint32_t i) {
+            return QPointF(Box(*form, i).x + Box(*form, i).width / 2, Box(*form, i).y + Box(*form, i).height / 2);
+        };
+        QPointF middle;
+        for (std::uint32_t i = 0; i < 5; ++i)
+            middle += centre(i) / 5;
+        QVERIFY(QLineF(centre(2), middle).length() < 1);
+    }
+
+    void tooFewBoxesChangeNothing()
+    {
+        AddBox(*form, u"Allein", 10, 10);
+        const std::string before = DocumentBytes(*form);
+        QVERIFY(!Menu().Arrange(TLayoutStyle::Organic));
+        QCOMPARE(DocumentBytes(*form), before);
+        QCOMPARE(form->undos.Count(), 0u);
+    }
+
+    // A large diagram runs under the progress dialog; "Abbrechen" leaves
+    // every byte of the document as it was and no undo step.
+    void stoppedLayoutLeavesTheDocument()
+    {
+        for (int i = 0; i < 1500; ++i) {
+            AddBox(*form, u"Idee", (i % 40) * 2.0, (i / 40) * 2.0);
+            if (i > 0)
+                AddLink(*form, i / 2, i, 2);
+        }
+        form->PaintBox1Paint();
+        const std::string before = DocumentBytes(*form);
+        TProgress::CancelAfter(1);
+        QVERIFY(!Menu().Arrange(TLayoutStyle::TopDown));
+        QCOMPARE(DocumentBytes(*form), before);
+        QCOMPARE(form->undos.Count(), 0u);
+        QCOMPARE(TDialogScript::Log().back().text, QStringLiteral("Diagramm wird angeordnet ..."));
+        // Not stopped, the same layout arrives.
+        QVERIFY(Menu().Arrange(TLayoutStyle::TopDown));
+        QVERIFY(DocumentBytes(*form) != before);
+    }
+};
+
+QTEST_MAIN(TstLayout)
+#include "tst_layout.moc"
