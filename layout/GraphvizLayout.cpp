@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <string>
+#include <vector>
 
 extern "C" {
 extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
@@ -65,6 +67,33 @@ const char *EngineFor(TLayoutStyle style, std::size_t nodes)
     return nodes <= kLargestForFdp ? "fdp" : "sfdp";
 }
 
+// Boxes not connected to the root would be packed beside its rings; a
+// radial layout is asked for to have everything around the root, so each
+// other part hangs from the root by an edge of its own (in the engine's
+// graph only).
+std::vector<TLayoutGraph::TEdge> EdgesToTheRoot(const TLayoutGraph &graph, std::uint32_t root)
+{
+    std::vector<std::uint32_t> part(graph.nodes.size());
+    std::iota(part.begin(), part.end(), 0);
+    const auto find = [&](std::uint32_t i) {
+        while (part[i] != i)
+            i = part[i] = part[part[i]];
+        return i;
+    };
+    for (const TLayoutGraph::TEdge &edge : graph.edges)
+        if (edge.from < part.size() && edge.to < part.size())
+            part[find(edge.from)] = find(edge.to);
+    std::vector<TLayoutGraph::TEdge> added;
+    std::vector<bool> reached(part.size(), false);
+    reached[find(root)] = true;
+    for (std::uint32_t i = 0; i < part.size(); ++i)
+        if (!reached[find(i)]) {
+            reached[find(i)] = true;
+            added.push_back({root, i, false});
+        }
+    return added;
+}
+
 struct TGraphDeleter
 {
     void operator()(Agraph_t *graph) const { agclose(graph); }
@@ -86,7 +115,7 @@ void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, const s
     // The force and radial layouts move overlapping boxes apart, keeping
     // half the gap around each (in points).
     Set(graph, "overlap", "prism");
-    Set(graph, "sep", "+" + Number(gap / 2 / kMmPerInch * kPointsPerInch));
+    Set(graph, "sep", std::string("+").append(Number(gap / 2 / kMmPerInch * kPointsPerInch)));
     Set(graph, "start", "1"); // the same seed: the same layout every time
     if (style == TLayoutStyle::Radial)
         Set(graph, "root", rootName);
@@ -107,7 +136,7 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
     std::unique_ptr<Agraph_t, TGraphDeleter> g(agopen(const_cast<char *>("ordanix"), Agdirected, nullptr));
     if (!g)
         return std::nullopt;
-    const auto name = [](std::size_t i) { return "n" + std::to_string(i); };
+    const auto name = [](std::size_t i) { return std::string("n").append(std::to_string(i)); };
     SetGraphAttributes(g.get(), style, gap, name(std::min<std::size_t>(root, count - 1)));
     std::vector<Agnode_t *> nodes(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -118,7 +147,12 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
         Set(nodes[i], "width", Number(std::max(graph.nodes[i].width, 0.1) / kMmPerInch));
         Set(nodes[i], "height", Number(std::max(graph.nodes[i].height, 0.1) / kMmPerInch));
     }
-    for (const TLayoutGraph::TEdge &edge : graph.edges) {
+    std::vector<TLayoutGraph::TEdge> edges = graph.edges;
+    if (style == TLayoutStyle::Radial) {
+        const auto added = EdgesToTheRoot(graph, std::min<std::uint32_t>(root, std::uint32_t(count - 1)));
+        edges.insert(edges.end(), added.begin(), added.end());
+    }
+    for (const TLayoutGraph::TEdge &edge : edges) {
         if (edge.from >= count || edge.to >= count || edge.from == edge.to)
             continue;
         Agedge_t *e = agedge(g.get(), nodes[edge.from], nodes[edge.to], nullptr, 1);

@@ -40,7 +40,7 @@ TLayoutMenu::TLayoutMenu(TMainForm &form, TKeyboardPlace &place, QMenu &auswahl)
     , place(place)
 {
     auswahl.addSeparator();
-    Automatischanordnen1 = auswahl.addMenu(QStringLiteral("Automatisch an&ordnen"));
+    Automatischanordnen1 = auswahl.addMenu(QStringLiteral("Auto&matisch anordnen"));
     Hierarchischvonoben1 = Automatischanordnen1->addAction(QStringLiteral("Hierarchisch von &oben nach unten"));
     Hierarchischvonlinks1 = Automatischanordnen1->addAction(QStringLiteral("Hierarchisch von &links nach rechts"));
     Strahlenfoermig1 = Automatischanordnen1->addAction(QStringLiteral("&Strahlenförmig um den markierten Rahmen"));

@@ -131,7 +131,7 @@ private Q_SLOTS:
             *row("two components") << style << Graph(5, {{0, 1}, {2, 3}, {3, 4}}) << true << false;
             *row("very different sizes") << style << sizes << true << false;
             *row("single box") << style << Graph(1, {}) << true << false;
-            *row("no connections") << style << Graph(6, {}) << true << false;
+            *row("no connections") << style << Graph(6, {}) << true << true;
             *row("plain lines and an arrow") << style << mixed << true << false;
             *row("boxes on one another, a double edge") << style << Graph(3, {{0, 1}, {0, 1}, {1, 2}}) << true << false;
         }
