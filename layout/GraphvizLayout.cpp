@@ -23,8 +23,10 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kPointsPerInch = 72;
+constexpr double kLeastBeside = 4;        // mm
+constexpr double kLeastBetweenRanks = 12; // mm
 // fdp weighs every pair of nodes; beyond this many sfdp's multilevel
-// method is quicker and as good.
+// method is quicker and as good, and the layouts take their quicker options.
 constexpr std::size_t kLargestForFdp = 200;
 
 // The layouts are linked in, so no plugin configuration is read from disk.
@@ -103,18 +105,31 @@ struct TContextDeleter
     void operator()(GVC_t *context) const { gvFreeContext(context); }
 };
 
-void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, const std::string &rootName)
+void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, const std::string &rootName, bool large)
 {
-    const double gapInches = std::max(gap, 0.5) / kMmPerInch;
     // Connectors are drawn straight between the boxes' borders; the engine
-    // need not route any.
+    // need not route any. Between ranks a connector needs room to be seen
+    // beside its arrowhead, and beside each other boxes need room for the
+    // lines that pass between them.
     Set(graph, "splines", "false");
-    Set(graph, "nodesep", Number(gapInches));
-    Set(graph, "ranksep", Number(std::max(gapInches, 0.02)));
+    Set(graph, "nodesep", Number(std::max(gap, kLeastBeside) / kMmPerInch));
+    Set(graph, "ranksep", Number(std::max(3 * gap, kLeastBetweenRanks) / kMmPerInch));
     Set(graph, "rankdir", style == TLayoutStyle::LeftRight ? "LR" : "TB");
+    // The ranking that handles any graph, and quickly: the classic one took
+    // three times as long on a tree of 10,000 boxes.
+    Set(graph, "newrank", "true");
     // The force and radial layouts move overlapping boxes apart, keeping
-    // half the gap around each (in points).
-    Set(graph, "overlap", "prism");
+    // half the gap around each (in points): in a small drawing each box as
+    // little as it needs, in a large one by stretching the whole (the
+    // other way takes seconds from a thousand boxes on).
+    Set(graph, "overlap", large ? "scale" : "prism");
+    if (large) {
+        // Fewer rounds of untangling and of balancing ranks: a random graph
+        // of 1,000 boxes took 0.6 s instead of 0.2 s, of 10,000 minutes.
+        Set(graph, "mclimit", "0.1");
+        Set(graph, "nslimit", "2");
+        Set(graph, "nslimit1", "2");
+    }
     Set(graph, "sep", std::string("+").append(Number(gap / 2 / kMmPerInch * kPointsPerInch)));
     Set(graph, "start", "1"); // the same seed: the same layout every time
     if (style == TLayoutStyle::Radial)
@@ -137,7 +152,7 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
     if (!g)
         return std::nullopt;
     const auto name = [](std::size_t i) { return std::string("n").append(std::to_string(i)); };
-    SetGraphAttributes(g.get(), style, gap, name(std::min<std::size_t>(root, count - 1)));
+    SetGraphAttributes(g.get(), style, gap, name(std::min<std::size_t>(root, count - 1)), count > kLargestForFdp);
     std::vector<Agnode_t *> nodes(count);
     for (std::size_t i = 0; i < count; ++i) {
         nodes[i] = agnode(g.get(), const_cast<char *>(name(i).c_str()), 1);

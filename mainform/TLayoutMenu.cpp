@@ -24,8 +24,11 @@ namespace {
 // Up to this many boxes the layout takes about a second at most and runs
 // in the window's own thread, under the busy pointer.
 constexpr std::size_t kLaidOutAtOnce = 1000;
-// Beyond this many the engines take minutes: the user is asked first.
+// Beyond this many the engines may take minutes (a hierarchy of 10,000
+// boxes takes 4 s as a tree, 3 minutes as a tangle): the user is asked
+// first.
 constexpr std::size_t kAskBeyond = 20000;
+constexpr std::size_t kAskBeyondForRanks = 5000;
 
 const TIdee &BoxOf(const TMainForm &form, std::uint32_t i)
 {
@@ -63,7 +66,8 @@ bool TLayoutMenu::Arrange(TLayoutStyle style)
         form.statusBar()->showMessage(QStringLiteral("Zum Anordnen braucht es mindestens zwei Rahmen."), kStatusNoteMs);
         return false;
     }
-    if (group.boxes.size() > kAskBeyond
+    const bool ranked = style == TLayoutStyle::TopDown || style == TLayoutStyle::LeftRight;
+    if (group.boxes.size() > (ranked ? kAskBeyondForRanks : kAskBeyond)
         && MessageBox(&form,
                       QStringLiteral("%1 Rahmen anzuordnen kann viele Minuten dauern. Trotzdem anordnen?")
                           .arg(group.boxes.size()),

@@ -290,6 +290,21 @@ private Q_SLOTS:
         QCOMPARE(form->undos.Count(), 0u);
     }
 
+    // Where a layout could take minutes the user is asked first; "Nein"
+    // changes nothing.
+    void askedBeforeAVeryLongLayout()
+    {
+        for (int i = 0; i < 5001; ++i)
+            AddBox(*form, u"Idee", (i % 100) * 2.0, (i / 100) * 2.0);
+        form->PaintBox1Paint();
+        const std::string before = DocumentBytes(*form);
+        TDialogScript::Push(mrNo);
+        QVERIFY(!Menu().Arrange(TLayoutStyle::TopDown));
+        QCOMPARE(TDialogScript::Log().back().text,
+                 QStringLiteral("5001 Rahmen anzuordnen kann viele Minuten dauern. Trotzdem anordnen?"));
+        QCOMPARE(DocumentBytes(*form), before);
+    }
+
     // A large diagram runs under the progress dialog; "Abbrechen" leaves
     // every byte of the document as it was and no undo step.
     void stoppedLayoutLeavesTheDocument()

@@ -87,8 +87,7 @@ private Q_SLOTS:
                                                    "Rückwärts suchen\tShift+F3", "Ersetzen...\tCtrl+H", "-",
                                                    "Rahmen bearbeiten\tF2", "Neuer Rahmen darunter\tIns",
                                                    "Verbinden...\tCtrl+K"};
-        QTest::newRow("Auswahl") << "Auswahl"
-                                 << QStringList{"Objekte untereinander anordnen...", "Objekte nebeneinander anordnen...",
+        QStringList auswahl{"Objekte untereinander anordnen...", "Objekte nebeneinander anordnen...",
                                                 "-", "Objekte linksbündig anordnen...",
                                                 "Objekte bündig am oberen Rand anordnen...",
                                                 "Objekte rechtsbündig anordnen...",
@@ -98,6 +97,10 @@ private Q_SLOTS:
                                                 "Nächster Rahmen, Auswahl behalten\tCtrl+Tab",
                                                 "Vorheriger Rahmen, Auswahl behalten\tCtrl+Shift+Tab",
                                                 "Rahmen in die Auswahl aufnehmen oder herausnehmen\tCtrl+Space"};
+#ifdef ORDANIX_LAYOUT
+        auswahl << "-" << "Automatisch anordnen";
+#endif
+        QTest::newRow("Auswahl") << "Auswahl" << auswahl;
         QTest::newRow("Ansicht") << "Ansicht"
                                  << QStringList{"Position auf Blattanfang", "Zoom auf 100%",
                                                 "Ganzes Diagramm zeigen\tCtrl+0", "Vergrößern\tCtrl++",
