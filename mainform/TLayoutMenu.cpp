@@ -3,11 +3,12 @@
 #include "MainUnit.h"
 #include "TDiagramLayout.h"
 #include "TKeyboardPlace.h"
-#include "TLayoutJob.h"
 #include "TLongWork.h"
 #include "TMessageBox.h"
+#include "TPackedPoints.h"
 #include "TPaintBox.h"
 #include "TProgress.h"
+#include "TStoppableWork.h"
 #include "TRxSpinEdit.h"
 #include "TViewMenu.h"
 
@@ -97,7 +98,10 @@ std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOut(const TLayoutGroup 
 std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOutWithProgress(const TLayoutGroup &group, TLayoutStyle style)
 {
     const TLongWork busy(form, true);
-    const TLayoutJob job(group.graph, style, form.AbstandEd->Value(), NodeOfBox(group, place.Current()));
+    TStoppableWork job([graph = group.graph, style, gap = form.AbstandEd->Value(),
+                        root = NodeOfBox(group, place.Current())] {
+        return PackPoints(LayOutGraph(graph, style, gap, root));
+    });
     constexpr std::uint64_t kSteps = 100;
     const double expectedMs = double(group.boxes.size()); // about a millisecond a box
     TProgress progress(&form, QStringLiteral("Diagramm wird angeordnet ..."), kSteps, [] {});
@@ -111,7 +115,8 @@ std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOutWithProgress(const T
         }
         QThread::msleep(10);
     }
-    auto laidOut = job.Result();
+    const std::optional<std::string> answer = job.Result();
+    auto laidOut = answer ? UnpackPoints(*answer, group.boxes.size()) : std::nullopt;
     if (!laidOut)
         MessageBox(&form, QStringLiteral("Das Diagramm ließ sich nicht anordnen."),
                    QStringLiteral("Automatisch anordnen"), TMessageIcon::Stop);

@@ -16,9 +16,9 @@ struct TLayoutGroup;
 // "Automatisch anordnen" after the "Auswahl" menu's entries: the selected
 // boxes (two or more) or the whole diagram laid out along its connections,
 // hierarchically, radially around the current box or organically. One undo
-// step; only the boxes' places change. Large diagrams are laid out on a
-// thread of their own under a progress dialog with "Abbrechen", which
-// leaves the diagram as it was.
+// step; only the boxes' places change. Large diagrams are laid out beside
+// the window (TStoppableWork) under a progress dialog whose "Abbrechen"
+// stops the layout and leaves the diagram as it was.
 class TLayoutMenu : public QObject
 {
     Q_OBJECT
