@@ -88,8 +88,7 @@ std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOut(const TLayoutGroup 
     const TLongWork busy(form, true);
     auto laidOut = LayOutGraph(group.graph, style, form.AbstandEd->Value(), NodeOfBox(group, place.Current()));
     if (!laidOut)
-        MessageBox(&form, QStringLiteral("Das Diagramm ließ sich nicht anordnen."),
-                   QStringLiteral("Automatisch anordnen"), TMessageIcon::Stop);
+        ReportFailure();
     return laidOut;
 }
 
@@ -118,9 +117,14 @@ std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOutWithProgress(const T
     const std::optional<std::string> answer = job.Result();
     auto laidOut = answer ? UnpackPoints(*answer, group.boxes.size()) : std::nullopt;
     if (!laidOut)
-        MessageBox(&form, QStringLiteral("Das Diagramm ließ sich nicht anordnen."),
-                   QStringLiteral("Automatisch anordnen"), TMessageIcon::Stop);
+        ReportFailure();
     return laidOut;
+}
+
+void TLayoutMenu::ReportFailure()
+{
+    MessageBox(&form, QStringLiteral("Das Diagramm ließ sich nicht anordnen."), QStringLiteral("Automatisch anordnen"),
+               TMessageIcon::Stop);
 }
 
 void TLayoutMenu::Apply(const TLayoutGroup &group, const std::vector<TLayoutPoint> &placed)

@@ -38,6 +38,7 @@ public:
 private:
     std::optional<std::vector<TLayoutPoint>> LayOut(const TLayoutGroup &group, TLayoutStyle style);
     std::optional<std::vector<TLayoutPoint>> LayOutWithProgress(const TLayoutGroup &group, TLayoutStyle style);
+    void ReportFailure();
     void Apply(const TLayoutGroup &group, const std::vector<TLayoutPoint> &placed);
     void KeepInSight(const TLayoutGroup &group, bool wholeDiagram);
 
