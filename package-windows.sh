@@ -3,7 +3,8 @@
 #   sudo ./package-windows.sh
 # Installs the cross compiler, NSIS and Wine from Debian, builds Qt for Windows
 # from Debian's qt6-base source once (cached in $ORDANIX_WIN_CACHE, default
-# /var/cache/ordanix-windows; about 40 minutes on two cores), builds Ordanix
+# /var/cache/ordanix-windows; about 40 minutes on two cores) and Graphviz's
+# layouts from Debian's graphviz source (cached beside it), builds Ordanix
 # and its tests, and leaves in build-windows/:
 #   ordanix-1.0-win64.zip    the program, to run where it is unpacked
 #   ordanix-1.0-setup.exe    the installer (per user or for all users)
@@ -14,15 +15,20 @@ cd "$(dirname "$0")"
 root=$(pwd)
 source scripts/install-deps.sh
 source scripts/windows/build-qt.sh
+source scripts/windows/build-graphviz.sh
 source scripts/windows/layout.sh
 
 started=$SECONDS
 ordanix_install_deps \
     g++-mingw-w64-x86-64-posix ninja-build nsis wine wine64 fonts-wine dpkg-dev xz-utils zip unzip \
+    bison flex git perl libz-mingw-w64-dev \
     xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick python3 poppler-utils
 
 ordanix_build_windows_qt
 echo "Qt for Windows ready after $((SECONDS - started)) s"
+ordanix_build_windows_graphviz
+echo "Graphviz for Windows ready after $((SECONDS - started)) s"
+export ORDANIX_WIN_GRAPHVIZ
 
 # The Linux build beside it: the tests compare what both write.
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DORDANIX_BUILD_TESTS=ON >/dev/null
@@ -32,7 +38,8 @@ cmake --build build-release --parallel "$(nproc)" --target ordanix odxprobe
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDANIX_BUILD_TESTS=ON \
     -DCMAKE_TOOLCHAIN_FILE="$ORDANIX_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/scripts/windows/mingw-toolchain.cmake" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
+    -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+    -DORDANIX_LAYOUT=ON -DORDANIX_WIN_GRAPHVIZ="$ORDANIX_WIN_GRAPHVIZ" >/dev/null
 cmake --build build-windows --parallel "$(nproc)"
 echo "Ordanix for Windows built after $((SECONDS - started)) s"
 

@@ -7,6 +7,7 @@
 #include <graphviz/gvc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -14,15 +15,30 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#define ORDANIX_FROM_DLL __declspec(dllimport)
+#else
+#define ORDANIX_FROM_DLL
+#endif
+
 extern "C" {
-extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
-extern gvplugin_library_t gvplugin_neato_layout_LTX_library;
+extern ORDANIX_FROM_DLL gvplugin_library_t gvplugin_dot_layout_LTX_library;
+extern ORDANIX_FROM_DLL gvplugin_library_t gvplugin_neato_layout_LTX_library;
 }
 
 namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kPointsPerInch = 72;
+// The Windows build of Graphviz goes without the GTS library, which moving
+// boxes apart one by one ("prism") needs, and its fdp stops the program
+// (an access violation under Wine, on a chain of five boxes): there sfdp
+// lays out small graphs too.
+#ifdef _WIN32
+constexpr bool kFullEngine = false;
+#else
+constexpr bool kFullEngine = true;
+#endif
 constexpr double kLeastBeside = 4;        // mm
 constexpr double kLeastBetweenRanks = 12; // mm
 // fdp weighs every pair of nodes; beyond this many sfdp's multilevel
@@ -66,7 +82,7 @@ const char *EngineFor(TLayoutStyle style, std::size_t nodes)
     case TLayoutStyle::Organic:
         break;
     }
-    return nodes <= kLargestForFdp ? "fdp" : "sfdp";
+    return nodes <= kLargestForFdp && kFullEngine ? "fdp" : "sfdp";
 }
 
 // Boxes not connected to the root would be packed beside its rings; a
@@ -96,6 +112,17 @@ std::vector<TLayoutGraph::TEdge> EdgesToTheRoot(const TLayoutGraph &graph, std::
     return added;
 }
 
+// The force layouts start from random places drawn from the C library's
+// generators, which sfdp seeds only in part: seeded the same before each
+// layout, the same graph gets the same drawing.
+void SeedRandomNumbers()
+{
+    std::srand(1);
+#ifndef _WIN32
+    srand48(1);
+#endif
+}
+
 struct TGraphDeleter
 {
     void operator()(Agraph_t *graph) const { agclose(graph); }
@@ -122,7 +149,7 @@ void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, const s
     // half the gap around each (in points): in a small drawing each box as
     // little as it needs, in a large one by stretching the whole (the
     // other way takes seconds from a thousand boxes on).
-    Set(graph, "overlap", large ? "scale" : "prism");
+    Set(graph, "overlap", large || !kFullEngine ? "scale" : "prism");
     if (large) {
         // Fewer rounds of untangling and of balancing ranks: a random graph
         // of 1,000 boxes took 0.6 s instead of 0.2 s, of 10,000 minutes.
@@ -174,6 +201,7 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
         if (!edge.directed)
             Set(e, "dir", "none");
     }
+    SeedRandomNumbers();
     if (gvLayout(context.get(), g.get(), EngineFor(style, count)) != 0)
         return std::nullopt;
     std::vector<TLayoutPoint> centres(count);

@@ -119,6 +119,10 @@ private Q_SLOTS:
         const TLayoutGraph tree = Graph(7, {{0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}});
         TLayoutGraph crossed = tree;
         crossed.edges.push_back({4, 5, true});
+        // Above 200 boxes the engines take their quicker options (and sfdp).
+        TLayoutGraph large = Graph(300, {});
+        for (std::uint32_t i = 1; i < 300; ++i)
+            large.edges.push_back({(i - 1) / 3, i, true});
         TLayoutGraph mixed = Graph(4, {{0, 1}, {1, 2}}, false);
         mixed.edges.push_back({2, 3, true});
         for (const TLayoutStyle style :
@@ -133,6 +137,7 @@ private Q_SLOTS:
             *row("single box") << style << Graph(1, {}) << true << false;
             *row("no connections") << style << Graph(6, {}) << true << true;
             *row("plain lines and an arrow") << style << mixed << true << false;
+            *row("a tree of 300 boxes") << style << large << true << false;
             *row("boxes on one another, a double edge") << style << Graph(3, {{0, 1}, {0, 1}, {1, 2}}) << true << false;
         }
     }

@@ -41,7 +41,8 @@ ordanix_lay_out_windows_package() {
         cp "$qt/plugins/printsupport/"*.dll "$stage/printsupport/"
     fi
     for plugin in "$stage/ordanix.exe" "$stage"/*/*.dll; do
-        ordanix_copy_dlls "$plugin" "$stage" "$qt/bin" "${ORDANIX_MINGW_RUNTIME_DIRS[@]}"
+        ordanix_copy_dlls "$plugin" "$stage" "$qt/bin" ${ORDANIX_WIN_GRAPHVIZ:+"$ORDANIX_WIN_GRAPHVIZ/bin"} \
+            "${ORDANIX_MINGW_RUNTIME_DIRS[@]}"
     done
     # Debug symbols are no use to the user (the C++ runtime alone is 20 MB of them).
     find "$stage" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Drives the program's real window on an X display as a user would.
 
-    smoke.py WORKDIR PROGRAM [ARGS...]
+    smoke.py [--arrange] WORKDIR PROGRAM [ARGS...]
 
 Copies nothing: WORKDIR must hold plan.odx (an empty project). Starts
 PROGRAM ARGS plan.odx in WORKDIR, waits for the window captioned
@@ -10,6 +10,10 @@ pixels inside the page's top-left corner (found on a screenshot, so that
 both builds place the box at the same millimetres whatever their menus'
 heights), types a text, presses Ctrl+S, waits until plan.odx changed and
 leaves through "Datei" -> "Beenden". Exits 0 when all of that happened.
+With --arrange it then types a second box below the first (Enter), lays
+the two out with "Auswahl" -> "Automatisch anordnen" -> "Hierarchisch von
+oben nach unten" (Alt+A, M, O), saves again and waits until the save
+changed, before leaving.
 """
 import os
 import subprocess
@@ -62,8 +66,28 @@ def wait_for(condition, seconds, what):
     sys.exit(f"smoke: {what} did not happen within {seconds} s")
 
 
+def arrange(plan):
+    """A second box, the layout, and a save that differs from the last."""
+    xdotool("key", "Return")
+    time.sleep(0.5)
+    xdotool("type", "--delay", "60", "Zweite Idee")
+    xdotool("key", "Escape")
+    time.sleep(0.5)
+    xdotool("key", "ctrl+s")
+    time.sleep(2)
+    before = open(plan, "rb").read()
+    for key in ("alt+a", "m", "o"):
+        xdotool("key", key)
+        time.sleep(0.7)
+    time.sleep(1)
+    xdotool("key", "ctrl+s")
+    wait_for(lambda: open(plan, "rb").read() != before, 30, "the save after the layout")
+    print("smoke: laid out and saved")
+
+
 def main():
-    workdir, program = sys.argv[1], sys.argv[2:]
+    arranging = sys.argv[1] == "--arrange"
+    workdir, program = sys.argv[1 + arranging], sys.argv[2 + arranging:]
     plan = os.path.join(workdir, "plan.odx")
     before = open(plan, "rb").read()
     process = subprocess.Popen(program + ["plan.odx"], cwd=workdir)
@@ -89,6 +113,8 @@ def main():
         xdotool("key", "ctrl+s")
         wait_for(lambda: open(plan, "rb").read() != before, 30, "the save")
         print("smoke: saved")
+        if arranging:
+            arrange(plan)
         # Datei -> Beenden, as a user leaves; the window's placement is kept.
         xdotool("key", "alt+d")
         time.sleep(0.5)

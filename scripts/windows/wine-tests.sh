@@ -55,6 +55,7 @@ windows_environment QT_QPA_PLATFORM offscreen
 windows_environment QT_FORCE_STDERR_LOGGING 1
 windows_environment QT_QPA_FONTDIR "$(winepath -w /usr/share/wine/fonts)"
 WINEPATH=$(winepath -w "$qt/bin")
+[ -n "${ORDANIX_WIN_GRAPHVIZ:-}" ] && WINEPATH+=";$(winepath -w "$ORDANIX_WIN_GRAPHVIZ/bin")"
 for dir in "${ORDANIX_MINGW_RUNTIME_DIRS[@]}"; do WINEPATH+=";$(winepath -w "$dir")"; done
 (cd build-windows && WINEPATH="$WINEPATH" ctest --output-on-failure --timeout 900) || fail "test suites"
 for variable in QT_QPA_PLATFORM QT_FORCE_STDERR_LOGGING QT_QPA_FONTDIR; do
@@ -96,6 +97,11 @@ done
 HOME="$work/linux/home" XDG_CONFIG_HOME="$work/linux/home/config" XDG_DATA_HOME="$work/linux/home/data" \
     python3 "$here/smoke.py" "$work/linux" "$linux" || fail "the Linux window's smoke test"
 python3 "$here/smoke.py" "$work/windows" wine "$stage/ordanix.exe" || fail "the Windows window's smoke test"
+wineserver -w
+# "Automatisch anordnen" in the real window, on a project of its own.
+mkdir -p "$work/arrange"
+"$probe" empty "$work/arrange/plan.odx"
+python3 "$here/smoke.py" --arrange "$work/arrange" wine "$stage/ordanix.exe" || fail "the Windows window's layout"
 wineserver -w
 if "$probe" compare "$work/linux/plan.odx" "$work/windows/plan.odx"; then
     echo "The saves are equal but for the measured box sizes:"
