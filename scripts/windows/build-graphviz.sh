@@ -25,10 +25,6 @@ ORDANIX_WIN_GRAPHVIZ_OPTIONS=(
 )
 ORDANIX_WIN_GRAPHVIZ_TARGETS=(cdt cgraph pathplan xdot gvc gvplugin_dot_layout gvplugin_neato_layout)
 
-ordanix_graphviz_source_version() {
-    apt-cache showsrc graphviz 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1
-}
-
 # The link orders, mended in the unpacked source.
 ordanix_mend_graphviz_source() {
     local source=$1
@@ -50,21 +46,10 @@ PY
 }
 
 ordanix_build_windows_graphviz() {
-    local here toolchain cache
-    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-    toolchain="$here/mingw-toolchain.cmake"
-    cache="${ORDANIX_WIN_CACHE:-/var/cache/ordanix-windows}"
-
-    ordanix_add_deb_src
-    trap ordanix_remove_deb_src EXIT
-    local version key
-    version=$(ordanix_graphviz_source_version)
-    if [ -z "$version" ]; then
-        echo "No graphviz source package found." >&2
-        return 1
-    fi
+    local here toolchain cache version key
+    ordanix_prepare_windows_build graphviz || return 1
     key=$( { echo "$version"; printf '%s\n' "${ORDANIX_WIN_GRAPHVIZ_OPTIONS[@]}" "${ORDANIX_WIN_GRAPHVIZ_TARGETS[@]}";
-             cat "$toolchain" "$here"/graphviz/* "${BASH_SOURCE[0]}"; } | sha256sum | cut -c1-12)
+             cat "$toolchain" "$here"/graphviz/* "$here/build-graphviz.sh"; } | sha256sum | cut -c1-12)
     ORDANIX_WIN_GRAPHVIZ="$cache/graphviz-${version//[^A-Za-z0-9.]/_}-$key"
     if [ -e "$ORDANIX_WIN_GRAPHVIZ/.complete" ]; then
         echo "Graphviz for Windows: cached in $ORDANIX_WIN_GRAPHVIZ"

@@ -36,9 +36,20 @@ ORDANIX_WIN_QT_OPTIONS=(
     # The windows platform plugin needs OpenGL at its default (dynamic).
 )
 
-# The version of the qt6-base source Debian offers, e.g. "6.4.2+dfsg-10".
-ordanix_qt_source_version() {
-    apt-cache showsrc qt6-base 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1
+# The start of a build from Debian's source package $1: sets the caller's
+# `here`, `toolchain`, `cache` and `version` (the source's newest version,
+# e.g. "6.4.2+dfsg-10"), with a deb-src entry for this run.
+ordanix_prepare_windows_build() {
+    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+    toolchain="$here/mingw-toolchain.cmake"
+    cache="${ORDANIX_WIN_CACHE:-/var/cache/ordanix-windows}"
+    ordanix_add_deb_src
+    trap ordanix_remove_deb_src EXIT
+    version=$(apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1)
+    if [ -z "$version" ]; then
+        echo "No $1 source package found." >&2
+        return 1
+    fi
 }
 
 # Adds a deb-src entry for this run only; ordanix_remove_deb_src takes it away.
@@ -65,19 +76,8 @@ ordanix_add_german_translations() {
 }
 
 ordanix_build_windows_qt() {
-    local here toolchain cache
-    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-    toolchain="$here/mingw-toolchain.cmake"
-    cache="${ORDANIX_WIN_CACHE:-/var/cache/ordanix-windows}"
-
-    ordanix_add_deb_src
-    trap ordanix_remove_deb_src EXIT
-    local version key
-    version=$(ordanix_qt_source_version)
-    if [ -z "$version" ]; then
-        echo "No qt6-base source package found." >&2
-        return 1
-    fi
+    local here toolchain cache version key
+    ordanix_prepare_windows_build qt6-base || return 1
     key=$( { echo "$version"; printf '%s\n' "${ORDANIX_WIN_QT_OPTIONS[@]}"; cat "$toolchain"; } | sha256sum | cut -c1-12)
     ORDANIX_WIN_QT="$cache/qt-${version//[^A-Za-z0-9.]/_}-$key"
     if [ -e "$ORDANIX_WIN_QT/.complete" ]; then
