@@ -11,6 +11,7 @@
 #include "TStoppableWork.h"
 #include "TRxSpinEdit.h"
 #include "TViewMenu.h"
+#include "ViewScroll.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
@@ -144,20 +145,24 @@ void TLayoutMenu::Apply(const TLayoutGroup &group, const std::vector<TLayoutPoin
 }
 
 // Where part of the group has left the view, the view shows the whole group.
+// A group too large for the view even at the smallest zoom would show its
+// top-left corner, for a ring empty sheet: then the current box (the
+// radial layout's middle), or the group's first, is brought into the middle.
 void TLayoutMenu::KeepInSight(const TLayoutGroup &group, bool wholeDiagram)
 {
-    const QRect view = form.PaintBox1->rect();
-    const auto shown = [&](const TIdee &box) {
-        const int left = TMainForm::MMtoPixel(box.x, form.Zoom(), form.ScrollX(), form.gdpi);
-        const int top = TMainForm::MMtoPixel(box.y, form.Zoom(), form.ScrollY(), form.gdpi);
-        const int right = TMainForm::MMtoPixel(box.x + box.width, form.Zoom(), form.ScrollX(), form.gdpi);
-        const int bottom = TMainForm::MMtoPixel(box.y + box.height, form.Zoom(), form.ScrollY(), form.gdpi);
-        return view.contains(QRect(QPoint(left, top), QPoint(right, bottom)));
+    const auto area = [&](const TIdee &box) {
+        return TMainForm::BoxPixels(box, form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi);
     };
-    const bool inSight = std::all_of(group.boxes.begin(), group.boxes.end(),
-                                     [&](std::uint32_t i) { return shown(BoxOf(form, i)); });
-    if (inSight)
+    const QRect view = form.PaintBox1->rect();
+    if (std::all_of(group.boxes.begin(), group.boxes.end(),
+                    [&](std::uint32_t i) { return view.contains(area(BoxOf(form, i))); })) {
         form.PaintBox1Paint();
-    else
-        form.findChild<TViewMenu *>()->FitView(!wholeDiagram);
+        return;
+    }
+    form.findChild<TViewMenu *>()->FitView(!wholeDiagram);
+    const TIdee &middle = BoxOf(form, group.boxes[NodeOfBox(group, place.Current())]);
+    if (!view.intersects(area(middle))) {
+        CentreOnBox(form, middle);
+        form.PaintBox1Paint();
+    }
 }

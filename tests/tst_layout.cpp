@@ -4,6 +4,7 @@
 #include "TGraphLayout.h"
 #include "TLayoutMenu.h"
 #include "TLayoutSpread.h"
+#include "TPaintBox.h"
 #include "TProgress.h"
 #include "TRxSpinEdit.h"
 
@@ -284,6 +285,23 @@ private Q_SLOTS:
         for (std::uint32_t i = 0; i < 5; ++i)
             middle += centre(i) / 5;
         QVERIFY(QLineF(centre(2), middle).length() < 1);
+    }
+
+    // A ring too large for the view even at 10 % shows its middle, not
+    // the empty corner of its square.
+    void aLayoutTooLargeForTheViewShowsItsMiddle()
+    {
+        for (int i = 0; i < 800; ++i)
+            AddBox(*form, u"Ein Ast mit Text", 10, 10);
+        for (int i = 1; i < 800; ++i)
+            AddLink(*form, 0, i, 2);
+        form->PaintBox1Paint();
+        form->EditIdee(0);
+        form->EndEditing();
+        QVERIFY(Menu().Arrange(TLayoutStyle::Radial));
+        QCOMPARE(form->Zoom(), 0.1);
+        const QRect root = TMainForm::BoxPixels(Box(*form, 0), form->Zoom(), form->ScrollX(), form->ScrollY(), form->gdpi);
+        QVERIFY(form->PaintBox1->rect().contains(root));
     }
 
     void tooFewBoxesChangeNothing()
