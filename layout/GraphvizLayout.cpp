@@ -179,7 +179,8 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
     if (!g)
         return std::nullopt;
     const auto name = [](std::size_t i) { return std::string("n").append(std::to_string(i)); };
-    SetGraphAttributes(g.get(), style, gap, name(std::min<std::size_t>(root, count - 1)), count > kLargestForFdp);
+    const auto centre = std::min<std::uint32_t>(root, std::uint32_t(count - 1));
+    SetGraphAttributes(g.get(), style, gap, name(centre), count > kLargestForFdp);
     std::vector<Agnode_t *> nodes(count);
     for (std::size_t i = 0; i < count; ++i) {
         nodes[i] = agnode(g.get(), const_cast<char *>(name(i).c_str()), 1);
@@ -191,7 +192,7 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
     }
     std::vector<TLayoutGraph::TEdge> edges = graph.edges;
     if (style == TLayoutStyle::Radial) {
-        const auto added = EdgesToTheRoot(graph, std::min<std::uint32_t>(root, std::uint32_t(count - 1)));
+        const auto added = EdgesToTheRoot(graph, centre);
         edges.insert(edges.end(), added.begin(), added.end());
     }
     for (const TLayoutGraph::TEdge &edge : edges) {

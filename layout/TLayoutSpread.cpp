@@ -7,24 +7,6 @@
 
 namespace {
 
-// A sweep along x: only nodes whose spans along x meet are compared.
-template <class Pair>
-bool ForEachCloseAlongX(const TLayoutGraph &graph, const std::vector<TLayoutPoint> &centres, double margin,
-                        const Pair &pair)
-{
-    const std::size_t n = centres.size();
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    const auto left = [&](std::size_t i) { return centres[i].x - graph.nodes[i].width / 2 - margin / 2; };
-    const auto right = [&](std::size_t i) { return centres[i].x + graph.nodes[i].width / 2 + margin / 2; };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return left(a) < left(b); });
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t m = k + 1; m < n && left(order[m]) < right(order[k]); ++m)
-            if (pair(order[k], order[m]))
-                return true;
-    return false;
-}
-
 bool Overlap(const TLayoutGraph &graph, const std::vector<TLayoutPoint> &c, double margin, std::size_t a,
              std::size_t b)
 {
@@ -35,10 +17,20 @@ bool Overlap(const TLayoutGraph &graph, const std::vector<TLayoutPoint> &c, doub
 
 } // namespace
 
+// A sweep along x: only nodes whose spans along x meet are compared.
 bool AnyOverlap(const TLayoutGraph &graph, const std::vector<TLayoutPoint> &centres, double margin)
 {
-    return ForEachCloseAlongX(graph, centres, margin,
-                              [&](std::size_t a, std::size_t b) { return Overlap(graph, centres, margin, a, b); });
+    const std::size_t n = centres.size();
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    const auto left = [&](std::size_t i) { return centres[i].x - graph.nodes[i].width / 2 - margin / 2; };
+    const auto right = [&](std::size_t i) { return centres[i].x + graph.nodes[i].width / 2 + margin / 2; };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return left(a) < left(b); });
+    for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t m = k + 1; m < n && left(order[m]) < right(order[k]); ++m)
+            if (Overlap(graph, centres, margin, order[k], order[m]))
+                return true;
+    return false;
 }
 
 std::vector<TLayoutPoint> SpreadApart(const TLayoutGraph &graph, std::vector<TLayoutPoint> centres, double margin)

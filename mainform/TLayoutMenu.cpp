@@ -76,18 +76,22 @@ bool TLayoutMenu::Arrange(TLayoutStyle style)
                       QStringLiteral("Automatisch anordnen"), TMessageIcon::Question, TMessageButtons::YesNo)
             != mrYes)
         return false;
-    const std::optional<std::vector<TLayoutPoint>> laidOut =
-        group.boxes.size() <= kLaidOutAtOnce ? LayOut(group, style) : LayOutWithProgress(group, style);
+    const double gap = form.AbstandEd->Value();
+    const std::uint32_t centre = NodeOfBox(group, place.Current());
+    const std::optional<std::vector<TLayoutPoint>> laidOut = group.boxes.size() <= kLaidOutAtOnce
+        ? LayOut(group, style, gap, centre)
+        : LayOutWithProgress(group, style, gap, centre);
     if (!laidOut)
         return false;
-    Apply(group, PlaceGroup(form.ideen, group, *laidOut, form.AbstandEd->Value()));
+    Apply(group, PlaceGroup(form.ideen, group, *laidOut, gap), centre);
     return true;
 }
 
-std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOut(const TLayoutGroup &group, TLayoutStyle style)
+std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOut(const TLayoutGroup &group, TLayoutStyle style,
+                                                             double gap, std::uint32_t centre)
 {
     const TLongWork busy(form, true);
-    auto laidOut = LayOutGraph(group.graph, style, form.AbstandEd->Value(), NodeOfBox(group, place.Current()));
+    auto laidOut = LayOutGraph(group.graph, style, gap, centre);
     if (!laidOut)
         ReportFailure();
     return laidOut;
@@ -95,13 +99,12 @@ std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOut(const TLayoutGroup 
 
 // The engine cannot tell how far it is: the bar follows the time a layout
 // of that size usually takes, and waits near its end.
-std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOutWithProgress(const TLayoutGroup &group, TLayoutStyle style)
+std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOutWithProgress(const TLayoutGroup &group, TLayoutStyle style,
+                                                                         double gap, std::uint32_t centre)
 {
     const TLongWork busy(form, true);
-    TStoppableWork job([graph = group.graph, style, gap = form.AbstandEd->Value(),
-                        root = NodeOfBox(group, place.Current())] {
-        return PackPoints(LayOutGraph(graph, style, gap, root));
-    });
+    TStoppableWork job(
+        [graph = group.graph, style, gap, centre] { return PackPoints(LayOutGraph(graph, style, gap, centre)); });
     constexpr std::uint64_t kSteps = 100;
     const double expectedMs = double(group.boxes.size()); // about a millisecond a box
     TProgress progress(&form, QStringLiteral("Diagramm wird angeordnet ..."), kSteps, [] {});
@@ -128,7 +131,7 @@ void TLayoutMenu::ReportFailure()
                TMessageIcon::Stop);
 }
 
-void TLayoutMenu::Apply(const TLayoutGroup &group, const std::vector<TLayoutPoint> &placed)
+void TLayoutMenu::Apply(const TLayoutGroup &group, const std::vector<TLayoutPoint> &placed, std::uint32_t centre)
 {
     form.CreateUndo();
     for (std::size_t k = 0; k < group.boxes.size(); ++k) {
@@ -141,14 +144,15 @@ void TLayoutMenu::Apply(const TLayoutGroup &group, const std::vector<TLayoutPoin
     }
     form.SetChanged();
     form.statusBar()->showMessage(QStringLiteral("%1 Rahmen angeordnet").arg(group.boxes.size()), kStatusNoteMs);
-    KeepInSight(group, group.boxes.size() == form.ideen.Count());
+    KeepInSight(group, group.boxes.size() == form.ideen.Count(), centre);
 }
 
 // Where part of the group has left the view, the view shows the whole group.
 // A group too large for the view even at the smallest zoom would show its
-// top-left corner, for a ring empty sheet: then the current box (the
-// radial layout's middle), or the group's first, is brought into the middle.
-void TLayoutMenu::KeepInSight(const TLayoutGroup &group, bool wholeDiagram)
+// top-left corner, for a ring empty sheet: then node `centre` (the current
+// box, the radial layout's middle, or the group's first) is brought into
+// the middle.
+void TLayoutMenu::KeepInSight(const TLayoutGroup &group, bool wholeDiagram, std::uint32_t centre)
 {
     const auto area = [&](const TIdee &box) {
         return TMainForm::BoxPixels(box, form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi);
@@ -160,7 +164,7 @@ void TLayoutMenu::KeepInSight(const TLayoutGroup &group, bool wholeDiagram)
         return;
     }
     form.findChild<TViewMenu *>()->FitView(!wholeDiagram);
-    const TIdee &middle = BoxOf(form, group.boxes[NodeOfBox(group, place.Current())]);
+    const TIdee &middle = BoxOf(form, group.boxes[centre]);
     if (!view.intersects(area(middle))) {
         CentreOnBox(form, middle);
         form.PaintBox1Paint();

@@ -36,11 +36,14 @@ public:
     bool Arrange(TLayoutStyle style);
 
 private:
-    std::optional<std::vector<TLayoutPoint>> LayOut(const TLayoutGroup &group, TLayoutStyle style);
-    std::optional<std::vector<TLayoutPoint>> LayOutWithProgress(const TLayoutGroup &group, TLayoutStyle style);
+    // `centre`: the group's node that is the current box (or its first).
+    std::optional<std::vector<TLayoutPoint>> LayOut(const TLayoutGroup &group, TLayoutStyle style, double gap,
+                                                    std::uint32_t centre);
+    std::optional<std::vector<TLayoutPoint>> LayOutWithProgress(const TLayoutGroup &group, TLayoutStyle style,
+                                                                double gap, std::uint32_t centre);
     void ReportFailure();
-    void Apply(const TLayoutGroup &group, const std::vector<TLayoutPoint> &placed);
-    void KeepInSight(const TLayoutGroup &group, bool wholeDiagram);
+    void Apply(const TLayoutGroup &group, const std::vector<TLayoutPoint> &placed, std::uint32_t centre);
+    void KeepInSight(const TLayoutGroup &group, bool wholeDiagram, std::uint32_t centre);
 
     TMainForm &form;
     TKeyboardPlace &place;
