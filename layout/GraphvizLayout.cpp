@@ -3,6 +3,7 @@
 
 #include "TGraphLayout.h"
 #include "TLayoutSpread.h"
+#include "TSkippedRanks.h"
 
 #include <graphviz/gvc.h>
 
@@ -44,6 +45,14 @@ constexpr double kLeastBetweenRanks = 12; // mm
 // fdp weighs every pair of nodes; beyond this many sfdp's multilevel
 // method is quicker and as good, and the layouts take their quicker options.
 constexpr std::size_t kLargestForFdp = 200;
+// A hierarchy's boxes are balanced sideways in rounds, each walking the
+// engine's tree of boxes and helper points. Where connections skip many
+// ranks (a tangled graph) every round is long and nearly all are taken: a
+// random graph of 10,000 boxes took three minutes. There the rounds are
+// bounded by this much work (rounds times points); trees and graphs of
+// short connections keep the engine's own bound.
+constexpr double kBalancingWork = 8e6;
+constexpr double kMostRoundsPerBox = 2, kFewestRoundsPerBox = 0.02;
 
 // The layouts are linked in, so no plugin configuration is read from disk.
 const lt_symlist_t kBuiltIns[] = {
@@ -132,7 +141,20 @@ struct TContextDeleter
     void operator()(GVC_t *context) const { gvFreeContext(context); }
 };
 
-void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, const std::string &rootName, bool large)
+// The engine's bound on balancing rounds, per box.
+double BalancingRoundsPerBox(const TLayoutGraph &graph, TLayoutStyle style)
+{
+    if (style != TLayoutStyle::TopDown && style != TLayoutStyle::LeftRight)
+        return kMostRoundsPerBox;
+    const double boxes = double(graph.nodes.size());
+    const double helpers = double(SkippedRanks(graph));
+    if (helpers <= boxes)
+        return kMostRoundsPerBox;
+    return std::clamp(kBalancingWork / (boxes + helpers) / boxes, kFewestRoundsPerBox, kMostRoundsPerBox);
+}
+
+void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, const std::string &rootName, bool large,
+                        double balancingRounds)
 {
     // Connectors are drawn straight between the boxes' borders; the engine
     // need not route any. Between ranks a connector needs room to be seen
@@ -154,7 +176,7 @@ void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, const s
         // Fewer rounds of untangling and of balancing ranks: a random graph
         // of 1,000 boxes took 0.6 s instead of 0.2 s, of 10,000 minutes.
         Set(graph, "mclimit", "0.1");
-        Set(graph, "nslimit", "2");
+        Set(graph, "nslimit", Number(balancingRounds));
         Set(graph, "nslimit1", "2");
     }
     Set(graph, "sep", std::string("+").append(Number(gap / 2 / kMmPerInch * kPointsPerInch)));
@@ -180,7 +202,8 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
         return std::nullopt;
     const auto name = [](std::size_t i) { return std::string("n").append(std::to_string(i)); };
     const auto centre = std::min<std::uint32_t>(root, std::uint32_t(count - 1));
-    SetGraphAttributes(g.get(), style, gap, name(centre), count > kLargestForFdp);
+    const bool large = count > kLargestForFdp;
+    SetGraphAttributes(g.get(), style, gap, name(centre), large, large ? BalancingRoundsPerBox(graph, style) : 0);
     std::vector<Agnode_t *> nodes(count);
     for (std::size_t i = 0; i < count; ++i) {
         nodes[i] = agnode(g.get(), const_cast<char *>(name(i).c_str()), 1);

@@ -27,10 +27,10 @@ namespace {
 // in the window's own thread, under the busy pointer.
 constexpr std::size_t kLaidOutAtOnce = 1000;
 // Beyond this many the engines may take minutes (a hierarchy of 10,000
-// boxes takes 4 s as a tree, 3 minutes as a tangle): the user is asked
-// first.
+// boxes takes 4 s as a tree, 10 s as a tangle, and grows faster than the
+// boxes): the user is asked first.
 constexpr std::size_t kAskBeyond = 20000;
-constexpr std::size_t kAskBeyondForRanks = 5000;
+constexpr std::size_t kAskBeyondForRanks = 10000;
 
 const TIdee &BoxOf(const TMainForm &form, std::uint32_t i)
 {

@@ -4,6 +4,7 @@
 #include "TGraphLayout.h"
 #include "TLayoutMenu.h"
 #include "TLayoutSpread.h"
+#include "TSkippedRanks.h"
 #include "TPaintBox.h"
 #include "TProgress.h"
 #include "TRxSpinEdit.h"
@@ -196,6 +197,39 @@ private Q_SLOTS:
         QVERIFY(!AnyOverlap(graph, SpreadApart(graph, heap, 3), 3));
     }
 
+    // The estimate that bounds a tangled hierarchy's balancing: ranks by
+    // the longest path, a cycle's closing connection turned round.
+    void skippedRanksOfSmallGraphs_data()
+    {
+        QTest::addColumn<TLayoutGraph>("graph");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("no boxes") << Graph(0, {}) << 0;
+        QTest::newRow("chain") << Graph(4, {{0, 1}, {1, 2}, {2, 3}}) << 0;
+        QTest::newRow("tree") << Graph(7, {{0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}}) << 0;
+        QTest::newRow("short cut over two") << Graph(3, {{0, 1}, {1, 2}, {0, 2}}) << 1;
+        QTest::newRow("short cut over four") << Graph(5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4}}) << 3;
+        QTest::newRow("cycle of three") << Graph(3, {{0, 1}, {1, 2}, {2, 0}}) << 1;
+        QTest::newRow("plain lines rank as arrows") << Graph(3, {{0, 1}, {1, 2}, {0, 2}}, false) << 1;
+        QTest::newRow("loops and missing boxes") << Graph(2, {{0, 0}, {0, 5}, {7, 1}, {0, 1}}) << 0;
+    }
+
+    void skippedRanksOfSmallGraphs()
+    {
+        QFETCH(TLayoutGraph, graph);
+        QFETCH(int, skipped);
+        QCOMPARE(SkippedRanks(graph), std::size_t(skipped));
+    }
+
+    // A chain longer than any call stack is ranked without recursion.
+    void skippedRanksOfALongChain()
+    {
+        TLayoutGraph chain = Graph(200000, {});
+        for (std::uint32_t i = 1; i < chain.nodes.size(); ++i)
+            chain.edges.push_back({i - 1, i, true});
+        chain.edges.push_back({0, std::uint32_t(chain.nodes.size() - 1), true});
+        QCOMPARE(SkippedRanks(chain), chain.nodes.size() - 2);
+    }
+
     // The entries stand after the menu's own, in this order.
     void entriesFollowTheSelectionCommands()
     {
@@ -317,14 +351,14 @@ private Q_SLOTS:
     // changes nothing.
     void askedBeforeAVeryLongLayout()
     {
-        for (int i = 0; i < 5001; ++i)
+        for (int i = 0; i < 10001; ++i)
             AddBox(*form, u"Idee", (i % 100) * 2.0, (i / 100) * 2.0);
         form->PaintBox1Paint();
         const std::string before = DocumentBytes(*form);
         TDialogScript::Push(mrNo);
         QVERIFY(!Menu().Arrange(TLayoutStyle::TopDown));
         QCOMPARE(TDialogScript::Log().back().text,
-                 QStringLiteral("5001 Rahmen anzuordnen kann viele Minuten dauern. Trotzdem anordnen?"));
+                 QStringLiteral("10001 Rahmen anzuordnen kann viele Minuten dauern. Trotzdem anordnen?"));
         QCOMPARE(DocumentBytes(*form), before);
     }
 
