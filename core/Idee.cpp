@@ -3,7 +3,9 @@
 #include "norvane.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -13,12 +15,72 @@ std::uint64_t NewRevision()
     return ++last;
 }
 
+// A text or font is never changed once made, so every copy of a box (the
+// document's, the history's, the clipboard's) shares it. Each carries a
+// count of its holders in front of it; the last to let go frees it.
+struct alignas(std::max_align_t) THolders
+{
+    std::atomic<std::uint32_t> count{1};
+};
+
+THolders &HoldersOf(const void *shared)
+{
+    return *std::launder(reinterpret_cast<THolders *>(const_cast<char *>(static_cast<const char *>(shared)) - sizeof(THolders)));
+}
+
+void *NewShared(std::size_t bytes)
+{
+    char *block = static_cast<char *>(::operator new(sizeof(THolders) + bytes));
+    new (block) THolders;
+    return block + sizeof(THolders);
+}
+
+// True when `shared` has no holder left and its block is to be freed.
+bool LetGo(const void *shared)
+{
+    return HoldersOf(shared).count.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
+void FreeShared(const void *shared)
+{
+    THolders &holders = HoldersOf(shared);
+    holders.~THolders();
+    ::operator delete(&holders);
+}
+
+template <class T>
+const T *Share(const T *shared)
+{
+    HoldersOf(shared).count.fetch_add(1, std::memory_order_relaxed);
+    return shared;
+}
+
 const char16_t *NewText(std::u16string_view text)
 {
-    auto *buffer = new char16_t[text.size() + 1]();
+    auto *buffer = static_cast<char16_t *>(NewShared((text.size() + 1) * sizeof(char16_t)));
     if (!text.empty())
         std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
+    buffer[text.size()] = 0;
     return buffer;
+}
+
+const TFont *NewFont(const TFont &font)
+{
+    return new (NewShared(sizeof(TFont))) TFont(font);
+}
+
+void ReleaseText(const char16_t *text)
+{
+    if (text && LetGo(text))
+        FreeShared(text);
+}
+
+void ReleaseFont(const TFont *font)
+{
+    if (font && LetGo(font)) {
+        font->~TFont();
+        FreeShared(font);
+    }
 }
 
 } // namespace
@@ -26,15 +88,15 @@ const char16_t *NewText(std::u16string_view text)
 void AssignIdeeText(TIdee &idee, std::u16string_view text)
 {
     const char16_t *buffer = NewText(text);
-    delete[] idee.text;
+    ReleaseText(idee.text);
     idee.text = buffer;
     idee.revision = NewRevision();
 }
 
 void AssignIdeeFont(TIdee &idee, const TFont &font)
 {
-    const TFont *copy = new TFont(font);
-    delete idee.font;
+    const TFont *copy = NewFont(font);
+    ReleaseFont(idee.font);
     idee.font = copy;
     idee.revision = NewRevision();
 }
@@ -46,20 +108,15 @@ std::u16string_view IdeeText(const TIdee &idee)
 
 void CopyIdee(TIdee &target, const TIdee &source)
 {
-    CopyIdee(target, source, IdeeText(source), source.font ? *source.font : TFont());
-}
-
-void CopyIdee(TIdee &target, const TIdee &source, std::u16string_view text, const TFont &font)
-{
     std::memcpy(&target, &source, sizeof(TIdee));
-    target.text = NewText(text);
-    target.font = new TFont(font);
+    target.text = source.text ? Share(source.text) : NewText(u"");
+    target.font = source.font ? Share(source.font) : NewFont(TFont());
 }
 
 void ReleaseIdee(TIdee &idee)
 {
-    delete[] idee.text;
-    delete idee.font;
+    ReleaseText(idee.text);
+    ReleaseFont(idee.font);
     idee.text = nullptr;
     idee.font = nullptr;
 }

@@ -10,20 +10,22 @@
 class TDynaArray;
 
 // One idea box. Plain data: the record array moves it byte-wise, so the text
-// buffer and the font are raw owned pointers, handled only by the helpers
-// below. Neither is ever changed in place: the helpers replace them and give
-// the box a new `revision`, so equal revisions mean equal text and font,
-// which lets the history and the paint tell an unchanged box at a glance.
+// buffer and the font are raw pointers, handled only by the helpers below.
+// Neither is ever changed in place: the helpers replace them and give the box
+// a new `revision`, so equal revisions mean equal text and font, which lets
+// the history and the paint tell an unchanged box at a glance. Being
+// unchanging, they are shared between copies of a box (the document's, the
+// history's, the clipboard's) and counted: copying a box copies neither.
 struct TIdee
 {
     double x;      // mm, left edge
     double y;      // mm, top edge (y points down)
     double width;  // mm, as last drawn
     double height; // mm, as last drawn
-    const char16_t *text; // owned, zero-terminated, never null once the box exists
+    const char16_t *text; // shared, zero-terminated, never null once the box exists
     TColor linecolor;
     TColor fillcolor;
-    const TFont *font; // owned, never null once the box exists
+    const TFont *font; // shared, never null once the box exists
     std::uint8_t selected;
     std::uint64_t revision; // of text and font: new with each new text or font
 };
@@ -58,18 +60,17 @@ void AssignIdeeFont(TIdee &idee, const TFont &font);
 // The text up to its first zero code unit.
 std::u16string_view IdeeText(const TIdee &idee);
 
-// The one pair that owns a box's text buffer and font object.
-// CopyIdee turns `target` (a byte copy or a zeroed record) into a deep copy of
-// `source`: own text buffer, own font object. ReleaseIdee frees both.
+// The one pair that holds a box's text buffer and font object.
+// CopyIdee turns `target` (a byte copy or a zeroed record) into a copy of
+// `source` that holds the same text and font (a box without them gets an
+// empty text and the plain font). ReleaseIdee lets go of both; the last
+// holder frees them. Any thread may hold and let go.
 void CopyIdee(TIdee &target, const TIdee &source);
-// The same for a record whose text and font are kept elsewhere (the
-// history); `source`'s revision must be the one that text and font had.
-void CopyIdee(TIdee &target, const TIdee &source, std::u16string_view text, const TFont &font);
 void ReleaseIdee(TIdee &idee);
-// Gives a fresh (zeroed) box an empty text and a copy of `font`.
+// Gives a fresh (zeroed) box an empty text and a font equal to `font`.
 void InitIdee(TIdee &idee, const TFont &font);
 
-// Appends deep copies of every box of `source` to `target`.
+// Appends copies of every box of `source` to `target`.
 // False when the record array could not grow; what was appended stays.
 bool AppendIdeeCopies(TDynaArray &target, TDynaArray &source);
 // Appends plain copies of every connection of `source` to `target`.

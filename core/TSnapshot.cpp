@@ -42,24 +42,6 @@ bool TSnapshot::SameBox(const TIdee &box, const TIdee &stored)
         && box.fillcolor == stored.fillcolor && box.selected == stored.selected && box.revision == stored.revision;
 }
 
-namespace {
-
-const TFont kNoFont;
-
-} // namespace
-
-TSnapshot::TStoredBox TSnapshot::Store(const TIdee &box, const TStoredBox *before)
-{
-    TStoredBox stored{box, nullptr};
-    stored.record.text = nullptr;
-    stored.record.font = nullptr;
-    if (before && before->record.revision == box.revision)
-        stored.content = before->content;
-    else
-        stored.content = pool.Add(IdeeText(box), box.font ? *box.font : kNoFont);
-    return stored;
-}
-
 const TSnapshot::TSync TSnapshot::kNoSync{};
 
 auto TSnapshot::TSync::Unchanged(const TDynaArray &records, std::uint32_t knownSame) const
@@ -87,7 +69,7 @@ TSnapshot::TSnapshot(TDynaArray &ideen, TDynaArray &links, const TSnapshot *neig
           ideen.Count(), neighbour ? &neighbour->boxes : nullptr,
           (neighbour ? neighbour->boxesSync : kNoSync).Unchanged(ideen, knownSame),
           [&](std::uint32_t i, const TStoredBox &stored) { return SameBox(BoxAt(ideen, i), stored.record); },
-          [&](std::uint32_t i, const TStoredBox *before) { return Store(BoxAt(ideen, i), before); })
+          [&](std::uint32_t i, const TStoredBox *) { return TStoredBox(BoxAt(ideen, i)); })
     , links(
           links.Count(), neighbour ? &neighbour->links : nullptr,
           (neighbour ? neighbour->linksSync : kNoSync).Unchanged(links, knownSameLinks),
@@ -96,7 +78,6 @@ TSnapshot::TSnapshot(TDynaArray &ideen, TDynaArray &links, const TSnapshot *neig
 {
     boxesSync.Take(ideen);
     linksSync.Take(links);
-    pool = {};
 #ifdef ORDANIX_CHECK_CHANGE_MARKS
     if (!HoldsDocument(ideen, links)) {
         std::fprintf(stderr, "A change of a box or connection was not marked: the snapshot missed it.\n");
@@ -112,16 +93,10 @@ bool TSnapshot::HoldsDocument(const TDynaArray &ideen, const TDynaArray &links) 
         return false;
     boxes.ForEach([&](std::uint32_t i, const TStoredBox &stored) {
         same = same && SameBox(BoxAt(ideen, i), stored.record)
-            && IdeeText(BoxAt(ideen, i)) == stored.content->text;
+            && IdeeText(BoxAt(ideen, i)) == IdeeText(stored.record);
     });
     this->links.ForEach([&](std::uint32_t i, const TLink &stored) { same = same && SameLink(links, i, stored); });
     return same;
-}
-
-// A fresh (zeroed) or released record becomes an own copy of the stored box.
-void TSnapshot::Restore(TIdee &box, const TStoredBox &stored)
-{
-    CopyIdee(box, stored.record, stored.content->text, *stored.content->font);
 }
 
 namespace {
@@ -157,12 +132,11 @@ private:
 };
 
 // Box `i` differs from its stored record: in what.
-void NoteDifferences(TChangeNotes &notes, std::uint32_t i, const TIdee &box, const TIdee &stored,
-                     std::u16string_view storedText)
+void NoteDifferences(TChangeNotes &notes, std::uint32_t i, const TIdee &box, const TIdee &stored)
 {
     using TKind = TSnapshot::TChange::TKind;
     if (box.revision != stored.revision)
-        notes.Note(IdeeText(box) == storedText ? TKind::Font : TKind::Text, i, &box);
+        notes.Note(IdeeText(box) == IdeeText(stored) ? TKind::Font : TKind::Text, i, &box);
     if (std::memcmp(&box.x, &stored.x, 2 * sizeof(double)) != 0)
         notes.Note(TKind::Position, i, &box);
     if (box.linecolor != stored.linecolor || box.fillcolor != stored.fillcolor)
@@ -210,17 +184,17 @@ bool TSnapshot::RestoreOver(TDynaArray &ideen, TDynaArray &links, TChange *chang
             auto *copy = grown ? static_cast<TIdee *>(ideen.Add()) : nullptr;
             grown = copy != nullptr;
             if (copy)
-                Restore(*copy, stored);
+                CopyIdee(*copy, stored.record);
             return;
         }
         if (SameBox(BoxAt(ideen, i), stored.record))
             return;
         TIdee &box = *static_cast<TIdee *>(ideen.At(i));
         if (change)
-            NoteDifferences(notes, i, box, stored.record, stored.content->text);
+            NoteDifferences(notes, i, box, stored.record);
         if (box.revision != stored.record.revision) {
             ReleaseIdee(box);
-            Restore(box, stored);
+            CopyIdee(box, stored.record);
             return;
         }
         const char16_t *const text = box.text;

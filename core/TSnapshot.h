@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Idee.h"
-#include "TContentPool.h"
 #include "TRecordTree.h"
 
 #include <cstdint>
@@ -15,14 +14,13 @@ class TDynaArray;
 // made after, so that it holds only the leaves that changed and the paths
 // to them:
 //
-//   snapshot = boxes [tree of (record, shared text and font)],
+//   snapshot = boxes [tree of box records],
 //              links [tree of connection records];
-//   a box's text and font are shared with the neighbour's box at the same
-//   index while its revision is the same.
+//   a box record holds its text and font as the document's boxes do
+//   (CopyIdee), sharing them with the document and the other snapshots.
 //
 // Nothing in a snapshot changes after it is made, so sharing is safe; the
-// last snapshot that holds a piece frees it. The document never sees these
-// pieces: restoring gives every box its own text buffer and font object.
+// last snapshot that holds a piece frees it.
 class TSnapshot
 {
 public:
@@ -50,7 +48,7 @@ public:
     };
 
     // Makes the document's arrays equal to the snapshot, replacing only the
-    // boxes and connections that differ (empty arrays get own copies of all):
+    // boxes and connections that differ (empty arrays get copies of all):
     // a box whose revision is still the stored one keeps its text buffer and
     // font object. False when an array could not grow (the record array has
     // reported it); what was restored stays. `change`, where given, learns
@@ -70,15 +68,25 @@ public:
     std::uint32_t LinkCount() const { return links.Count(); }
 
 private:
-    struct TStoredBox
+    // A box as kept: a copy holding the text and font.
+    class TStoredBox
     {
-        TIdee record; // text and font left null
-        std::shared_ptr<const TContentPool::TContent> content;
+    public:
+        explicit TStoredBox(const TIdee &box) { CopyIdee(record, box); }
+        TStoredBox(const TStoredBox &other) { CopyIdee(record, other.record); }
+        TStoredBox(TStoredBox &&other) noexcept
+            : record(other.record)
+        {
+            other.record.text = nullptr;
+            other.record.font = nullptr;
+        }
+        TStoredBox &operator=(const TStoredBox &) = delete;
+        ~TStoredBox() { ReleaseIdee(record); }
+
+        TIdee record;
     };
 
     static bool SameBox(const TIdee &box, const TIdee &stored);
-    TStoredBox Store(const TIdee &box, const TStoredBox *before);
-    static void Restore(TIdee &box, const TStoredBox &stored);
 
     // Taken when the document last equalled this snapshot (built or
     // restored): the array, and the generation the history took the records
@@ -99,7 +107,6 @@ private:
     };
     static const TSync kNoSync; // for a snapshot that is not there
 
-    TContentPool pool; // while the snapshot is built
     TRecordTree<TStoredBox> boxes;
     TRecordTree<TLink> links;
     mutable TSync boxesSync;

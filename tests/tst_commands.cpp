@@ -135,8 +135,10 @@ private Q_SLOTS:
         QCOMPARE(form->ideen.Count(), 3u);
         QCOMPARE(Box(*form, 1).x, Box(*form, 2).x);
         QCOMPARE(Box(*form, 2).y, 25.0);
-        QVERIFY(Box(*form, 1).text != Box(*form, 2).text);
         QCOMPARE(Selection(*form), QStringLiteral("001"));
+        // The pasted boxes share the text; a new text for one is its own.
+        AssignIdeeText(*static_cast<TIdee *>(form->ideen.At(2)), u"b");
+        QVERIFY(IdeeText(Box(*form, 1)) == u"a");
     }
 
     void emptyClipboard()

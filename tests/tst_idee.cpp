@@ -1,5 +1,4 @@
 #include "Idee.h"
-#include "TContentPool.h"
 #include "norvane.h"
 
 #include <QTest>
@@ -36,7 +35,8 @@ private Q_SLOTS:
         ReleaseIdee(idee);
     }
 
-    void copyIdeeOwnsItsTextAndFont()
+    // Copies share the text and font; each copy may change or go on its own.
+    void copyIdeeSharesItsTextAndFont()
     {
         TIdee source{};
         source.x = 12.5;
@@ -50,8 +50,8 @@ private Q_SLOTS:
 
         TIdee copy;
         CopyIdee(copy, source);
-        QVERIFY(copy.text != source.text);
-        QVERIFY(copy.font != source.font);
+        QCOMPARE(copy.text, source.text);
+        QCOMPARE(copy.font, source.font);
         QCOMPARE(copy.x, 12.5);
         QCOMPARE(copy.linecolor, 0x123456);
         QCOMPARE(copy.selected, std::uint8_t(1));
@@ -71,7 +71,36 @@ private Q_SLOTS:
         QCOMPARE(source.font, nullptr);
     }
 
-    void appendIdeeCopiesIsDeep()
+    // The last holder frees; those left keep reading what they hold
+    // (the sanitizers' build sees any early free).
+    void sharedContentLivesWhileHeld()
+    {
+        TIdee source{};
+        InitIdee(source, DefaultIdeeFont(96));
+        AssignIdeeText(source, u"Größe 5 €");
+        TIdee copies[3];
+        for (TIdee &copy : copies)
+            CopyIdee(copy, source);
+        ReleaseIdee(source);
+        ReleaseIdee(copies[1]);
+        QVERIFY(IdeeText(copies[0]) == u"Größe 5 €");
+        QVERIFY(copies[2].font->Name == u"Tahoma");
+        ReleaseIdee(copies[0]);
+        QVERIFY(IdeeText(copies[2]) == u"Größe 5 €");
+        ReleaseIdee(copies[2]);
+
+        // A record without text or font gets its own empty ones.
+        TIdee bare{};
+        TIdee fromBare;
+        CopyIdee(fromBare, bare);
+        QVERIFY(IdeeText(fromBare).empty());
+        QVERIFY(fromBare.font != nullptr);
+        ReleaseIdee(fromBare);
+        ReleaseIdee(bare);
+    }
+
+    // The copies outlive the source's boxes.
+    void appendIdeeCopiesOutliveTheSource()
     {
         TIdee *aidee = nullptr;
         TDynaArray source(sizeof(TIdee), &aidee);
@@ -86,10 +115,10 @@ private Q_SLOTS:
         for (std::uint32_t i = 0; i < 2; ++i) {
             const auto *a = static_cast<TIdee *>(source.At(i));
             const auto *b = static_cast<TIdee *>(target.At(i));
-            QVERIFY(a->text != b->text && a->font != b->font);
             QVERIFY(IdeeText(*a) == IdeeText(*b));
         }
         ReleaseAllIdeen(source);
+        QVERIFY(IdeeText(*static_cast<TIdee *>(target.At(1))) == u"zwei");
         ReleaseAllIdeen(target);
         QCOMPARE(target.Count(), 0u);
     }
@@ -140,53 +169,6 @@ private Q_SLOTS:
         QVERIFY(font.Height() != 0 || font.Size() != 0);
     }
 
-    // The history's texts and fonts outlive the pool that copied them, each
-    // as it was given, across many blocks: texts empty, short, longer than
-    // a block's letters, and runs of boxes with one font or alternating ones.
-    void contentPoolKeepsWhatItWasGiven_data()
-    {
-        QTest::addColumn<int>("count");
-        QTest::addColumn<int>("length"); // -1: each text as long as its index
-        QTest::addColumn<int>("fontRun"); // boxes in a row with one font
-        QTest::newRow("one") << 1 << 5 << 1;
-        QTest::newRow("empty texts") << 300 << 0 << 1000;
-        QTest::newRow("many blocks, one font") << 20000 << 11 << 20000;
-        QTest::newRow("fonts alternating") << 5000 << 7 << 1;
-        QTest::newRow("fonts in runs") << 5000 << 3 << 17;
-        QTest::newRow("growing texts") << 600 << -1 << 50;
-        QTest::newRow("a text longer than a block") << 3 << 100000 << 1;
-    }
-
-    void contentPoolKeepsWhatItWasGiven()
-    {
-        QFETCH(int, count);
-        QFETCH(int, length);
-        QFETCH(int, fontRun);
-        const auto textOf = [&](int i) {
-            std::u16string text(std::size_t(length < 0 ? i : length), u'a');
-            for (std::size_t k = 0; k < text.size(); ++k)
-                text[k] = char16_t(u'a' + (i + int(k)) % 26);
-            if (!text.empty())
-                text.back() = u'\u20AC';
-            return text;
-        };
-        const auto fontOf = [&](int i) {
-            TFont font;
-            font.SetSize(8 + (i / fontRun) % 5);
-            font.Name = (i / fontRun) % 2 ? u"Arial" : u"Tahoma";
-            return font;
-        };
-        std::vector<std::shared_ptr<const TContentPool::TContent>> kept;
-        {
-            TContentPool pool;
-            for (int i = 0; i < count; ++i)
-                kept.push_back(pool.Add(textOf(i), fontOf(i)));
-        }
-        for (int i = 0; i < count; ++i) {
-            QVERIFY2(kept[std::size_t(i)]->text == textOf(i), qPrintable(QString::number(i)));
-            QVERIFY2(*kept[std::size_t(i)]->font == fontOf(i), qPrintable(QString::number(i)));
-        }
-    }
 };
 
 QTEST_APPLESS_MAIN(TstIdee)

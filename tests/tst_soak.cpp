@@ -17,7 +17,6 @@
 #include <QWheelEvent>
 
 #include <random>
-#include <set>
 
 namespace {
 
@@ -245,11 +244,9 @@ class TstSoak : public QObject
     void CheckInvariants()
     {
         const std::uint32_t boxes = form->ideen.Count();
-        std::set<const void *> owned;
         for (std::uint32_t i = 0; i < boxes; ++i) {
             const TIdee &b = Box(*form, i);
             QVERIFY2(b.text && b.font, qPrintable(Where()));
-            QVERIFY2(owned.insert(b.text).second && owned.insert(b.font).second, qPrintable(Where()));
         }
         for (std::uint32_t i = 0; i < form->links.Count(); ++i) {
             const auto &l = *static_cast<const TLink *>(form->links.At(i));
