@@ -1,0 +1,199 @@
+#include "TExchangeFormat.h"
+
+#include "TDotText.h"
+#include "TDrawio.h"
+#include "TFreeplane.h"
+#include "TGraphml.h"
+#include "TMermaid.h"
+#include "TOpml.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#ifdef ORDANIX_DOT_READER
+#include "TDotRead.h"
+#endif
+
+const std::vector<TFormatInfo> &ExchangeFormats()
+{
+    static const std::vector<TFormatInfo> formats{
+        {TExchangeFormat::Freeplane, QStringLiteral("Freeplane/FreeMind-Mindmaps"), QStringLiteral("mm"), {}, false},
+        {TExchangeFormat::Opml, QStringLiteral("OPML-Gliederungen"), QStringLiteral("opml"), {}, false},
+        {TExchangeFormat::Drawio, QStringLiteral("draw.io-Diagramme"), QStringLiteral("drawio"), {QStringLiteral("dio")},
+         true},
+        {TExchangeFormat::Graphml, QStringLiteral("GraphML-Graphen (yEd)"), QStringLiteral("graphml"), {}, true},
+        {TExchangeFormat::Dot, QStringLiteral("Graphviz-DOT-Graphen"), QStringLiteral("dot"), {QStringLiteral("gv")}, true},
+        {TExchangeFormat::Mermaid, QStringLiteral("Mermaid-Flussdiagramme"), QStringLiteral("mmd"),
+         {QStringLiteral("mermaid")}, false},
+    };
+    return formats;
+}
+
+const TFormatInfo &InfoOf(TExchangeFormat format)
+{
+    for (const TFormatInfo &info : ExchangeFormats())
+        if (info.format == format)
+            return info;
+    return ExchangeFormats().front();
+}
+
+std::optional<TExchangeFormat> FormatOfName(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const TFormatInfo &info : ExchangeFormats())
+        if (suffix == info.extension || info.others.contains(suffix))
+            return info.format;
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<TExchangeFormat> FormatOfXmlRoot(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes.left(64 * 1024));
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView root = reader.name();
+            if (root == u"map")
+                return TExchangeFormat::Freeplane;
+            if (root == u"opml")
+                return TExchangeFormat::Opml;
+            if (root == u"mxfile" || root == u"mxGraphModel")
+                return TExchangeFormat::Drawio;
+            if (root == u"graphml")
+                return TExchangeFormat::Graphml;
+            return std::nullopt;
+        }
+        if (token == QXmlStreamReader::Invalid)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TExchangeFormat> FormatOfContent(const QByteArray &bytes)
+{
+    QString head = QString::fromUtf8(bytes.left(4096));
+    if (head.startsWith(QChar(0xFEFF)))
+        head.remove(0, 1);
+    head = head.trimmed();
+    if (head.startsWith(QLatin1Char('<')))
+        return FormatOfXmlRoot(bytes);
+    // Mermaid's comments and DOT's go first.
+    static const QRegularExpression comments(QStringLiteral("^(\\s*(%%[^\\n]*|//[^\\n]*|#[^\\n]*|/\\*.*?\\*/))*\\s*"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    head.remove(comments);
+    static const QRegularExpression dot(QStringLiteral("^(strict\\s+)?(di)?graph\\b[^\\n{]*\\{"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (dot.match(head).hasMatch())
+        return TExchangeFormat::Dot;
+    static const QRegularExpression mermaid(QStringLiteral("^(flowchart|graph)\\b"));
+    if (mermaid.match(head).hasMatch())
+        return TExchangeFormat::Mermaid;
+    return std::nullopt;
+}
+
+namespace {
+
+QString FilterOf(const TFormatInfo &info)
+{
+    QStringList patterns{QStringLiteral("*.") + info.extension};
+    for (const QString &other : info.others)
+        patterns << QStringLiteral("*.") + other;
+    return QStringLiteral("%1 (%2)").arg(info.name, patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+QString ImportFilter()
+{
+    QStringList all, each;
+    for (const TFormatInfo &info : ExchangeFormats()) {
+        if (!CanRead(info.format))
+            continue;
+        each << FilterOf(info);
+        all << QStringLiteral("*.") + info.extension;
+        for (const QString &other : info.others)
+            all << QStringLiteral("*.") + other;
+    }
+    return QStringLiteral("Diagramme (%1);;").arg(all.join(QLatin1Char(' '))) + each.join(QStringLiteral(";;"));
+}
+
+QString ExportFilter()
+{
+    QStringList each;
+    for (const TFormatInfo &info : ExchangeFormats())
+        each << FilterOf(info);
+    return each.join(QStringLiteral(";;"));
+}
+
+std::optional<TExchangeFormat> FormatOfFilter(const QString &filter)
+{
+    for (const TFormatInfo &info : ExchangeFormats())
+        if (filter == FilterOf(info))
+            return info.format;
+    return std::nullopt;
+}
+
+bool CanRead([[maybe_unused]] TExchangeFormat format)
+{
+#ifdef ORDANIX_DOT_READER
+    return true;
+#else
+    return format != TExchangeFormat::Dot;
+#endif
+}
+
+TDiagramRead ReadDiagram(TExchangeFormat format, const QByteArray &bytes)
+{
+    switch (format) {
+    case TExchangeFormat::Freeplane:
+        return ReadFreeplane(bytes);
+    case TExchangeFormat::Opml:
+        return ReadOpml(bytes);
+    case TExchangeFormat::Drawio:
+        return ReadDrawio(bytes);
+    case TExchangeFormat::Graphml:
+        return ReadGraphml(bytes);
+    case TExchangeFormat::Mermaid:
+        return ReadMermaid(bytes);
+    case TExchangeFormat::Dot:
+        break;
+    }
+#ifdef ORDANIX_DOT_READER
+    return ReadDot(bytes);
+#else
+    TDiagramRead refused;
+    refused.error = QStringLiteral("Dieses Programm liest keine DOT-Dateien (es ist ohne Graphviz gebaut).");
+    return refused;
+#endif
+}
+
+TDiagramWritten WriteDiagram(TExchangeFormat format, const TDiagram &diagram, const QString &title)
+{
+    TDiagramWritten written;
+    switch (format) {
+    case TExchangeFormat::Freeplane:
+        written.bytes = WriteFreeplane(diagram, title);
+        break;
+    case TExchangeFormat::Opml:
+        written.bytes = WriteOpml(diagram, title, written.leftOutLinks);
+        break;
+    case TExchangeFormat::Drawio:
+        written.bytes = WriteDrawio(diagram);
+        break;
+    case TExchangeFormat::Graphml:
+        written.bytes = WriteGraphml(diagram);
+        break;
+    case TExchangeFormat::Dot:
+        written.bytes = WriteDot(diagram, title);
+        break;
+    case TExchangeFormat::Mermaid:
+        written.bytes = WriteMermaid(diagram);
+        break;
+    }
+    return written;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Small conversions every format needs.
+
+// A label as one box line: each line break (CR LF, CR, LF, the Unicode line
+// and paragraph separators) becomes a space, counted in `joined`.
+std::u16string OneLine(const QString &label, int &joined);
+
+// The text with what XML 1.0 cannot hold (control characters but tab, line
+// feed and carriage return; unpaired surrogates; U+FFFE, U+FFFF) replaced
+// by U+FFFD, so that every writer's output is well-formed.
+QString XmlSafe(std::u16string_view text);
+
+// "#rrggbb" (or "#rgb", "rrggbb" without the mark); nothing where it is none.
+std::optional<std::uint32_t> ParseHexColour(QString text);
+// "#rrggbb" for 0xRRGGBB.
+QString HexColour(std::uint32_t rgb);
+
+// A number in the C locale, shortest form; 0 for one that is not finite.
+QString Number(double value);

@@ -1,0 +1,255 @@
+#include "TFreeplane.h"
+
+#include "TDiagramTree.h"
+#include "TExchangeText.h"
+#include "TXmlWalk.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kHeads = QStringLiteral("ORDANIX_HEADS");
+const QString kGroup = QStringLiteral("ORDANIX_GROUP");
+
+QString NodeId(std::uint32_t box)
+{
+    return QStringLiteral("ID_%1").arg(box + 1);
+}
+
+void WriteNodeStart(QXmlStreamWriter &xml, const TDiagram &diagram, const TDiagramTree &tree, std::uint32_t box)
+{
+    const TDiagramBox &b = diagram.boxes[box];
+    xml.writeStartElement(QStringLiteral("node"));
+    xml.writeAttribute(QStringLiteral("TEXT"), XmlSafe(b.text));
+    xml.writeAttribute(QStringLiteral("ID"), NodeId(box));
+    if (b.textColour)
+        xml.writeAttribute(QStringLiteral("COLOR"), HexColour(*b.textColour));
+    if (b.fill)
+        xml.writeAttribute(QStringLiteral("BACKGROUND_COLOR"), HexColour(*b.fill));
+    xml.writeAttribute(QStringLiteral("STYLE"), QStringLiteral("bubble"));
+    if (b.line) {
+        xml.writeAttribute(QStringLiteral("BORDER_COLOR_LIKE_EDGE"), QStringLiteral("false"));
+        xml.writeAttribute(QStringLiteral("BORDER_COLOR"), HexColour(*b.line));
+    }
+    if (const QString heads = TreeHeadsWord(diagram, tree, box); !heads.isEmpty())
+        xml.writeAttribute(kHeads, heads);
+    if (b.fontName || b.fontSize || b.fontStyle) {
+        xml.writeEmptyElement(QStringLiteral("font"));
+        if (b.fontName)
+            xml.writeAttribute(QStringLiteral("NAME"), XmlSafe(*b.fontName));
+        if (b.fontSize)
+            xml.writeAttribute(QStringLiteral("SIZE"), QString::number(*b.fontSize));
+        const std::uint8_t style = b.fontStyle.value_or(0);
+        xml.writeAttribute(QStringLiteral("BOLD"), style & 1 ? QStringLiteral("true") : QStringLiteral("false"));
+        xml.writeAttribute(QStringLiteral("ITALIC"), style & 2 ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+}
+
+void WriteArrowLinks(QXmlStreamWriter &xml, const TDiagram &diagram, const std::vector<std::uint32_t> &links)
+{
+    for (const std::uint32_t i : links) {
+        const TDiagramLink &link = diagram.links[i];
+        const bool atFrom = link.heads == THeads::AtFrom || link.heads == THeads::Both;
+        const bool atTo = link.heads == THeads::AtTo || link.heads == THeads::Both;
+        xml.writeEmptyElement(QStringLiteral("arrowlink"));
+        xml.writeAttribute(QStringLiteral("DESTINATION"), NodeId(link.to));
+        xml.writeAttribute(QStringLiteral("STARTARROW"), atFrom ? QStringLiteral("DEFAULT") : QStringLiteral("NONE"));
+        xml.writeAttribute(QStringLiteral("ENDARROW"), atTo ? QStringLiteral("DEFAULT") : QStringLiteral("NONE"));
+    }
+}
+
+} // namespace
+
+QByteArray WriteFreeplane(const TDiagram &diagram, const QString &title)
+{
+    const TDiagramTree tree = TreeOf(diagram);
+    std::vector<std::vector<std::uint32_t>> crossFrom(diagram.boxes.size());
+    for (const std::uint32_t i : tree.crossLinks)
+        crossFrom[diagram.links[i].from].push_back(i);
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(0); // a deep tree stays a small file
+    xml.writeStartElement(QStringLiteral("map"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("freeplane 1.9.13"));
+    const bool group = tree.roots.size() != 1;
+    if (group) {
+        xml.writeStartElement(QStringLiteral("node"));
+        xml.writeAttribute(QStringLiteral("TEXT"), XmlSafe(title.toStdU16String()));
+        xml.writeAttribute(kGroup, QStringLiteral("true"));
+    }
+    WalkTree(
+        tree,
+        [&](std::uint32_t box) {
+            WriteNodeStart(xml, diagram, tree, box);
+            WriteArrowLinks(xml, diagram, crossFrom[box]);
+        },
+        [&](std::uint32_t) { xml.writeEndElement(); });
+    if (group)
+        xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+namespace {
+
+// Reading: a node's box, its parent's, its text from an attribute or from
+// rich content (HTML, paragraphs as lines), arrow links resolved at the end.
+class TFreeplaneReader
+{
+public:
+    TDiagramRead Read(const QByteArray &bytes)
+    {
+        TDiagramRead read;
+        const QString stop = WalkXml(bytes, {[this](QXmlStreamReader &x) { return Start(x); },
+                                             [this](QXmlStreamReader &x) { return End(x); },
+                                             [this](QXmlStreamReader &x) { return Text(x); }});
+        if (!stop.isEmpty()) {
+            read.error = stop;
+            return read;
+        }
+        if (!sawMap) {
+            read.error = QStringLiteral("Sie ist leer.");
+            return read;
+        }
+        for (const TArrowLink &arrow : arrows) {
+            const auto target = ids.constFind(arrow.destination);
+            if (target == ids.constEnd()) {
+                read.error = QStringLiteral("Eine Pfeilverbindung nennt den Knoten \"%1\", den es nicht gibt.")
+                                 .arg(arrow.destination);
+                return read;
+            }
+            diagram.links.push_back({arrow.from, *target, arrow.heads});
+        }
+        read.joinedLineBreaks = joined;
+        read.diagram = std::move(diagram);
+        return read;
+    }
+
+private:
+    static constexpr std::uint32_t kGroupNode = UINT32_MAX;
+
+    struct TArrowLink
+    {
+        std::uint32_t from;
+        QString destination;
+        THeads heads;
+    };
+
+    QString Start(QXmlStreamReader &x)
+    {
+        const QStringView name = x.name();
+        if (!sawMap) {
+            if (name != u"map")
+                return QStringLiteral("Sie ist keine Mindmap von Freeplane oder FreeMind (das äußere Element ist <%1>).")
+                    .arg(name);
+            sawMap = true;
+            return {};
+        }
+        if (name == u"node")
+            return StartNode(x.attributes());
+        if (open.empty() || open.back() == kGroupNode)
+            return {};
+        TDiagramBox &box = diagram.boxes[open.back()];
+        const QXmlStreamAttributes a = x.attributes();
+        if (name == u"font") {
+            if (a.hasAttribute(QLatin1String("NAME")))
+                box.fontName = a.value(QLatin1String("NAME")).toString().toStdU16String();
+            bool ok = false;
+            const int size = a.value(QLatin1String("SIZE")).toInt(&ok);
+            if (ok && size > 0 && size < 1000)
+                box.fontSize = size;
+            box.fontStyle = std::uint8_t((a.value(QLatin1String("BOLD")) == u"true" ? 1 : 0) | (a.value(QLatin1String("ITALIC")) == u"true" ? 2 : 0));
+        } else if (name == u"arrowlink") {
+            const bool atTo = a.value(QLatin1String("ENDARROW")) != u"NONE"; // Freeplane's default is a head
+            const bool atFrom = a.hasAttribute(QLatin1String("STARTARROW")) && a.value(QLatin1String("STARTARROW")) != u"NONE";
+            arrows.push_back({open.back(), a.value(QLatin1String("DESTINATION")).toString(),
+                              THeads(int(atFrom) | (int(atTo) << 1))});
+        } else if (name == u"richcontent" && a.value(QLatin1String("TYPE")) != u"NOTE" && a.value(QLatin1String("TYPE")) != u"DETAILS"
+                   && !hasText) {
+            richDepth = 1;
+            rich.clear();
+            return {};
+        }
+        if (richDepth > 0)
+            ++richDepth;
+        return {};
+    }
+
+    QString StartNode(const QXmlStreamAttributes &a)
+    {
+        if (a.value(kGroup) == u"true" && open.empty()) {
+            open.push_back(kGroupNode);
+            return {};
+        }
+        const auto index = std::uint32_t(diagram.boxes.size());
+        TDiagramBox box;
+        hasText = a.hasAttribute(QLatin1String("TEXT")) || a.hasAttribute(QLatin1String("LOCALIZED_TEXT"));
+        box.text = OneLine(a.hasAttribute(QLatin1String("TEXT")) ? a.value(QLatin1String("TEXT")).toString()
+                                                   : a.value(QLatin1String("LOCALIZED_TEXT")).toString(),
+                           joined);
+        box.textColour = ParseHexColour(a.value(QLatin1String("COLOR")).toString());
+        box.fill = ParseHexColour(a.value(QLatin1String("BACKGROUND_COLOR")).toString());
+        box.line = ParseHexColour(a.value(QLatin1String("BORDER_COLOR")).toString());
+        diagram.boxes.push_back(std::move(box));
+        const QString id = a.value(QLatin1String("ID")).toString();
+        if (!id.isEmpty()) {
+            if (ids.contains(id))
+                return QStringLiteral("Der Knotenname \"%1\" kommt zweimal vor.").arg(id);
+            ids.insert(id, index);
+        }
+        if (!open.empty() && open.back() != kGroupNode) {
+            diagram.links.push_back({open.back(), index, TreeHeadsFromWord(a.value(kHeads))});
+        }
+        open.push_back(index);
+        return {};
+    }
+
+    QString End(QXmlStreamReader &x)
+    {
+        if (richDepth > 0) {
+            const QStringView name = x.name();
+            if (name == u"p" || name == u"br" || name == u"div" || name == u"li")
+                rich.append(QLatin1Char('\n'));
+            if (--richDepth == 0 && !open.empty() && open.back() != kGroupNode) {
+                diagram.boxes[open.back()].text = OneLine(rich.trimmed(), joined);
+                hasText = true;
+            }
+            return {};
+        }
+        if (x.name() == u"node" && !open.empty())
+            open.pop_back();
+        return {};
+    }
+
+    QString Text(QXmlStreamReader &x)
+    {
+        if (richDepth > 0)
+            rich.append(x.text().toString().replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")));
+        return {};
+    }
+
+    TDiagram diagram;
+    std::vector<std::uint32_t> open; // the nodes around, innermost last
+    std::vector<TArrowLink> arrows;
+    QHash<QString, std::uint32_t> ids;
+    bool sawMap = false;
+    bool hasText = false;
+    int richDepth = 0;
+    QString rich;
+    int joined = 0;
+};
+
+} // namespace
+
+TDiagramRead ReadFreeplane(const QByteArray &bytes)
+{
+    return TFreeplaneReader().Read(bytes);
+}

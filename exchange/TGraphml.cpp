@@ -1,0 +1,318 @@
+#include "TGraphml.h"
+
+#include "TExchangeText.h"
+#include "TXmlWalk.h"
+
+#include <QHash>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kPixelsPerMm = 96 / 25.4;
+const QString kGraphmlNs = QStringLiteral("http://graphml.graphdrawing.org/xmlns");
+const QString kYNs = QStringLiteral("http://www.yworks.com/xml/graphml");
+
+QString Pixels(double mm)
+{
+    return Number(std::round(mm * kPixelsPerMm * 100) / 100);
+}
+
+void WriteKey(QXmlStreamWriter &xml, const QString &id, const QString &scope, const QString &name,
+              const QString &yType = {})
+{
+    xml.writeEmptyElement(kGraphmlNs, QStringLiteral("key"));
+    xml.writeAttribute(QStringLiteral("id"), id);
+    xml.writeAttribute(QStringLiteral("for"), scope);
+    if (!yType.isEmpty()) {
+        xml.writeAttribute(QStringLiteral("yfiles.type"), yType);
+    } else {
+        xml.writeAttribute(QStringLiteral("attr.name"), name);
+        xml.writeAttribute(QStringLiteral("attr.type"), QStringLiteral("string"));
+    }
+}
+
+QString FontStyleWord(std::uint8_t style)
+{
+    switch (style & 3) {
+    case 1:
+        return QStringLiteral("bold");
+    case 2:
+        return QStringLiteral("italic");
+    case 3:
+        return QStringLiteral("bolditalic");
+    default:
+        return QStringLiteral("plain");
+    }
+}
+
+void WriteNode(QXmlStreamWriter &xml, const TDiagram &diagram, std::size_t i)
+{
+    const TDiagramBox &box = diagram.boxes[i];
+    const QString text = XmlSafe(box.text);
+    xml.writeStartElement(kGraphmlNs, QStringLiteral("node"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("n%1").arg(i));
+    xml.writeStartElement(kGraphmlNs, QStringLiteral("data"));
+    xml.writeAttribute(QStringLiteral("key"), QStringLiteral("label"));
+    xml.writeCharacters(text);
+    xml.writeEndElement();
+    xml.writeStartElement(kGraphmlNs, QStringLiteral("data"));
+    xml.writeAttribute(QStringLiteral("key"), QStringLiteral("graphics"));
+    xml.writeStartElement(kYNs, QStringLiteral("ShapeNode"));
+    xml.writeEmptyElement(kYNs, QStringLiteral("Geometry"));
+    xml.writeAttribute(QStringLiteral("x"), Pixels(box.x));
+    xml.writeAttribute(QStringLiteral("y"), Pixels(box.y));
+    xml.writeAttribute(QStringLiteral("width"), Pixels(box.width));
+    xml.writeAttribute(QStringLiteral("height"), Pixels(box.height));
+    if (box.fill) {
+        xml.writeEmptyElement(kYNs, QStringLiteral("Fill"));
+        xml.writeAttribute(QStringLiteral("color"), HexColour(*box.fill).toUpper());
+        xml.writeAttribute(QStringLiteral("transparent"), QStringLiteral("false"));
+    }
+    xml.writeEmptyElement(kYNs, QStringLiteral("BorderStyle"));
+    xml.writeAttribute(QStringLiteral("color"), HexColour(box.line.value_or(0)).toUpper());
+    xml.writeAttribute(QStringLiteral("type"), QStringLiteral("line"));
+    xml.writeAttribute(QStringLiteral("width"), Pixels(diagram.looks.borderWidth.value_or(0.26)));
+    xml.writeStartElement(kYNs, QStringLiteral("NodeLabel"));
+    if (box.fontName)
+        xml.writeAttribute(QStringLiteral("fontFamily"), XmlSafe(*box.fontName));
+    if (box.fontSize)
+        xml.writeAttribute(QStringLiteral("fontSize"), QString::number(*box.fontSize));
+    xml.writeAttribute(QStringLiteral("fontStyle"), FontStyleWord(box.fontStyle.value_or(0)));
+    if (box.textColour)
+        xml.writeAttribute(QStringLiteral("textColor"), HexColour(*box.textColour).toUpper());
+    xml.writeCharacters(text);
+    xml.writeEndElement();
+    xml.writeEmptyElement(kYNs, QStringLiteral("Shape"));
+    xml.writeAttribute(QStringLiteral("type"), diagram.looks.rounding.value_or(0) > 0 ? QStringLiteral("roundrectangle")
+                                                                                       : QStringLiteral("rectangle"));
+    xml.writeEndElement(); // ShapeNode
+    xml.writeEndElement(); // data
+    xml.writeEndElement(); // node
+}
+
+void WriteEdge(QXmlStreamWriter &xml, const TDiagram &diagram, std::size_t i)
+{
+    const TDiagramLink &link = diagram.links[i];
+    // A single head makes the direction: source to target.
+    const bool reversed = link.heads == THeads::AtFrom;
+    xml.writeStartElement(kGraphmlNs, QStringLiteral("edge"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("e%1").arg(i));
+    xml.writeAttribute(QStringLiteral("source"), QStringLiteral("n%1").arg(reversed ? link.to : link.from));
+    xml.writeAttribute(QStringLiteral("target"), QStringLiteral("n%1").arg(reversed ? link.from : link.to));
+    if (link.heads == THeads::None)
+        xml.writeAttribute(QStringLiteral("directed"), QStringLiteral("false"));
+    xml.writeStartElement(kGraphmlNs, QStringLiteral("data"));
+    xml.writeAttribute(QStringLiteral("key"), QStringLiteral("edgegraphics"));
+    xml.writeStartElement(kYNs, QStringLiteral("PolyLineEdge"));
+    xml.writeEmptyElement(kYNs, QStringLiteral("LineStyle"));
+    xml.writeAttribute(QStringLiteral("color"), HexColour(diagram.looks.connectorColour.value_or(0)).toUpper());
+    xml.writeAttribute(QStringLiteral("type"), QStringLiteral("line"));
+    xml.writeAttribute(QStringLiteral("width"), Pixels(diagram.looks.connectorWidth.value_or(0.26)));
+    xml.writeEmptyElement(kYNs, QStringLiteral("Arrows"));
+    xml.writeAttribute(QStringLiteral("source"),
+                       link.heads == THeads::Both ? QStringLiteral("standard") : QStringLiteral("none"));
+    xml.writeAttribute(QStringLiteral("target"),
+                       link.heads == THeads::None ? QStringLiteral("none") : QStringLiteral("standard"));
+    xml.writeEndElement(); // PolyLineEdge
+    xml.writeEndElement(); // data
+    xml.writeEndElement(); // edge
+}
+
+} // namespace
+
+QByteArray WriteGraphml(const TDiagram &diagram)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeNamespace(kGraphmlNs, QString());
+    xml.writeNamespace(kYNs, QStringLiteral("y"));
+    xml.writeStartElement(kGraphmlNs, QStringLiteral("graphml"));
+    WriteKey(xml, QStringLiteral("label"), QStringLiteral("node"), QStringLiteral("label"));
+    WriteKey(xml, QStringLiteral("graphics"), QStringLiteral("node"), {}, QStringLiteral("nodegraphics"));
+    WriteKey(xml, QStringLiteral("edgegraphics"), QStringLiteral("edge"), {}, QStringLiteral("edgegraphics"));
+    xml.writeStartElement(kGraphmlNs, QStringLiteral("graph"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("G"));
+    xml.writeAttribute(QStringLiteral("edgedefault"), QStringLiteral("directed"));
+    for (std::size_t i = 0; i < diagram.boxes.size(); ++i)
+        WriteNode(xml, diagram, i);
+    for (std::size_t i = 0; i < diagram.links.size(); ++i)
+        WriteEdge(xml, diagram, i);
+    xml.writeEndDocument();
+    return bytes;
+}
+
+namespace {
+
+struct TEdgeRead
+{
+    QString source, target;
+    bool directed;
+    std::optional<THeads> heads; // from y:Arrows
+};
+
+class TGraphmlReader
+{
+public:
+    TDiagramRead Read(const QByteArray &bytes)
+    {
+        TDiagramRead read;
+        read.error = WalkXml(bytes, {[this](QXmlStreamReader &x) { return Start(x); },
+                                     [this](QXmlStreamReader &x) { return End(x); },
+                                     [this](QXmlStreamReader &x) { return Text(x); }});
+        if (read.error.isEmpty() && !sawRoot)
+            read.error = QStringLiteral("Sie ist leer.");
+        if (!read.error.isEmpty())
+            return read;
+        for (std::size_t i = 0; i < diagram.boxes.size(); ++i) {
+            TDiagramBox &box = diagram.boxes[i];
+            const QString &text = yLabel[i].isEmpty() ? plainLabel[i] : yLabel[i];
+            box.text = OneLine(text, read.joinedLineBreaks);
+        }
+        for (const TEdgeRead &edge : edges) {
+            const auto from = ids.constFind(edge.source), to = ids.constFind(edge.target);
+            for (const auto &[end, name] : {std::pair(from, edge.source), std::pair(to, edge.target)})
+                if (end == ids.constEnd()) {
+                    read.error = QStringLiteral("Eine Kante nennt den Knoten \"%1\", den es nicht gibt.").arg(name);
+                    return read;
+                }
+            if (*from == *to)
+                continue;
+            const THeads heads = edge.heads ? *edge.heads : edge.directed ? THeads::AtTo : THeads::None;
+            diagram.links.push_back({*from, *to, heads});
+        }
+        read.diagram = std::move(diagram);
+        return read;
+    }
+
+private:
+    QString Start(QXmlStreamReader &x)
+    {
+        const QStringView name = x.name();
+        const QXmlStreamAttributes a = x.attributes();
+        if (!sawRoot) {
+            sawRoot = true;
+            if (name != u"graphml")
+                return QStringLiteral("Sie ist kein GraphML (das äußere Element ist <%1>).").arg(name);
+            return {};
+        }
+        if (name == u"data" || name == u"NodeLabel")
+            text.clear();
+        if (name == u"key") {
+            const QString attrName = a.value(QLatin1String("attr.name")).toString().toLower();
+            if (attrName == u"label" || attrName == u"name")
+                labelKeys.insert(a.value(QLatin1String("id")).toString());
+        } else if (name == u"graph") {
+            defaultsDirected.push_back(a.value(QLatin1String("edgedefault")) != u"undirected");
+        } else if (name == u"node") {
+            const QString id = a.value(QLatin1String("id")).toString();
+            if (ids.contains(id))
+                return QStringLiteral("Der Knotenname \"%1\" kommt zweimal vor.").arg(id);
+            ids.insert(id, std::uint32_t(diagram.boxes.size()));
+            diagram.boxes.emplace_back();
+            yLabel.emplace_back();
+            plainLabel.emplace_back();
+            open.push_back(std::uint32_t(diagram.boxes.size() - 1));
+        } else if (name == u"edge") {
+            const bool byDefault = defaultsDirected.empty() || defaultsDirected.back();
+            const QStringView directed = a.value(QLatin1String("directed"));
+            edges.push_back({a.value(QLatin1String("source")).toString(), a.value(QLatin1String("target")).toString(),
+                             directed.isEmpty() ? byDefault : directed == u"true", std::nullopt});
+            inEdge = true;
+        } else if (name == u"data") {
+            dataKey = a.value(QLatin1String("key")).toString();
+        } else if (!open.empty() && !inEdge) {
+            NodeGraphics(name, a);
+        } else if (inEdge && name == u"Arrows" && x.namespaceUri() == kYNs) {
+            const bool atFrom = a.value(QLatin1String("source")) != u"none" && !a.value(QLatin1String("source")).isEmpty();
+            const bool atTo = a.value(QLatin1String("target")) != u"none" && !a.value(QLatin1String("target")).isEmpty();
+            edges.back().heads = THeads(int(atFrom) | (int(atTo) << 1));
+        }
+        return {};
+    }
+
+    void NodeGraphics(QStringView name, const QXmlStreamAttributes &a)
+    {
+        TDiagramBox &box = diagram.boxes[open.back()];
+        if (name == u"Geometry") {
+            bool ok = false;
+            const auto read = [&](QLatin1String key) {
+                const double value = a.value(key).toDouble(&ok);
+                return ok && std::isfinite(value) ? value / kPixelsPerMm : 0.0;
+            };
+            box.x = read(QLatin1String("x"));
+            box.placed = ok;
+            box.y = read(QLatin1String("y"));
+            box.width = read(QLatin1String("width"));
+            box.height = read(QLatin1String("height"));
+        } else if (name == u"Fill") {
+            if (a.value(QLatin1String("transparent")) != u"true")
+                box.fill = ParseHexColour(a.value(QLatin1String("color")).toString());
+        } else if (name == u"BorderStyle") {
+            box.line = ParseHexColour(a.value(QLatin1String("color")).toString());
+        } else if (name == u"NodeLabel") {
+            inNodeLabel = true;
+            if (a.hasAttribute(QLatin1String("fontFamily")))
+                box.fontName = a.value(QLatin1String("fontFamily")).toString().toStdU16String();
+            bool ok = false;
+            const int size = a.value(QLatin1String("fontSize")).toInt(&ok);
+            if (ok && size > 0 && size < 1000)
+                box.fontSize = size;
+            const QStringView style = a.value(QLatin1String("fontStyle"));
+            if (!style.isEmpty())
+                box.fontStyle = std::uint8_t((style.contains(u"bold") ? 1 : 0) | (style.contains(u"italic") ? 2 : 0));
+            box.textColour = ParseHexColour(a.value(QLatin1String("textColor")).toString());
+        }
+    }
+
+    QString End(QXmlStreamReader &x)
+    {
+        const QStringView name = x.name();
+        if (name == u"node" && !open.empty()) {
+            open.pop_back();
+        } else if (name == u"edge") {
+            inEdge = false;
+        } else if (name == u"graph" && !defaultsDirected.empty()) {
+            defaultsDirected.pop_back();
+        } else if (name == u"NodeLabel" && inNodeLabel && !open.empty()) {
+            // A node's first label is its text; yEd may add more.
+            if (yLabel[open.back()].isEmpty())
+                yLabel[open.back()] = text;
+            inNodeLabel = false;
+        } else if (name == u"data" && !open.empty() && !inEdge && labelKeys.contains(dataKey)) {
+            plainLabel[open.back()] = text;
+        }
+        if (name == u"data")
+            dataKey.clear();
+        return {};
+    }
+
+    QString Text(QXmlStreamReader &x)
+    {
+        text += x.text();
+        return {};
+    }
+
+    TDiagram diagram;
+    std::vector<QString> yLabel, plainLabel;
+    std::vector<TEdgeRead> edges;
+    std::vector<std::uint32_t> open; // nodes around (groups hold nodes)
+    std::vector<bool> defaultsDirected;
+    QHash<QString, std::uint32_t> ids;
+    QSet<QString> labelKeys;
+    QString dataKey, text;
+    bool sawRoot = false, inEdge = false, inNodeLabel = false;
+};
+
+} // namespace
+
+TDiagramRead ReadGraphml(const QByteArray &bytes)
+{
+    return TGraphmlReader().Read(bytes);
+}

@@ -1,0 +1,92 @@
+#include "TOpml.h"
+
+#include "TDiagramTree.h"
+#include "TExchangeText.h"
+#include "TXmlWalk.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <vector>
+
+namespace {
+
+const QString kHeads = QStringLiteral("ordanixHeads");
+
+} // namespace
+
+QByteArray WriteOpml(const TDiagram &diagram, const QString &title, std::size_t &leftOut)
+{
+    const TDiagramTree tree = TreeOf(diagram);
+    leftOut = tree.crossLinks.size();
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(0);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("opml"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
+    xml.writeStartElement(QStringLiteral("head"));
+    xml.writeTextElement(QStringLiteral("title"), XmlSafe(title.toStdU16String()));
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("body"));
+    WalkTree(
+        tree,
+        [&](std::uint32_t box) {
+            xml.writeStartElement(QStringLiteral("outline"));
+            xml.writeAttribute(QStringLiteral("text"), XmlSafe(diagram.boxes[box].text));
+            if (const QString heads = TreeHeadsWord(diagram, tree, box); !heads.isEmpty())
+                xml.writeAttribute(kHeads, heads);
+        },
+        [&](std::uint32_t) { xml.writeEndElement(); });
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+TDiagramRead ReadOpml(const QByteArray &bytes)
+{
+    TDiagramRead read;
+    TDiagram diagram;
+    std::vector<std::uint32_t> open; // the outlines around, innermost last
+    bool sawRoot = false;
+    int inBody = 0;
+    int joined = 0;
+    const auto start = [&](QXmlStreamReader &x) -> QString {
+        if (!sawRoot) {
+            sawRoot = true;
+            if (x.name() != u"opml")
+                return QStringLiteral("Sie ist keine OPML-Gliederung (das äußere Element ist <%1>).").arg(x.name());
+            return {};
+        }
+        if (x.name() == u"body")
+            ++inBody;
+        if (x.name() != u"outline" || inBody == 0)
+            return {};
+        const QXmlStreamAttributes a = x.attributes();
+        const auto index = std::uint32_t(diagram.boxes.size());
+        TDiagramBox box;
+        box.text = OneLine(a.hasAttribute(QLatin1String("text")) ? a.value(QLatin1String("text")).toString() : a.value(QLatin1String("title")).toString(), joined);
+        diagram.boxes.push_back(std::move(box));
+        if (!open.empty())
+            diagram.links.push_back({open.back(), index, TreeHeadsFromWord(a.value(kHeads))});
+        open.push_back(index);
+        return {};
+    };
+    const auto end = [&](QXmlStreamReader &x) -> QString {
+        if (x.name() == u"body")
+            --inBody;
+        else if (x.name() == u"outline" && inBody > 0 && !open.empty())
+            open.pop_back();
+        return {};
+    };
+    read.error = WalkXml(bytes, {start, end, {}});
+    if (read.error.isEmpty() && !sawRoot)
+        read.error = QStringLiteral("Sie ist leer.");
+    if (!read.error.isEmpty())
+        return read;
+    read.joinedLineBreaks = joined;
+    read.diagram = std::move(diagram);
+    return read;
+}

@@ -1,0 +1,48 @@
+#include "TXmlWalk.h"
+
+#include <QXmlStreamReader>
+
+QString TooLargeToExchange()
+{
+    return QStringLiteral("Die Datei ist größer als %1 MB.").arg(kMaxExchangeBytes >> 20);
+}
+
+QString WalkXml(const QByteArray &bytes, const TXmlHandlers &handlers)
+{
+    if (bytes.size() > kMaxExchangeBytes)
+        return TooLargeToExchange();
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        QString stop;
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return QStringLiteral("Sie enthält eine Dokumenttypdefinition (DTD); solche Dateien werden nicht gelesen.");
+        case QXmlStreamReader::StartElement:
+            if (++depth > kMaxXmlDepth)
+                return QStringLiteral("Ihre Elemente sind tiefer als %1 Ebenen verschachtelt.").arg(kMaxXmlDepth);
+            if (handlers.start)
+                stop = handlers.start(reader);
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (handlers.end)
+                stop = handlers.end(reader);
+            break;
+        case QXmlStreamReader::Characters:
+            if (handlers.characters && !reader.isWhitespace())
+                stop = handlers.characters(reader);
+            break;
+        default:
+            break;
+        }
+        if (!stop.isEmpty())
+            return stop;
+    }
+    if (reader.hasError())
+        return QStringLiteral("Sie ist kein gültiges XML (Zeile %1, Spalte %2: %3).")
+            .arg(reader.lineNumber())
+            .arg(reader.columnNumber())
+            .arg(reader.errorString());
+    return {};
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QXmlStreamReader;
+
+// The walk every XML reader takes: one pass of Qt's streaming reader, which
+// fetches nothing from outside. A document type definition is refused
+// outright (its entities are how a small file swells to gigabytes), and so
+// are nesting beyond kMaxDepth and files beyond kMaxBytes. Each handler may
+// answer a German reason to stop the walk with.
+struct TXmlHandlers
+{
+    std::function<QString(QXmlStreamReader &)> start;      // at each start element
+    std::function<QString(QXmlStreamReader &)> end;        // at each end element
+    std::function<QString(QXmlStreamReader &)> characters; // at each text
+};
+
+constexpr int kMaxXmlDepth = 100000;
+constexpr qsizetype kMaxExchangeBytes = qsizetype(512) << 20;
+
+// The reason the walk stopped, or empty when the whole document was read.
+QString WalkXml(const QByteArray &bytes, const TXmlHandlers &handlers);
+
+// Why a file larger than a reader takes is refused.
+QString TooLargeToExchange();
