@@ -20,7 +20,7 @@ constexpr double kPixelsPerPoint = 96.0 / 72;
 
 QString Pixels(double mm)
 {
-    return Number(std::round(mm * kPixelsPerMm * 100) / 100);
+    return Number(std::round(mm * kPixelsPerMm * 10000) / 10000);
 }
 
 QString VertexStyle(const TDiagram &diagram, const TDiagramBox &box)

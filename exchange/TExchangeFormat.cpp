@@ -81,7 +81,7 @@ std::optional<TExchangeFormat> FormatOfContent(const QByteArray &bytes)
         head.remove(0, 1);
     head = head.trimmed();
     if (head.startsWith(QLatin1Char('<')))
-        return FormatOfXmlRoot(bytes);
+        return FormatOfXmlRoot(bytes.mid(bytes.indexOf('<')));
     // Mermaid's comments and DOT's go first.
     static const QRegularExpression comments(QStringLiteral("^(\\s*(%%[^\\n]*|//[^\\n]*|#[^\\n]*|/\\*.*?\\*/))*\\s*"),
                                              QRegularExpression::DotMatchesEverythingOption);

@@ -59,5 +59,5 @@ QString HexColour(std::uint32_t rgb)
 QString Number(double value)
 {
     // A broken position (not a number, endless) is written as 0.
-    return QString::number(std::isfinite(value) ? value : 0.0, 'g', 10);
+    return QString::number(std::isfinite(value) ? value : 0.0, 'g', 15);
 }

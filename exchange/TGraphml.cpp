@@ -19,7 +19,7 @@ const QString kYNs = QStringLiteral("http://www.yworks.com/xml/graphml");
 
 QString Pixels(double mm)
 {
-    return Number(std::round(mm * kPixelsPerMm * 100) / 100);
+    return Number(std::round(mm * kPixelsPerMm * 10000) / 10000);
 }
 
 void WriteKey(QXmlStreamWriter &xml, const QString &id, const QString &scope, const QString &name,

@@ -11,6 +11,8 @@ QString WalkXml(const QByteArray &bytes, const TXmlHandlers &handlers)
 {
     if (bytes.size() > kMaxExchangeBytes)
         return TooLargeToExchange();
+    if (bytes.trimmed().isEmpty())
+        return QStringLiteral("Sie ist leer.");
     QXmlStreamReader reader(bytes);
     int depth = 0;
     while (!reader.atEnd()) {
