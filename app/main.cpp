@@ -1,6 +1,7 @@
 #include "GermanUi.h"
 #include "MainUnit.h"
 #include "TConsole.h"
+#include "TExchangeMenu.h"
 #include "TMessageBox.h"
 #include "TPictureExport.h"
 #include "TSafeFile.h"
@@ -18,7 +19,9 @@ namespace {
 
 const QCommandLineOption kExport(QStringLiteral("export"),
                                  QStringLiteral("Schreibt das Projekt ohne Fenster in DATEI; das Format folgt "
-                                                "der Endung (pdf, svg, png, emf, txt)."),
+                                                "der Endung (pdf, svg, png, emf, txt; mm, opml, drawio, "
+                                                "graphml, dot, mmd). Ein Diagramm dieser Formate als "
+                                                "Eingabe wird umgewandelt."),
                                  QStringLiteral("DATEI"));
 const QCommandLineOption kDpi(QStringLiteral("dpi"), QStringLiteral("Auflösung eines PNG-Bildes (72 bis 1200, "
                                                                     "Vorgabe 300)."),
@@ -113,11 +116,36 @@ int ExportFromCommandLine(const QCommandLineParser &parser)
                              .arg(TPictureExport::kMaxDpi));
     const QString in = QFileInfo(inputs.constFirst()).absoluteFilePath();
     TMainForm form({});
+    TExchangeMenu &exchange = *form.findChild<TExchangeMenu *>();
     QString error;
-    if (!form.OpenFileWithName(in, &error))
+    const bool read = TExchangeMenu::IsExchangeFile(in) ? exchange.ImportFile(in, &error)
+                                                        : form.OpenFileWithName(in, &error);
+    if (!read)
         return Fail(inputs.constFirst(), error);
-    if (const auto failed = TPictureExport(form).ByExtension(QFileInfo(out).absoluteFilePath(), dpi))
+    QString target = QFileInfo(out).absoluteFilePath();
+    if (TExchangeMenu::IsExchangeFile(in) && IsSameFile(target, in))
+        return Fail(out, QStringLiteral("Die Ausgabe darf die Eingabe nicht ersetzen."));
+    if (const auto refusal = form.OutputOverProject(target))
+        return Fail(out, *refusal);
+    if (QFileInfo(target).suffix().compare(QLatin1String("odx"), Qt::CaseInsensitive) == 0) {
+        // A diagram of another tool converted into a project.
+        const std::string project = SerializeOdx(form.ideen, form.links, form.CurrentSettings());
+        if (const auto failed = WriteFileOrExplain(target, project))
+            return Fail(out, *failed);
+        return 0;
+    }
+    if (!TExchangeMenu::IsExchangeFile(target)) {
+        if (const auto failed = TPictureExport(form).ByExtension(target, dpi))
+            return Fail(out, *failed);
+        return 0;
+    }
+    std::size_t leftOut = 0;
+    if (const auto failed = exchange.ExportFile(target, {}, leftOut))
         return Fail(out, *failed);
+    if (leftOut > 0)
+        WriteOut(true, QStringLiteral("ordanix: %1: %2 Verbindungen außerhalb des Baums sind nicht geschrieben.\n")
+                           .arg(out)
+                           .arg(leftOut));
     return 0;
 }
 

@@ -108,6 +108,11 @@ QString FilterOf(const TFormatInfo &info)
 
 } // namespace
 
+QString FilterOfFormat(TExchangeFormat format)
+{
+    return FilterOf(InfoOf(format));
+}
+
 QString ImportFilter()
 {
     QStringList all, each;

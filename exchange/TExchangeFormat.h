@@ -29,6 +29,8 @@ std::optional<TExchangeFormat> FormatOfContent(const QByteArray &bytes);
 // A file dialog's filters: every format together first (for opening), then one each.
 QString ImportFilter();
 QString ExportFilter();
+// The one format's filter: "draw.io-Diagramme (*.drawio *.dio)".
+QString FilterOfFormat(TExchangeFormat format);
 // The format a filter of ExportFilter names.
 std::optional<TExchangeFormat> FormatOfFilter(const QString &filter);
 

@@ -31,10 +31,9 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kPointsPerInch = 72;
-// The Windows build of Graphviz goes without the GTS library, which moving
-// boxes apart one by one ("prism") needs, and its fdp stops the program
-// (an access violation under Wine, on a chain of five boxes): there sfdp
-// lays out small graphs too.
+// The Windows build of Graphviz's fdp stops the program (an access
+// violation under Wine, on a chain of five boxes): there sfdp lays out
+// small graphs too.
 #ifdef _WIN32
 constexpr bool kFullEngine = false;
 #else
@@ -167,11 +166,12 @@ void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, const s
     // The ranking that handles any graph, and quickly: the classic one took
     // three times as long on a tree of 10,000 boxes.
     Set(graph, "newrank", "true");
-    // The force and radial layouts move overlapping boxes apart, keeping
-    // half the gap around each (in points): in a small drawing each box as
-    // little as it needs, in a large one by stretching the whole (the
-    // other way takes seconds from a thousand boxes on).
-    Set(graph, "overlap", large || !kFullEngine ? "scale" : "prism");
+    // The force and radial layouts move overlapping boxes apart by
+    // stretching the whole drawing, keeping half the gap around each box
+    // (in points). Moving them one by one ("prism") is tighter, but its
+    // triangulation visits the boxes in the order of their addresses in
+    // memory: the same diagram came out differently from one run to the next.
+    Set(graph, "overlap", "scale");
     if (large) {
         // Fewer rounds of untangling and of balancing ranks: a random graph
         // of 1,000 boxes took 0.6 s instead of 0.2 s, of 10,000 minutes.

@@ -98,6 +98,8 @@ public:
     // The save-first question of New, Open and closing; false stops the command.
     bool AskSaveFirst(const QString &question);
     bool SaveTheFile();
+    // A new or opened document begins a history of its own.
+    void StartNewHistory();
     // Why an export may not go to `path`: it is the open project itself.
     std::optional<QString> OutputOverProject(const QString &path) const;
     // "Exportiert: /pfad/plan.pdf" in the status bar.
@@ -323,7 +325,6 @@ private:
     void PlaceAtFirstStart();
 
     void UpdateCaption();
-    void StartNewHistory();
     bool OpenAndRemember(const QString &path);
     TOdxProgress LoadProgress(qint64 bytes);
     void OpenNamedProject(const QString &project);

@@ -14,6 +14,7 @@
 #endif
 #include "TSheetAccessible.h"
 #include "TSheetContextMenu.h"
+#include "TExchangeMenu.h"
 #include "TExportMenu.h"
 #include "TFindMenu.h"
 #include "TPrintPreview.h"
@@ -215,7 +216,7 @@ void TMainForm::CreateMenus()
     AlsTextdateiexportieren1 = AddEntry(datei, QStringLiteral("Als &Textdatei exportieren..."));
     AlsEMFDateiexportieren1 = AddEntry(datei, QStringLiteral("Als &EMF Datei exportieren..."));
     datei->addSeparator();
-    new TExportMenu(*this, *datei, AlsEMFDateiexportieren1);
+    const auto *pictures = new TExportMenu(*this, *datei, AlsEMFDateiexportieren1);
     Drucken1 = AddEntry(datei, QStringLiteral("&Drucken"), QKeySequence(Qt::CTRL | Qt::Key_P));
     Druckereinrichten1 = AddEntry(datei, QStringLiteral("Drucker ein&richten..."));
     new TPrintPreview(*this, *datei, Drucken1);
@@ -265,6 +266,7 @@ void TMainForm::CreateMenus()
     new TLayoutMenu(*this, *keyboardPlace, *auswahl);
 #endif
     new TConnectMenu(*this, *keyboardPlace, *bearbeiten);
+    new TExchangeMenu(*this, *keyboardPlace, *datei, pictures->AlsPNGexportieren1);
 
     QMenu *hilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     berdasProgramm1 = AddEntry(hilfe, QStringLiteral("&Über das Programm..."));
@@ -594,7 +596,12 @@ void TMainForm::FormShow()
 // A project restored with its unsaved changes is already open.
 void TMainForm::OpenNamedProject(const QString &project)
 {
-    if (project != afilename)
+    if (project == afilename)
+        return;
+    // Another tool's diagram comes in as a new project.
+    if (TExchangeMenu::IsExchangeFile(project))
+        findChild<TExchangeMenu *>()->ImportFile(project);
+    else
         OpenProject(project);
 }
 

@@ -32,6 +32,7 @@ bool TFileDialog::Execute(QWidget *owner)
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
     FileName = dialog->selectedFiles().constFirst();
+    SelectedFilter = dialog->selectedNameFilter();
     TStartFolder::Remember(FileName);
     return true;
 }
@@ -40,6 +41,8 @@ std::unique_ptr<QFileDialog> TFileDialog::CreateDialog(QWidget *owner) const
 {
     auto dialog = std::make_unique<TTypedNameDialog>(owner, Title);
     dialog->setNameFilter(Filter);
+    if (!SelectedFilter.isEmpty())
+        dialog->selectNameFilter(SelectedFilter);
     dialog->setDefaultSuffix(DefaultExt);
     if (Kind == TKind::Open) {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);

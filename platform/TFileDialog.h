@@ -30,6 +30,8 @@ public:
     QString DefaultExt;
     QString Title;
     QString FileName;
+    // Of several filters (joined by ";;"): the one chosen, offered first.
+    QString SelectedFilter;
     bool OverwritePrompt = true; // save dialogs only
     // The open project's path (empty while unnamed), asked at each showing.
     std::function<QString()> ProjectFile;

@@ -10,6 +10,8 @@ ORDANIX_PACKAGES=(
     libgraphviz-dev pkg-config # Graphviz's layouts, for "Automatisch anordnen"
     libbenchmark-dev          # Google Benchmark, for bench/
     poppler-utils             # pdftotext and pdfinfo read the exported PDF back in the tests
+    zlib1g-dev                # draw.io's compressed pages
+    graphviz python3-networkx # the tests read our DOT and GraphML with the other tools
 )
 
 # Extra packages a script needs besides the build's come as arguments.

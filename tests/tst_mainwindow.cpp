@@ -74,7 +74,7 @@ private Q_SLOTS:
                                               "Speichern unter...", "Zuletzt geöffnet", "-", "Textdatei importieren...",
                                               "Als Textdatei exportieren...", "Als EMF Datei exportieren...",
                                               "Als PDF exportieren...", "Als SVG exportieren...",
-                                              "Als PNG-Bild exportieren...", "-", "Drucken\tCtrl+P", "Seitenansicht...", "Drucker einrichten...", "-", "Beenden"};
+                                              "Als PNG-Bild exportieren...", "Importieren...", "Exportieren als...", "-", "Drucken\tCtrl+P", "Seitenansicht...", "Drucker einrichten...", "-", "Beenden"};
         QTest::newRow("Bearbeiten") << "Bearbeiten"
                                     << QStringList{"Rückgängig\tCtrl+Z", "Wiederherstellen\tCtrl+Shift+Z", "-",
                                                    "Kopieren (innerhalb des Programms)\tCtrl+C",

@@ -1,0 +1,223 @@
+#include "TExchangeMenu.h"
+
+#include "MainUnit.h"
+#include "MenuPlacement.h"
+#include "TBusyPointer.h"
+#include "TColorDialog.h"
+#include "TDocumentDiagram.h"
+#include "TExchangeFormat.h"
+#include "TFileReason.h"
+#include "TKeyboardPlace.h"
+#include "TMessageBox.h"
+#include "TRxSpinEdit.h"
+#include "TSafeFile.h"
+#include "TXmlWalk.h"
+#ifdef ORDANIX_LAYOUT
+#include "TLayoutMenu.h"
+#endif
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kImportCaption = QStringLiteral("Importieren");
+const QString kExportCaption = QStringLiteral("Exportieren");
+// A layout of more takes longer than waiting for a file to open should:
+// such an import is set out in a grid instead.
+constexpr std::size_t kLaidOutOnImport = 10000;
+
+std::uint32_t RgbOf(TColor color)
+{
+    return ToQColor(color).rgb() & 0xFFFFFF;
+}
+
+} // namespace
+
+TExchangeMenu::TExchangeMenu(TMainForm &form, TKeyboardPlace &place, QMenu &menu, QAction *after)
+    : QObject(&form)
+    , form(form)
+    , place(place)
+    , importDialog(TFileDialog::TKind::Open, ImportFilter(), QString())
+    , exportDialog(TFileDialog::TKind::Save, ExportFilter(), QStringLiteral("drawio"))
+{
+    exportDialog.SelectedFilter = FilterOfFormat(TExchangeFormat::Drawio);
+    importDialog.Title = QStringLiteral("Diagramm importieren");
+    exportDialog.Title = QStringLiteral("Diagramm exportieren");
+    for (TFileDialog *dialog : {&importDialog, &exportDialog})
+        dialog->ProjectFile = [&form] { return form.afilename; };
+    Importieren1 = new QAction(QStringLiteral("I&mportieren..."), &menu);
+    Exportierenals1 = new QAction(QStringLiteral("E&xportieren als..."), &menu);
+    InsertAfter(menu, after, {Importieren1, Exportierenals1});
+    connect(Importieren1, &QAction::triggered, this, &TExchangeMenu::Importieren1Click);
+    connect(Exportierenals1, &QAction::triggered, this, &TExchangeMenu::Exportierenals1Click);
+}
+
+bool TExchangeMenu::IsExchangeFile(const QString &path)
+{
+    return FormatOfName(path).has_value();
+}
+
+void TExchangeMenu::Importieren1Click()
+{
+    if (form.AskSaveFirst(kSaveFirstOpen) && importDialog.Execute(&form))
+        ImportFile(importDialog.FileName);
+}
+
+void TExchangeMenu::Exportierenals1Click()
+{
+    exportDialog.FileName = form.BesideProject(exportDialog.DefaultExt);
+    if (!exportDialog.Execute(&form))
+        return;
+    QString path = exportDialog.FileName;
+    std::size_t leftOut = 0;
+    if (const auto failure = ExportFile(path, exportDialog.SelectedFilter, leftOut)) {
+        MessageBox(&form, *failure, kExportCaption, TMessageIcon::Stop);
+        return;
+    }
+    if (const auto format = FormatOfName(path))
+        exportDialog.DefaultExt = InfoOf(*format).extension;
+    form.ShowExported(path);
+    if (leftOut > 0)
+        MessageBox(&form,
+                   QStringLiteral("%1 Verbindungen gehören nicht zum Baum der Gliederung und fehlen in \"%2\".")
+                       .arg(leftOut)
+                       .arg(QFileInfo(path).fileName()),
+                   kExportCaption, TMessageIcon::Information);
+}
+
+std::optional<QString> TExchangeMenu::ReadDiagramFile(const QString &path, TDiagram &diagram, int &joinedLineBreaks)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return WhyNotReadable(path).isEmpty() ? file.errorString() : WhyNotReadable(path);
+    if (file.size() > kMaxExchangeBytes)
+        return QStringLiteral("Sie ist größer als %1 MB.").arg(kMaxExchangeBytes >> 20);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    std::optional<TExchangeFormat> format = FormatOfContent(bytes);
+    if (!format)
+        format = FormatOfName(path);
+    if (!format)
+        return QStringLiteral("Ihr Format ist keines der bekannten (Freeplane, OPML, draw.io, GraphML, DOT, Mermaid).");
+    const TBusyPointer busy(bytes.size() > 4 << 20);
+    TDiagramRead read = ReadDiagram(*format, bytes);
+    if (!read.diagram)
+        return read.error;
+    diagram = std::move(*read.diagram);
+    joinedLineBreaks = read.joinedLineBreaks;
+    return std::nullopt;
+}
+
+bool TExchangeMenu::ImportFile(const QString &path, QString *error)
+{
+    TDiagram diagram;
+    int joined = 0;
+    if (const auto failure = ReadDiagramFile(path, diagram, joined)) {
+        const QString text = QStringLiteral("Die Datei \"%1\" kann nicht importiert werden: %2")
+                                 .arg(QFileInfo(path).fileName(), *failure);
+        if (error)
+            *error = text;
+        else
+            MessageBox(&form, text, kImportCaption, TMessageIcon::Stop);
+        return false;
+    }
+    BecomeProject(diagram);
+    PlaceUnplaced(path, diagram);
+    form.StartNewHistory();
+    form.SetChanged();
+    if (!error)
+        ReportImport(path, joined);
+    return true;
+}
+
+// The diagram replaces the document as a project without a name.
+void TExchangeMenu::BecomeProject(const TDiagram &diagram)
+{
+    form.NewAll();
+    const TBusyPointer busy(diagram.boxes.size() >= TMainForm::boxesForBusyPointer);
+    if (!AppendDiagram(form.ideen, form.links, diagram,
+                       {form.FontDialog1, form.ColorDialog1.Color, form.ColorDialog2.Color}))
+        form.ClearAll(); // the record array has said why
+    form.PaintBox1Paint(); // measures the boxes
+}
+
+void TExchangeMenu::PlaceUnplaced(const QString &path, const TDiagram &diagram)
+{
+    const bool anyPlaced = std::any_of(diagram.boxes.begin(), diagram.boxes.end(),
+                                       [](const TDiagramBox &box) { return box.placed; });
+    if (anyPlaced || form.ideen.Count() < 2)
+        return;
+#ifdef ORDANIX_LAYOUT
+    if (form.ideen.Count() <= kLaidOutOnImport) {
+        const auto format = FormatOfName(path);
+        const bool flow = format == TExchangeFormat::Dot || format == TExchangeFormat::Mermaid;
+        place.Follow(0); // a mind map's root is its first node
+        if (form.findChild<TLayoutMenu *>()->Arrange(flow ? TLayoutStyle::TopDown : TLayoutStyle::Radial))
+            return;
+    }
+#else
+    Q_UNUSED(path);
+#endif
+    PlaceInGrid();
+}
+
+// Rows of equal cells, as many as columns.
+void TExchangeMenu::PlaceInGrid()
+{
+    const std::uint32_t count = form.ideen.Count();
+    double width = 0, height = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto &box = *static_cast<const TIdee *>(std::as_const(form.ideen).At(i));
+        width = std::max(width, box.width);
+        height = std::max(height, box.height);
+    }
+    const double gap = form.AbstandEd->Value();
+    const auto columns = std::uint32_t(std::ceil(std::sqrt(double(count))));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto &box = *static_cast<TIdee *>(form.ideen.At(i));
+        box.x = (i % columns) * (width + gap);
+        box.y = (i / columns) * (height + gap);
+    }
+    form.PaintBox1Paint();
+}
+
+void TExchangeMenu::ReportImport(const QString &path, int joinedLineBreaks)
+{
+    const QString summary = QStringLiteral("Importiert aus %1: %2 Rahmen, %3 Verbindungen")
+                                .arg(QFileInfo(path).fileName())
+                                .arg(form.ideen.Count())
+                                .arg(form.links.Count());
+    form.statusBar()->showMessage(summary, kStatusNoteMs);
+    if (joinedLineBreaks > 0)
+        MessageBox(&form,
+                   QStringLiteral("%1. %2 Zeilenumbrüche wurden zu Leerzeichen: ein Rahmen hält eine Zeile.")
+                       .arg(summary)
+                       .arg(joinedLineBreaks),
+                   kImportCaption, TMessageIcon::Information);
+}
+
+std::optional<QString> TExchangeMenu::ExportFile(QString &path, const QString &filter, std::size_t &leftOut)
+{
+    std::optional<TExchangeFormat> format = FormatOfName(path);
+    if (!format) {
+        format = FormatOfFilter(filter);
+        if (!format)
+            return QStringLiteral("Die Endung von \"%1\" nennt kein bekanntes Format.").arg(QFileInfo(path).fileName());
+        path += QLatin1Char('.') + InfoOf(*format).extension;
+    }
+    if (const auto refusal = form.OutputOverProject(path))
+        return refusal;
+    const TDiagram diagram = DiagramOfDocument(form.ideen, form.links, form.CurrentSettings(), RgbOf);
+    const TDiagramWritten written =
+        WriteDiagram(*format, diagram, QFileInfo(form.DocumentName()).completeBaseName());
+    leftOut = written.leftOutLinks;
+    return WriteFileOrExplain(path, std::string_view(written.bytes.constData(), std::size_t(written.bytes.size())));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "TFileDialog.h"
+
+#include <QObject>
+
+#include <optional>
+
+class QAction;
+class QMenu;
+class TKeyboardPlace;
+class TMainForm;
+struct TDiagram;
+
+// "Importieren..." and "Exportieren als..." in the "Datei" menu: diagrams
+// of other tools (Freeplane/FreeMind, OPML, draw.io, GraphML, DOT, Mermaid)
+// in and out. An import becomes a new unnamed project, so saving never
+// writes over the file it came from; a file without positions is laid out
+// as "Automatisch anordnen" would (mind maps radially around their root,
+// flowcharts from top to bottom).
+class TExchangeMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The entries go right after `after` in `menu`.
+    TExchangeMenu(TMainForm &form, TKeyboardPlace &place, QMenu &menu, QAction *after);
+
+    QAction *Importieren1;
+    QAction *Exportierenals1;
+
+    void Importieren1Click();
+    void Exportierenals1Click();
+
+    // Whether `path` is a diagram of another tool (by its extension).
+    static bool IsExchangeFile(const QString &path);
+    // `path` read as a new unnamed project. With `error`, a failure is
+    // described there instead of in a message box (the command line).
+    bool ImportFile(const QString &path, QString *error = nullptr);
+    // The document written to `path` in the format of its extension (or of
+    // `filter`, whose extension is then added); the German reason where it
+    // could not be. `leftOut` learns the connections the format cannot hold.
+    std::optional<QString> ExportFile(QString &path, const QString &filter, std::size_t &leftOut);
+
+private:
+    std::optional<QString> ReadDiagramFile(const QString &path, TDiagram &diagram, int &joinedLineBreaks);
+    void BecomeProject(const TDiagram &diagram);
+    void PlaceUnplaced(const QString &path, const TDiagram &diagram);
+    void PlaceInGrid();
+    void ReportImport(const QString &path, int joinedLineBreaks);
+
+    TMainForm &form;
+    TKeyboardPlace &place;
+    TFileDialog importDialog;
+    TFileDialog exportDialog;
+};

@@ -1,0 +1,277 @@
+// "Importieren..." and "Exportieren als..." in the window, the command
+// line's conversions, and our files read by the other tools themselves
+// (networkx, Graphviz) where Debian has them.
+#include "TestWindow.h"
+
+#include "TDialogScript.h"
+#include "TExchangeFormat.h"
+#include "TExchangeMenu.h"
+#include "TFreeplane.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+TDiagram Tree(int boxes)
+{
+    TDiagram tree;
+    for (int i = 0; i < boxes; ++i) {
+        TDiagramBox box;
+        box.text = (QStringLiteral("Idee %1").arg(i)).toStdU16String();
+        tree.boxes.push_back(box);
+        if (i > 0)
+            tree.links.push_back({std::uint32_t((i - 1) / 2), std::uint32_t(i), THeads::AtTo});
+    }
+    return tree;
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Overlap(const TIdee &a, const TIdee &b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+struct TRun
+{
+    int exitCode = -1;
+    QString out, err;
+};
+
+TRun Run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    TRun run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TstExchangeMenu : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<TestEnvironment>(); }
+    void init() { form = NewTestWindow(); }
+    void cleanup()
+    {
+        QCOMPARE(TDialogScript::Pending(), std::size_t(0));
+        form.reset();
+    }
+
+    // A mind map comes in as a new unnamed project, laid out around its
+    // root with no two boxes on each other, with nothing to undo.
+    void importedMindMapIsANewLaidOutProject()
+    {
+        const QString project = env->Path("vorher.odx");
+        AddBox(*form, u"alt");
+        form->afilename = project;
+        form->SaveTheFile();
+        const QString map = env->Path("karte.mm");
+        WriteFile(map, WriteFreeplane(Tree(7), QStringLiteral("Karte")));
+        TDialogScript::Push(map);
+        Menu().Importieren1Click();
+        QVERIFY(form->afilename.isEmpty());
+        QVERIFY(form->windowTitle().endsWith(QStringLiteral("[unbenannt.odx*]")));
+        QCOMPARE(Texts(*form).size(), 7);
+        QCOMPARE(form->links.Count(), 6u);
+        QCOMPARE(form->undos.Count(), 0u);
+        for (std::uint32_t i = 0; i < form->ideen.Count(); ++i)
+            for (std::uint32_t k = i + 1; k < form->ideen.Count(); ++k)
+                QVERIFY2(!Overlap(Box(*form, i), Box(*form, k)), qPrintable(QStringLiteral("%1 %2").arg(i).arg(k)));
+        // The root is in the middle of its ring.
+        const auto centre = [&](std::uint32_t i) { return Box(*form, i).x + Box(*form, i).width / 2; };
+        double left = centre(0), right = centre(0);
+        for (std::uint32_t i = 1; i < form->ideen.Count(); ++i) {
+            left = std::min(left, centre(i));
+            right = std::max(right, centre(i));
+        }
+        QVERIFY(left < centre(0) && centre(0) < right);
+
+        // Saving asks for a name: the map is never written over.
+        const QByteArray before = ReadFile(map);
+        TDialogScript::Push(env->Path("neu.odx"));
+        form->Speichern1Click();
+        QCOMPARE(TDialogScript::Log().back().kind, QStringLiteral("save"));
+        QCOMPARE(ReadFile(map), before);
+        QCOMPARE(form->afilename, env->Path("neu.odx"));
+    }
+
+    // A file that cannot be read leaves the document and says why.
+    void brokenFileLeavesTheDocument()
+    {
+        AddBox(*form, u"bleibt");
+        form->SetUnChanged();
+        const QString path = env->Path("kaputt.drawio");
+        WriteFile(path, "<mxfile><diagram>");
+        TDialogScript::Push(path);
+        TDialogScript::Push(mrOk);
+        Menu().Importieren1Click();
+        QVERIFY(TDialogScript::Log().back().text.startsWith(
+            QStringLiteral("Die Datei \"kaputt.drawio\" kann nicht importiert werden: ")));
+        QCOMPARE(Texts(*form), QStringList{"bleibt"});
+    }
+
+    void lineBreaksAreCounted()
+    {
+        const QString path = env->Path("zeilen.opml");
+        WriteFile(path, "<opml version=\"2.0\"><body><outline text=\"eins&#10;zwei\"><outline text=\"drei\"/>"
+                        "</outline></body></opml>");
+        TDialogScript::Push(path);
+        TDialogScript::Push(mrOk);
+        Menu().Importieren1Click();
+        QCOMPARE(TDialogScript::Log().back().text,
+                 QStringLiteral("Importiert aus zeilen.opml: 2 Rahmen, 1 Verbindungen. 1 Zeilenumbrüche wurden zu "
+                                "Leerzeichen: ein Rahmen hält eine Zeile."));
+        QCOMPARE(Texts(*form), (QStringList{"eins zwei", "drei"}));
+    }
+
+    // A name without extension takes the chosen filter's (draw.io first);
+    // positions, texts and connections come back.
+    void exportThroughTheDialog()
+    {
+        AddBox(*form, u"Größe <&>", 10, 20);
+        AddBox(*form, u"zwei", 60, 20);
+        AddLink(*form, 0, 1, 2);
+        form->PaintBox1Paint();
+        TDialogScript::Push(env->Path("ausgabe"));
+        Menu().Exportierenals1Click();
+        const TDiagramRead read = ReadDiagram(TExchangeFormat::Drawio, ReadFile(env->Path("ausgabe.drawio")));
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        QCOMPARE(read.diagram->boxes.size(), std::size_t(2));
+        QVERIFY(read.diagram->boxes[0].text == u"Größe <&>");
+        QVERIFY(std::abs(read.diagram->boxes[1].x - 60) < 1e-3);
+        QCOMPARE(read.diagram->links.size(), std::size_t(1));
+        QVERIFY(read.diagram->links[0].heads == THeads::AtTo);
+    }
+
+    void outlineExportSaysWhatItLeftOut()
+    {
+        AddBox(*form, u"a");
+        AddBox(*form, u"b", 0, 20);
+        AddBox(*form, u"c", 0, 40);
+        AddLink(*form, 0, 1, 2);
+        AddLink(*form, 0, 2, 2);
+        AddLink(*form, 1, 2, 2);
+        TDialogScript::Push(env->Path("gliederung.opml"));
+        TDialogScript::Push(mrOk);
+        Menu().Exportierenals1Click();
+        QCOMPARE(TDialogScript::Log().back().text,
+                 QStringLiteral("1 Verbindungen gehören nicht zum Baum der Gliederung und fehlen in \"gliederung.opml\"."));
+    }
+
+    // Named on the command line (or by the file manager), a diagram of
+    // another tool is imported, not opened as a project.
+    void namedOnTheCommandLine()
+    {
+        const QString map = env->Path("start.mm");
+        WriteFile(map, WriteFreeplane(Tree(3), QStringLiteral("Start")));
+        form.reset();
+        form = std::make_unique<TMainForm>(QStringList{map});
+        form->show();
+        QTRY_COMPARE(Texts(*form).size(), 3);
+        QVERIFY(form->afilename.isEmpty());
+    }
+
+    // ordanix --export OUT IN: any format to any, a project too.
+    void commandLineConverts()
+    {
+        const QString map = env->Path("cli.mm");
+        WriteFile(map, WriteFreeplane(Tree(5), QStringLiteral("Cli")));
+        const QString graphml = env->Path("cli.graphml"), project = env->Path("cli.odx");
+        QCOMPARE(Run(QStringLiteral(ORDANIX_BINARY), {"--export", graphml, map}).exitCode, 0);
+        const TDiagramRead read = ReadDiagram(TExchangeFormat::Graphml, ReadFile(graphml));
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        QCOMPARE(read.diagram->boxes.size(), std::size_t(5));
+        QVERIFY(read.diagram->boxes[0].placed);
+        QCOMPARE(Run(QStringLiteral(ORDANIX_BINARY), {"--export", project, graphml}).exitCode, 0);
+        QVERIFY(form->OpenFileWithName(project));
+        QCOMPARE(form->ideen.Count(), 5u);
+        QCOMPARE(form->links.Count(), 4u);
+        const TRun same = Run(QStringLiteral(ORDANIX_BINARY), {"--export", map, map});
+        QCOMPARE(same.exitCode, 1);
+        QVERIFY2(same.err.contains(QStringLiteral("Die Ausgabe darf die Eingabe nicht ersetzen.")), qPrintable(same.err));
+    }
+
+    // networkx reads our GraphML: the same nodes, labels and directed edges.
+    void networkxReadsOurGraphml()
+    {
+        if (Run(QStringLiteral("/usr/bin/python3"), {"-c", "import networkx"}).exitCode != 0)
+            QSKIP("python3-networkx is not installed (Debian's package; not under Wine)");
+        AddBox(*form, u"Wurzel");
+        AddBox(*form, u"Größe €", 0, 20);
+        AddBox(*form, u"drei", 0, 40);
+        AddLink(*form, 0, 1, 2); // head at the second: 0 -> 1
+        AddLink(*form, 1, 2, 1); // head at the first: 2 -> 1
+        form->PaintBox1Paint();
+        QString path = env->Path("nx.graphml");
+        std::size_t leftOut = 0;
+        QVERIFY(!Menu().ExportFile(path, {}, leftOut));
+        const QString script = QStringLiteral(
+            "import networkx, sys\n"
+            "g = networkx.read_graphml(sys.argv[1])\n"
+            "label = networkx.get_node_attributes(g, 'label')\n"
+            "print(len(g.nodes), len(g.edges))\n"
+            "for a, b in sorted(g.edges): print(label[a], '->', label[b])\n");
+        const TRun run = Run(QStringLiteral("/usr/bin/python3"), {"-c", script, path});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("3 2\nWurzel -> Größe €\ndrei -> Größe €\n"));
+    }
+
+    // Graphviz's own tools read our DOT: gc counts it, dot draws it.
+    void graphvizReadsOurDot()
+    {
+        const QString gc = QStandardPaths::findExecutable(QStringLiteral("gc"));
+        const QString dot = QStandardPaths::findExecutable(QStringLiteral("dot"));
+        if (gc.isEmpty() || dot.isEmpty())
+            QSKIP("Graphviz's programs (Debian's graphviz) are not installed");
+        AddBox(*form, u"a \"b\" \\ c");
+        AddBox(*form, u"Größe", 0, 20);
+        AddBox(*form, u"", 0, 40);
+        AddLink(*form, 0, 1, 3);
+        AddLink(*form, 1, 2, 0);
+        form->PaintBox1Paint();
+        QString path = env->Path("g.dot");
+        std::size_t leftOut = 0;
+        QVERIFY(!Menu().ExportFile(path, {}, leftOut));
+        const TRun count = Run(gc, {"-n", "-e", path});
+        QCOMPARE(count.exitCode, 0);
+        QVERIFY2(count.out.simplified().startsWith(QStringLiteral("3 2")), qPrintable(count.out));
+        const TRun svg = Run(dot, {"-Tsvg", path});
+        QCOMPARE(svg.exitCode, 0);
+        QVERIFY2(svg.out.contains(QStringLiteral("a &quot;b&quot; \\ c")), qPrintable(svg.out.left(3000)));
+        QVERIFY(svg.err.isEmpty());
+    }
+
+private:
+    TExchangeMenu &Menu() { return *form->findChild<TExchangeMenu *>(); }
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TMainForm> form;
+};
+
+QTEST_MAIN(TstExchangeMenu)
+#include "tst_exchangemenu.moc"
