@@ -59,7 +59,8 @@ QString EdgeLine(const TDiagramLink &link)
 QByteArray WriteDot(const TDiagram &diagram, const QString &title)
 {
     QString dot = QStringLiteral("digraph %1 {\n").arg(Quoted(title.toStdU16String()));
-    dot += QStringLiteral("  node [shape=box, style=\"%1filled\", fixedsize=true];\n")
+    // The label's default named, so that an empty label stays empty.
+    dot += QStringLiteral("  node [shape=box, style=\"%1filled\", fixedsize=true, label=\"\\N\"];\n")
                .arg(diagram.looks.rounding.value_or(0) > 0 ? QStringLiteral("rounded,") : QString());
     if (diagram.looks.connectorColour)
         dot += QStringLiteral("  edge [color=\"%1\"];\n").arg(HexColour(*diagram.looks.connectorColour));

@@ -241,6 +241,11 @@ private Q_SLOTS:
             << TExchangeFormat::Graphml
             << QByteArray("<graphml><graph><node id=\"a\"/><edge source=\"a\" target=\"q\"/></graph></graphml>")
             << "\"q\"";
+        if (CanRead(TExchangeFormat::Dot)) {
+            QTest::newRow("dot: truncated") << TExchangeFormat::Dot << QByteArray("digraph G { a -> ") << "Graphviz";
+            QTest::newRow("dot: not a graph") << TExchangeFormat::Dot << QByteArray("<svg/>") << "Graphviz";
+            QTest::newRow("dot: empty") << TExchangeFormat::Dot << QByteArray(" \n") << "leer";
+        }
         QTest::newRow("mermaid: not a flowchart")
             << TExchangeFormat::Mermaid << QByteArray("sequenceDiagram\nA->>B: hallo\n") << "flowchart";
         QTest::newRow("mermaid: broken line")
@@ -276,6 +281,30 @@ private Q_SLOTS:
             QCOMPARE(read.diagram->boxes.size(), std::size_t(10000));
             QCOMPARE(read.diagram->links.size(), std::size_t(9999));
         }
+    }
+
+    // DOT as people write it: names as labels, escapes, an undirected graph,
+    // and no places (so it is to be laid out).
+    void dotAsWritten()
+    {
+        if (!CanRead(TExchangeFormat::Dot))
+            QSKIP("this build has no Graphviz");
+        const TDiagramRead read = ReadDiagram(TExchangeFormat::Dot,
+                                              "graph {\n  a [label=\"zwei\\nZeilen\"];\n  a -- b -- c;\n"
+                                              "  c -- a [dir=forward];\n  d [label=<<b>fett</b>>, fillcolor=\"#ff0000\"];\n}\n");
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        QStringList texts;
+        for (const TDiagramBox &box : read.diagram->boxes) {
+            texts << QString::fromStdU16String(box.text);
+            QVERIFY(!box.placed);
+        }
+        QCOMPARE(texts, (QStringList{"zwei Zeilen", "b", "c", "fett"}));
+        QCOMPARE(read.joinedLineBreaks, 1);
+        QCOMPARE(read.diagram->boxes[3].fill, std::optional<std::uint32_t>(0xFF0000));
+        QStringList expected{"box b", "box c", "box fett", "box zwei Zeilen", "b -- c", "c -> zwei Zeilen",
+                             "b -- zwei Zeilen"};
+        expected.sort();
+        QCOMPARE(Canonical(*read.diagram), expected);
     }
 
     void formatByNameAndContent()
