@@ -15,7 +15,15 @@ ordanix_install_deps
 cmake -S . -B build-fuzz -DORDANIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz --parallel "$(nproc)"
 mkdir -p "build-fuzz/corpus-$target"
-cp -n fuzz/seeds/* "build-fuzz/corpus-$target/" 2>/dev/null || true
+# The exchange readers (fuzz_mm, fuzz_opml, fuzz_drawio, fuzz_graphml,
+# fuzz_dot, fuzz_mermaid) start from their own seeds; the XML ones share a dictionary.
+seeds=fuzz/seeds dict=(-dict=fuzz/odx.dict)
+case "$target" in
+    fuzz_odx | fuzz_window) ;;
+    fuzz_mm | fuzz_opml | fuzz_drawio | fuzz_graphml) seeds=fuzz/seeds-${target#fuzz_} dict=(-dict=fuzz/xml.dict) ;;
+    *) seeds=fuzz/seeds-${target#fuzz_} dict=() ;;
+esac
+cp -n "$seeds"/* "build-fuzz/corpus-$target/" 2>/dev/null || true
 # Qt's raster engine may take a large block for the glyph cache of an absurd
 # font (a 1 GB image was seen); the window target allows what the RSS limit does.
 # Leaks are findings, but not those of the system libraries the tests ignore too.
@@ -23,6 +31,6 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="intercept_tls_get_addr=0"
 malloc_limit=512
 [ "$target" = fuzz_window ] && malloc_limit=2048
-exec "./build-fuzz/fuzz/$target" "build-fuzz/corpus-$target" -dict=fuzz/odx.dict -max_total_time="$seconds" \
+exec "./build-fuzz/fuzz/$target" "build-fuzz/corpus-$target" "${dict[@]}" -max_total_time="$seconds" \
     -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" -timeout=30 -print_final_stats=1 \
     -artifact_prefix=build-fuzz/

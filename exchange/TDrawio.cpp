@@ -66,6 +66,7 @@ QByteArray WriteDrawio(const TDiagram &diagram)
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
     xml.writeStartElement(QStringLiteral("mxfile"));
     xml.writeAttribute(QStringLiteral("host"), QStringLiteral("Ordanix"));
     xml.writeStartElement(QStringLiteral("diagram"));

@@ -130,6 +130,7 @@ QByteArray WriteGraphml(const TDiagram &diagram)
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
     xml.writeNamespace(kGraphmlNs, QString());
     xml.writeNamespace(kYNs, QStringLiteral("y"));
