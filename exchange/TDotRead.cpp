@@ -13,6 +13,12 @@
 #include <memory>
 #include <mutex>
 
+// cgraph's scanner keeps what followed the first graph of a file (a second
+// graph, stray text) and read it as the start of the next file, which then
+// failed. This, cgraph's own reset after a syntax error, empties it; the
+// library exports it without declaring it.
+extern "C" void aglexbad(void);
+
 namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72;
@@ -158,6 +164,7 @@ TDiagramRead ReadDot(const QByteArray &bytes)
     const agusererrf before = agseterrf(KeepMessage);
     const QByteArray text = bytes + '\0';
     const std::unique_ptr<Agraph_t, TGraphCloser> graph(agmemread(text.constData()));
+    aglexbad();
     agseterrf(before);
     if (!graph) {
         read.error = QStringLiteral("Graphviz kann sie nicht lesen: %1")

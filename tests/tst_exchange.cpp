@@ -307,6 +307,19 @@ private Q_SLOTS:
         QCOMPARE(Canonical(*read.diagram), expected);
     }
 
+    // What follows a file's first graph does not spill into the next file.
+    void dotAfterTrailingText()
+    {
+        if (!CanRead(TExchangeFormat::Dot))
+            QSKIP("this build has no Graphviz");
+        for (const QByteArray &first : {QByteArray("graph { a -- b }."), QByteArray("digraph { a } digraph { b }")}) {
+            QVERIFY(ReadDiagram(TExchangeFormat::Dot, first).diagram);
+            const TDiagramRead next = ReadDiagram(TExchangeFormat::Dot, "digraph { x -> y }");
+            QVERIFY2(next.diagram, qPrintable(next.error));
+            QCOMPARE(next.diagram->boxes.size(), std::size_t(2));
+        }
+    }
+
     void formatByNameAndContent()
     {
         QCOMPARE(FormatOfName(QStringLiteral("/a/Plan.MM")), std::optional(TExchangeFormat::Freeplane));
