@@ -24,8 +24,9 @@ QString NodeLine(const TDiagram &diagram, std::size_t i)
     QStringList attributes{QStringLiteral("label=%1").arg(Quoted(box.text))};
     attributes << QStringLiteral("pos=\"%1,%2!\"")
                       .arg(Number((box.x + box.width / 2) * kPointsPerMm), Number(-(box.y + box.height / 2) * kPointsPerMm));
-    attributes << QStringLiteral("width=%1").arg(Number(box.width / 25.4))
-               << QStringLiteral("height=%1").arg(Number(box.height / 25.4));
+    // Quoted: DOT's bare numerals have no exponent, which tiny or huge sizes get.
+    attributes << QStringLiteral("width=\"%1\"").arg(Number(box.width / 25.4))
+               << QStringLiteral("height=\"%1\"").arg(Number(box.height / 25.4));
     if (box.line)
         attributes << QStringLiteral("color=\"%1\"").arg(HexColour(*box.line));
     if (box.fill)

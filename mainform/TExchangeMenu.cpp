@@ -11,6 +11,7 @@
 #include "TMessageBox.h"
 #include "TRxSpinEdit.h"
 #include "TSafeFile.h"
+#include "TViewMenu.h"
 #include "TXmlWalk.h"
 #ifdef ORDANIX_LAYOUT
 #include "TLayoutMenu.h"
@@ -131,6 +132,7 @@ bool TExchangeMenu::ImportFile(const QString &path, QString *error)
     }
     BecomeProject(diagram);
     PlaceUnplaced(path, diagram);
+    form.findChild<TViewMenu *>()->GanzesDiagrammzeigen1Click(); // the whole diagram in view
     form.StartNewHistory();
     form.SetChanged();
     if (!error)

@@ -113,6 +113,11 @@ private Q_SLOTS:
         farOff.boxes[1].y = -5e5;
         for (const TExchangeFormat format : ReadableFormats())
             QTest::newRow(qPrintable(InfoOf(format).extension + ": a box far off")) << format << farOff;
+        TDiagram tiny = Diagram({u"winzig", u"riesig"}, {});
+        tiny.boxes[0].width = 3.4e-5;
+        tiny.boxes[1].x = 1e22;
+        for (const TExchangeFormat format : ReadableFormats())
+            QTest::newRow(qPrintable(InfoOf(format).extension + ": numbers with exponents")) << format << tiny;
     }
 
     void roundTrip()
@@ -132,7 +137,8 @@ private Q_SLOTS:
             const TDiagramBox &box = diagram.boxes[i];
             const TDiagramBox *back = &read.diagram->boxes[i];
             QVERIFY(back->placed && back->text == box.text);
-            QVERIFY2(std::abs(back->x - box.x) < 1e-4 && std::abs(back->y - box.y) < 1e-4,
+            const auto near = [](double a, double b) { return std::abs(a - b) < 1e-4 * std::max(1.0, std::abs(b)); };
+            QVERIFY2(near(back->x, box.x) && near(back->y, box.y),
                      qPrintable(QStringLiteral("%1, %2").arg(back->x).arg(back->y)));
             QCOMPARE(back->fill, box.fill);
             QCOMPARE(back->line, box.line);
