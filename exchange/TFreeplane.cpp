@@ -77,7 +77,8 @@ QByteArray WriteFreeplane(const TDiagram &diagram, const QString &title)
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(0); // a deep tree stays a small file
     xml.writeStartElement(QStringLiteral("map"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("freeplane 1.9.13"));
+    // The version Debian's Freeplane has: a newer one makes it warn.
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("freeplane 1.7.0"));
     const bool group = tree.roots.size() != 1;
     if (group) {
         xml.writeStartElement(QStringLiteral("node"));
@@ -95,6 +96,11 @@ QByteArray WriteFreeplane(const TDiagram &diagram, const QString &title)
         xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
+    // Freeplane knows a map by its first bytes, "<map version=": the line
+    // break the writer puts before the first element made it "a map of an
+    // unknown program".
+    if (bytes.startsWith('\n'))
+        bytes.remove(0, 1);
     return bytes;
 }
 

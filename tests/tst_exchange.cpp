@@ -145,6 +145,14 @@ private Q_SLOTS:
         }
     }
 
+    // Freeplane tells a map by its first bytes; a line break before them
+    // made it warn of "an unknown program".
+    void mindMapStartsAsFreeplaneExpects()
+    {
+        const QByteArray map = WriteDiagram(TExchangeFormat::Freeplane, Diagram({u"a"}, {}), QStringLiteral("P")).bytes;
+        QVERIFY2(map.startsWith("<map version=\"freeplane 1.7.0\">"), map.left(40).constData());
+    }
+
     // The connections an outline cannot hold are counted, the tree kept.
     void outlineLeavesCrossLinksOut()
     {
