@@ -126,12 +126,45 @@ QHash<QString, QString> ParseStyle(QStringView style)
     return values;
 }
 
-// One cell as read: a vertex or an edge, its ids and what it says.
+THeads HeadsOf(const QHash<QString, QString> &style)
+{
+    const bool atTo = style.value(QStringLiteral("endArrow"), QStringLiteral("classic")) != u"none";
+    const bool atFrom = style.value(QStringLiteral("startArrow"), QStringLiteral("none")) != u"none";
+    return THeads(int(atFrom) | (int(atTo) << 1));
+}
+
+// A vertex's box from its label and style; its place comes from its geometry.
+TDiagramBox BoxOf(const QString &label, QStringView styleText, int &joined)
+{
+    const QHash<QString, QString> style = ParseStyle(styleText);
+    TDiagramBox box;
+    const bool html = style.value(QStringLiteral("html")) == u"1";
+    box.text = OneLine(html ? TextOfHtml(label) : label, joined);
+    box.fill = ParseHexColour(style.value(QStringLiteral("fillColor")));
+    box.line = ParseHexColour(style.value(QStringLiteral("strokeColor")));
+    box.textColour = ParseHexColour(style.value(QStringLiteral("fontColor")));
+    if (style.contains(QStringLiteral("fontFamily")))
+        box.fontName = style.value(QStringLiteral("fontFamily")).toStdU16String();
+    bool ok = false;
+    const double size = style.value(QStringLiteral("fontSize")).toDouble(&ok);
+    if (ok && size > 0 && size < 1000)
+        box.fontSize = int(std::lround(size / kPixelsPerPoint));
+    const int fontStyle = style.value(QStringLiteral("fontStyle")).toInt(&ok);
+    if (ok)
+        box.fontStyle = std::uint8_t(fontStyle & 0x0F);
+    return box;
+}
+
+// One cell as read: a vertex (its box) or an edge (its heads), its ids and
+// geometry. Labels and styles are taken in at once: a large diagram's
+// styles kept as text took more memory than the file.
 struct TCell
 {
-    QString id, parent, source, target, label, style;
+    QString id, parent, source, target;
     bool vertex = false, edge = false, geometry = false;
     double x = 0, y = 0, width = 0, height = 0; // pixels
+    TDiagramBox box;
+    THeads heads = THeads::AtTo;
 };
 
 double Coordinate(const QXmlStreamAttributes &a, QLatin1String name)
@@ -155,6 +188,7 @@ public:
 
     std::vector<TCell> cells;
     bool sawRoot = false;
+    int joined = 0; // line breaks made spaces
 
 private:
     QString Start(QXmlStreamReader &x)
@@ -178,17 +212,21 @@ private:
         } else if (name == u"mxCell") {
             TCell cell;
             cell.id = a.value(QLatin1String("id")).toString();
-            cell.label = a.value(QLatin1String("value")).toString();
+            QString label = a.value(QLatin1String("value")).toString();
             if (!wrapper.first.isEmpty() && cell.id.isEmpty()) {
                 cell.id = wrapper.first;
-                cell.label = wrapper.second;
+                label = wrapper.second;
             }
             cell.parent = a.value(QLatin1String("parent")).toString();
             cell.source = a.value(QLatin1String("source")).toString();
             cell.target = a.value(QLatin1String("target")).toString();
-            cell.style = a.value(QLatin1String("style")).toString();
             cell.vertex = a.value(QLatin1String("vertex")) == u"1";
             cell.edge = a.value(QLatin1String("edge")) == u"1";
+            const QStringView style = a.value(QLatin1String("style"));
+            if (cell.vertex && !cell.edge)
+                cell.box = BoxOf(label, style, joined);
+            else if (cell.edge)
+                cell.heads = HeadsOf(ParseStyle(style));
             cells.push_back(std::move(cell));
             inCell = true;
         } else if (name == u"mxGeometry" && inCell && a.value(QLatin1String("as")) == u"geometry" && !cells.empty()) {
@@ -228,7 +266,9 @@ private:
         TCellReader inner;
         if (const QString stop = inner.Read(model, depth + 1); !stop.isEmpty())
             return stop;
-        cells.insert(cells.end(), inner.cells.begin(), inner.cells.end());
+        cells.insert(cells.end(), std::make_move_iterator(inner.cells.begin()),
+                     std::make_move_iterator(inner.cells.end()));
+        joined += inner.joined;
         return {};
     }
 
@@ -238,37 +278,6 @@ private:
     bool inCell = false;
     std::pair<QString, QString> wrapper; // id and label of an <object> around a cell
 };
-
-THeads HeadsOf(const QHash<QString, QString> &style)
-{
-    const bool atTo = style.value(QStringLiteral("endArrow"), QStringLiteral("classic")) != u"none";
-    const bool atFrom = style.value(QStringLiteral("startArrow"), QStringLiteral("none")) != u"none";
-    return THeads(int(atFrom) | (int(atTo) << 1));
-}
-
-TDiagramBox BoxOf(const TCell &cell, int &joined)
-{
-    const QHash<QString, QString> style = ParseStyle(cell.style);
-    TDiagramBox box;
-    const bool html = style.value(QStringLiteral("html")) == u"1";
-    box.text = OneLine(html ? TextOfHtml(cell.label) : cell.label, joined);
-    box.fill = ParseHexColour(style.value(QStringLiteral("fillColor")));
-    box.line = ParseHexColour(style.value(QStringLiteral("strokeColor")));
-    box.textColour = ParseHexColour(style.value(QStringLiteral("fontColor")));
-    if (style.contains(QStringLiteral("fontFamily")))
-        box.fontName = style.value(QStringLiteral("fontFamily")).toStdU16String();
-    bool ok = false;
-    const double size = style.value(QStringLiteral("fontSize")).toDouble(&ok);
-    if (ok && size > 0 && size < 1000)
-        box.fontSize = int(std::lround(size / kPixelsPerPoint));
-    const int fontStyle = style.value(QStringLiteral("fontStyle")).toInt(&ok);
-    if (ok)
-        box.fontStyle = std::uint8_t(fontStyle & 0x0F);
-    box.placed = cell.geometry;
-    box.width = cell.width / kPixelsPerMm;
-    box.height = cell.height / kPixelsPerMm;
-    return box;
-}
 
 } // namespace
 
@@ -282,6 +291,7 @@ TDiagramRead ReadDrawio(const QByteArray &bytes)
     if (!read.error.isEmpty())
         return read;
     const std::vector<TCell> &cells = reader.cells;
+    read.joinedLineBreaks = reader.joined;
     QHash<QString, std::size_t> cellOf;
     for (std::size_t i = 0; i < cells.size(); ++i)
         cellOf.insert(cells[i].id, i);
@@ -291,7 +301,10 @@ TDiagramRead ReadDrawio(const QByteArray &bytes)
         if (!cell.vertex || cell.edge)
             continue;
         // A group's members count from the group's corner.
-        TDiagramBox box = BoxOf(cell, read.joinedLineBreaks);
+        TDiagramBox box = cell.box;
+        box.placed = cell.geometry;
+        box.width = cell.width / kPixelsPerMm;
+        box.height = cell.height / kPixelsPerMm;
         double x = cell.x, y = cell.y;
         std::size_t steps = 0;
         for (auto up = cellOf.constFind(cell.parent); up != cellOf.constEnd() && cells[*up].vertex;
@@ -318,7 +331,7 @@ TDiagramRead ReadDrawio(const QByteArray &bytes)
             }
         const auto from = boxOf.constFind(cell.source), to = boxOf.constFind(cell.target);
         if (from != boxOf.constEnd() && to != boxOf.constEnd() && *from != *to)
-            diagram.links.push_back({*from, *to, HeadsOf(ParseStyle(cell.style))});
+            diagram.links.push_back({*from, *to, cell.heads});
     }
     read.diagram = std::move(diagram);
     return read;

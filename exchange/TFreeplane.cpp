@@ -25,6 +25,7 @@ QString NodeId(std::uint32_t box)
 void WriteNodeStart(QXmlStreamWriter &xml, const TDiagram &diagram, const TDiagramTree &tree, std::uint32_t box)
 {
     const TDiagramBox &b = diagram.boxes[box];
+    xml.writeCharacters(QStringLiteral("\n"));
     xml.writeStartElement(QStringLiteral("node"));
     xml.writeAttribute(QStringLiteral("TEXT"), XmlSafe(b.text));
     xml.writeAttribute(QStringLiteral("ID"), NodeId(box));
@@ -74,8 +75,9 @@ QByteArray WriteFreeplane(const TDiagram &diagram, const QString &title)
         crossFrom[diagram.links[i].from].push_back(i);
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(0); // a deep tree stays a small file
+    // One element a line, but without the writer's own formatting, which
+    // indents each line by walking all elements open (a chain of 100,000
+    // took minutes).
     xml.writeStartElement(QStringLiteral("map"));
     // The version Debian's Freeplane has: a newer one makes it warn.
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("freeplane 1.7.0"));
@@ -94,6 +96,7 @@ QByteArray WriteFreeplane(const TDiagram &diagram, const QString &title)
         [&](std::uint32_t) { xml.writeEndElement(); });
     if (group)
         xml.writeEndElement();
+    xml.writeCharacters(QStringLiteral("\n"));
     xml.writeEndElement();
     xml.writeEndDocument();
     // Freeplane knows a map by its first bytes, "<map version=": the line

@@ -21,8 +21,9 @@ QByteArray WriteOpml(const TDiagram &diagram, const QString &title, std::size_t 
     leftOut = tree.crossLinks.size();
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(0);
+    // One element a line, but without the writer's own formatting, which
+    // indents each line by walking all elements open (a chain of 100,000
+    // took minutes).
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("opml"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
@@ -33,12 +34,14 @@ QByteArray WriteOpml(const TDiagram &diagram, const QString &title, std::size_t 
     WalkTree(
         tree,
         [&](std::uint32_t box) {
+            xml.writeCharacters(QStringLiteral("\n"));
             xml.writeStartElement(QStringLiteral("outline"));
             xml.writeAttribute(QStringLiteral("text"), XmlSafe(diagram.boxes[box].text));
             if (const QString heads = TreeHeadsWord(diagram, tree, box); !heads.isEmpty())
                 xml.writeAttribute(kHeads, heads);
         },
         [&](std::uint32_t) { xml.writeEndElement(); });
+    xml.writeCharacters(QStringLiteral("\n"));
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();

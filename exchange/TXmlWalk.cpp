@@ -1,5 +1,6 @@
 #include "TXmlWalk.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 QString TooLargeToExchange()
@@ -13,7 +14,12 @@ QString WalkXml(const QByteArray &bytes, const TXmlHandlers &handlers)
         return TooLargeToExchange();
     if (bytes.trimmed().isEmpty())
         return QStringLiteral("Sie ist leer.");
-    QXmlStreamReader reader(bytes);
+    // Through a device the reader decodes a block at a time; handed the
+    // bytes themselves it decoded them all at once, four times their size.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&buffer);
     int depth = 0;
     while (!reader.atEnd()) {
         QString stop;
