@@ -183,11 +183,12 @@ public:
     {
         return WalkXml(bytes, {[this](QXmlStreamReader &x) { return Start(x); },
                                [this](QXmlStreamReader &x) { return End(x); },
-                               [this, depth](QXmlStreamReader &x) { return Text(x, depth); }});
+                               [this, depth](QXmlStreamReader &x) { return Text(x, depth); },
+                               {QStringLiteral("mxfile"), QStringLiteral("mxGraphModel")},
+                               QStringLiteral("kein draw.io-Diagramm")});
     }
 
     std::vector<TCell> cells;
-    bool sawRoot = false;
     int joined = 0; // line breaks made spaces
 
 private:
@@ -195,11 +196,6 @@ private:
     {
         const QStringView name = x.name();
         const QXmlStreamAttributes a = x.attributes();
-        if (!sawRoot) {
-            sawRoot = true;
-            if (name != u"mxfile" && name != u"mxGraphModel")
-                return QStringLiteral("Sie ist kein draw.io-Diagramm (das äußere Element ist <%1>).").arg(name);
-        }
         ++nested;
         if (name == u"diagram") {
             ++pages;
@@ -286,8 +282,6 @@ TDiagramRead ReadDrawio(const QByteArray &bytes)
     TDiagramRead read;
     TCellReader reader;
     read.error = reader.Read(bytes, 0);
-    if (read.error.isEmpty() && !reader.sawRoot)
-        read.error = QStringLiteral("Sie ist leer.");
     if (!read.error.isEmpty())
         return read;
     const std::vector<TCell> &cells = reader.cells;

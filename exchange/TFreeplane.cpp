@@ -117,17 +117,13 @@ public:
     TDiagramRead Read(const QByteArray &bytes)
     {
         TDiagramRead read;
-        const QString stop = WalkXml(bytes, {[this](QXmlStreamReader &x) { return Start(x); },
-                                             [this](QXmlStreamReader &x) { return End(x); },
-                                             [this](QXmlStreamReader &x) { return Text(x); }});
-        if (!stop.isEmpty()) {
-            read.error = stop;
+        read.error = WalkXml(bytes, {[this](QXmlStreamReader &x) { return Start(x); },
+                                     [this](QXmlStreamReader &x) { return End(x); },
+                                     [this](QXmlStreamReader &x) { return Text(x); },
+                                     {QStringLiteral("map")},
+                                     QStringLiteral("keine Mindmap von Freeplane oder FreeMind")});
+        if (!read.error.isEmpty())
             return read;
-        }
-        if (!sawMap) {
-            read.error = QStringLiteral("Sie ist leer.");
-            return read;
-        }
         for (const TArrowLink &arrow : arrows) {
             const auto target = ids.constFind(arrow.destination);
             if (target == ids.constEnd()) {
@@ -155,13 +151,6 @@ private:
     QString Start(QXmlStreamReader &x)
     {
         const QStringView name = x.name();
-        if (!sawMap) {
-            if (name != u"map")
-                return QStringLiteral("Sie ist keine Mindmap von Freeplane oder FreeMind (das äußere Element ist <%1>).")
-                    .arg(name);
-            sawMap = true;
-            return {};
-        }
         if (name == u"node")
             return StartNode(x.attributes());
         if (open.empty() || open.back() == kGroupNode)
@@ -249,7 +238,6 @@ private:
     std::vector<std::uint32_t> open; // the nodes around, innermost last
     std::vector<TArrowLink> arrows;
     QHash<QString, std::uint32_t> ids;
-    bool sawMap = false;
     bool hasText = false;
     int richDepth = 0;
     QString rich;

@@ -166,9 +166,9 @@ public:
         TDiagramRead read;
         read.error = WalkXml(bytes, {[this](QXmlStreamReader &x) { return Start(x); },
                                      [this](QXmlStreamReader &x) { return End(x); },
-                                     [this](QXmlStreamReader &x) { return Text(x); }});
-        if (read.error.isEmpty() && !sawRoot)
-            read.error = QStringLiteral("Sie ist leer.");
+                                     [this](QXmlStreamReader &x) { return Text(x); },
+                                     {QStringLiteral("graphml")},
+                                     QStringLiteral("kein GraphML")});
         if (!read.error.isEmpty())
             return read;
         for (std::size_t i = 0; i < diagram.boxes.size(); ++i) {
@@ -197,12 +197,6 @@ private:
     {
         const QStringView name = x.name();
         const QXmlStreamAttributes a = x.attributes();
-        if (!sawRoot) {
-            sawRoot = true;
-            if (name != u"graphml")
-                return QStringLiteral("Sie ist kein GraphML (das äußere Element ist <%1>).").arg(name);
-            return {};
-        }
         if (name == u"data" || name == u"NodeLabel")
             text.clear();
         if (name == u"key") {
@@ -308,7 +302,7 @@ private:
     QHash<QString, std::uint32_t> ids;
     QSet<QString> labelKeys;
     QString dataKey, text;
-    bool sawRoot = false, inEdge = false, inNodeLabel = false;
+    bool inEdge = false, inNodeLabel = false;
 };
 
 } // namespace

@@ -53,16 +53,9 @@ TDiagramRead ReadOpml(const QByteArray &bytes)
     TDiagramRead read;
     TDiagram diagram;
     std::vector<std::uint32_t> open; // the outlines around, innermost last
-    bool sawRoot = false;
     int inBody = 0;
     int joined = 0;
     const auto start = [&](QXmlStreamReader &x) -> QString {
-        if (!sawRoot) {
-            sawRoot = true;
-            if (x.name() != u"opml")
-                return QStringLiteral("Sie ist keine OPML-Gliederung (das äußere Element ist <%1>).").arg(x.name());
-            return {};
-        }
         if (x.name() == u"body")
             ++inBody;
         if (x.name() != u"outline" || inBody == 0)
@@ -70,7 +63,8 @@ TDiagramRead ReadOpml(const QByteArray &bytes)
         const QXmlStreamAttributes a = x.attributes();
         const auto index = std::uint32_t(diagram.boxes.size());
         TDiagramBox box;
-        box.text = OneLine(a.hasAttribute(QLatin1String("text")) ? a.value(QLatin1String("text")).toString() : a.value(QLatin1String("title")).toString(), joined);
+        const QLatin1String textKey(a.hasAttribute(QLatin1String("text")) ? "text" : "title");
+        box.text = OneLine(a.value(textKey).toString(), joined);
         diagram.boxes.push_back(std::move(box));
         if (!open.empty())
             diagram.links.push_back({open.back(), index, TreeHeadsFromWord(a.value(kHeads))});
@@ -84,9 +78,7 @@ TDiagramRead ReadOpml(const QByteArray &bytes)
             open.pop_back();
         return {};
     };
-    read.error = WalkXml(bytes, {start, end, {}});
-    if (read.error.isEmpty() && !sawRoot)
-        read.error = QStringLiteral("Sie ist leer.");
+    read.error = WalkXml(bytes, {start, end, {}, {QStringLiteral("opml")}, QStringLiteral("keine OPML-Gliederung")});
     if (!read.error.isEmpty())
         return read;
     read.joinedLineBreaks = joined;

@@ -21,6 +21,7 @@ QString WalkXml(const QByteArray &bytes, const TXmlHandlers &handlers)
     buffer.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&buffer);
     int depth = 0;
+    bool sawRoot = false;
     while (!reader.atEnd()) {
         QString stop;
         switch (reader.readNext()) {
@@ -29,6 +30,9 @@ QString WalkXml(const QByteArray &bytes, const TXmlHandlers &handlers)
         case QXmlStreamReader::StartElement:
             if (++depth > kMaxXmlDepth)
                 return QStringLiteral("Ihre Elemente sind tiefer als %1 Ebenen verschachtelt.").arg(kMaxXmlDepth);
+            if (!sawRoot && !handlers.roots.contains(reader.name()))
+                return QStringLiteral("Sie ist %1 (das äußere Element ist <%2>).").arg(handlers.notOne, reader.name());
+            sawRoot = true;
             if (handlers.start)
                 stop = handlers.start(reader);
             break;
@@ -52,5 +56,5 @@ QString WalkXml(const QByteArray &bytes, const TXmlHandlers &handlers)
             .arg(reader.lineNumber())
             .arg(reader.columnNumber())
             .arg(reader.errorString());
-    return {};
+    return sawRoot ? QString() : QStringLiteral("Sie ist leer.");
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -14,15 +15,18 @@ class QXmlStreamReader;
 // answer a German reason to stop the walk with.
 struct TXmlHandlers
 {
-    std::function<QString(QXmlStreamReader &)> start;      // at each start element
+    std::function<QString(QXmlStreamReader &)> start;      // at each start element, the outer one too
     std::function<QString(QXmlStreamReader &)> end;        // at each end element
     std::function<QString(QXmlStreamReader &)> characters; // at each text
+    QStringList roots; // the outer elements the format has
+    QString notOne;    // "keine OPML-Gliederung": what the file is not, where its outer element is another
 };
 
 constexpr int kMaxXmlDepth = 100000;
 constexpr qsizetype kMaxExchangeBytes = qsizetype(512) << 20;
 
-// The reason the walk stopped, or empty when the whole document was read.
+// The reason the walk stopped, or empty when the whole document was read
+// ("Sie ist leer." where it holds no element).
 QString WalkXml(const QByteArray &bytes, const TXmlHandlers &handlers);
 
 // Why a file larger than a reader takes is refused.

@@ -1,6 +1,7 @@
 // "Importieren..." and "Exportieren als..." in the window, the command
 // line's conversions, and our files read by the other tools themselves
 // (networkx, Graphviz) where Debian has them.
+#include "TestProcess.h"
 #include "TestWindow.h"
 
 #include "TDialogScript.h"
@@ -9,7 +10,6 @@
 #include "TFreeplane.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -46,25 +46,6 @@ QByteArray ReadFile(const QString &path)
 bool Overlap(const TIdee &a, const TIdee &b)
 {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-struct TRun
-{
-    int exitCode = -1;
-    QString out, err;
-};
-
-TRun Run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    TRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Picture exports (PDF, SVG, PNG) read back by independent readers, the
 // export menu's file handling, and the command line's export.
+#include "TestProcess.h"
 #include "TestWindow.h"
 #include "TNumberDialog.h"
 
@@ -27,43 +28,6 @@
 #endif
 
 namespace {
-
-// Runs a reader or the program; its standard output, or nothing when it failed to start.
-struct TRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The program's settings and data go below `home`, never the user's.
-TRun Run(const QString &program, const QStringList &arguments, const QString &home,
-         const QString &workingDirectory = QString(),
-         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    TRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    // Windows ends the lines of a program's output with CR LF.
-    run.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    run.err.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return run;
-}
-
-TRun Run(const QString &program, const QStringList &arguments)
-{
-    const QTemporaryDir home;
-    return Run(program, arguments, home.path());
-}
 
 // Two boxes, one bold and underlined, joined with a head at each end.
 void Fixture(TMainForm &form)
