@@ -126,10 +126,13 @@ public:
             read.error = TooLargeToExchange();
             return read;
         }
-        const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+        // Views into the one decoded text: copies of every line took more
+        // memory than the file.
+        const QString whole = QString::fromUtf8(bytes);
+        const QList<QStringView> lines = QStringView(whole).split(u'\n');
         bool header = false;
         for (qsizetype n = 0; n < lines.size(); ++n) {
-            const QString line = lines[n].trimmed();
+            const QString line = lines[n].trimmed().toString();
             if (line.isEmpty() || line.startsWith(QLatin1String("%%")))
                 continue;
             if (!header) {
