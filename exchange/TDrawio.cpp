@@ -65,8 +65,8 @@ QByteArray WriteDrawio(const TDiagram &diagram)
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
+    // A cell a line, without indenting inside them: the whitespace took a
+    // fifth of reading a large file back.
     xml.writeStartElement(QStringLiteral("mxfile"));
     xml.writeAttribute(QStringLiteral("host"), QStringLiteral("Ordanix"));
     xml.writeStartElement(QStringLiteral("diagram"));
@@ -81,6 +81,7 @@ QByteArray WriteDrawio(const TDiagram &diagram)
     xml.writeAttribute(QStringLiteral("parent"), QStringLiteral("0"));
     for (std::size_t i = 0; i < diagram.boxes.size(); ++i) {
         const TDiagramBox &box = diagram.boxes[i];
+        xml.writeCharacters(QStringLiteral("\n"));
         xml.writeStartElement(QStringLiteral("mxCell"));
         xml.writeAttribute(QStringLiteral("id"), QStringLiteral("n%1").arg(i));
         xml.writeAttribute(QStringLiteral("value"), XmlSafe(box.text));
@@ -97,6 +98,7 @@ QByteArray WriteDrawio(const TDiagram &diagram)
     }
     for (std::size_t i = 0; i < diagram.links.size(); ++i) {
         const TDiagramLink &link = diagram.links[i];
+        xml.writeCharacters(QStringLiteral("\n"));
         xml.writeStartElement(QStringLiteral("mxCell"));
         xml.writeAttribute(QStringLiteral("id"), QStringLiteral("e%1").arg(i));
         xml.writeAttribute(QStringLiteral("style"), EdgeStyle(diagram, link));
@@ -109,6 +111,7 @@ QByteArray WriteDrawio(const TDiagram &diagram)
         xml.writeAttribute(QStringLiteral("as"), QStringLiteral("geometry"));
         xml.writeEndElement();
     }
+    xml.writeCharacters(QStringLiteral("\n"));
     xml.writeEndDocument();
     return bytes;
 }

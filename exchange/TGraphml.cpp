@@ -54,6 +54,7 @@ void WriteNode(QXmlStreamWriter &xml, const TDiagram &diagram, std::size_t i)
 {
     const TDiagramBox &box = diagram.boxes[i];
     const QString text = XmlSafe(box.text);
+    xml.writeCharacters(QStringLiteral("\n"));
     xml.writeStartElement(kGraphmlNs, QStringLiteral("node"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("n%1").arg(i));
     xml.writeStartElement(kGraphmlNs, QStringLiteral("data"));
@@ -100,6 +101,7 @@ void WriteEdge(QXmlStreamWriter &xml, const TDiagram &diagram, std::size_t i)
     const TDiagramLink &link = diagram.links[i];
     // A single head makes the direction: source to target.
     const bool reversed = link.heads == THeads::AtFrom;
+    xml.writeCharacters(QStringLiteral("\n"));
     xml.writeStartElement(kGraphmlNs, QStringLiteral("edge"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("e%1").arg(i));
     xml.writeAttribute(QStringLiteral("source"), QStringLiteral("n%1").arg(reversed ? link.to : link.from));
@@ -129,8 +131,8 @@ QByteArray WriteGraphml(const TDiagram &diagram)
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
+    // A node or edge a line, without indenting inside them: the whitespace
+    // took a fifth of reading a large file back.
     xml.writeStartDocument();
     xml.writeNamespace(kGraphmlNs, QString());
     xml.writeNamespace(kYNs, QStringLiteral("y"));
@@ -145,6 +147,7 @@ QByteArray WriteGraphml(const TDiagram &diagram)
         WriteNode(xml, diagram, i);
     for (std::size_t i = 0; i < diagram.links.size(); ++i)
         WriteEdge(xml, diagram, i);
+    xml.writeCharacters(QStringLiteral("\n"));
     xml.writeEndDocument();
     return bytes;
 }
