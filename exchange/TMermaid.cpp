@@ -59,8 +59,12 @@ QString Arrow(THeads heads)
 QByteArray WriteMermaid(const TDiagram &diagram)
 {
     QString text = QStringLiteral("flowchart TD\n");
-    for (std::size_t i = 0; i < diagram.boxes.size(); ++i)
-        text += QStringLiteral("    n%1[\"%2\"]\n").arg(i).arg(Escaped(diagram.boxes[i].text));
+    // Mermaid takes no empty quotes: an empty text is written as one space,
+    // which reading takes back as empty.
+    for (std::size_t i = 0; i < diagram.boxes.size(); ++i) {
+        const QString label = Escaped(diagram.boxes[i].text);
+        text += QStringLiteral("    n%1[\"%2\"]\n").arg(i).arg(label.isEmpty() ? QStringLiteral(" ") : label);
+    }
     for (const TDiagramLink &link : diagram.links) {
         const bool reversed = link.heads == THeads::AtFrom;
         text += QStringLiteral("    n%1 %2 n%3\n")
@@ -278,6 +282,8 @@ private:
             if (end < 0)
                 return std::nullopt;
             label = text.mid(at + 1, end - at - 1);
+            if (label.trimmed().isEmpty())
+                label.clear(); // how an empty text is written
             at = end + 1;
         } else {
             // A plain label ends at the first closing run; "/" and "\" shapes

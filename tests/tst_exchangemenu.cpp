@@ -247,6 +247,28 @@ private Q_SLOTS:
         QVERIFY(svg.err.isEmpty());
     }
 
+    // The Mermaid CLI (npm's @mermaid-js/mermaid-cli with Debian's Chromium,
+    // named by ORDANIX_MMDC) draws our flowchart with every label as typed.
+    void mermaidCliDrawsOurFlowchart()
+    {
+        const QString mmdc = qEnvironmentVariable("ORDANIX_MMDC");
+        if (mmdc.isEmpty())
+            QSKIP("ORDANIX_MMDC does not name the Mermaid CLI (npm, not in Debian)");
+        AddBox(*form, u"Größe <&> \"Zitat\" € #35;");
+        AddBox(*form, u"", 0, 20);
+        AddLink(*form, 0, 1, 2);
+        form->PaintBox1Paint();
+        QString path = env->Path("fluss.mmd");
+        std::size_t leftOut = 0;
+        QVERIFY(!Menu().ExportFile(path, {}, leftOut));
+        const QString svg = env->Path("fluss.svg");
+        const QStringList arguments = QStringList{"-i", path, "-o", svg}
+            + qEnvironmentVariable("ORDANIX_MMDC_ARGS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const TRun run = Run(mmdc, arguments);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(QString::fromUtf8(ReadFile(svg)).contains(QStringLiteral("Größe &lt;&amp;&gt; \"Zitat\" € #35;")));
+    }
+
 private:
     TExchangeMenu &Menu() { return *form->findChild<TExchangeMenu *>(); }
 
