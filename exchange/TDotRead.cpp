@@ -162,8 +162,8 @@ TDiagramRead ReadDot(const QByteArray &bytes)
     LastMessage().clear();
     agseterr(AGMAX); // nothing on the console: the message is ours to show
     const agusererrf before = agseterrf(KeepMessage);
-    const QByteArray text = bytes + '\0';
-    const std::unique_ptr<Agraph_t, TGraphCloser> graph(agmemread(text.constData()));
+    // A QByteArray's data always ends in a zero byte, as the parser wants.
+    const std::unique_ptr<Agraph_t, TGraphCloser> graph(agmemread(bytes.constData()));
     aglexbad();
     agseterrf(before);
     if (!graph) {
