@@ -182,19 +182,18 @@ double Coordinate(const QXmlStreamAttributes &a, QLatin1String name)
 class TCellReader
 {
 public:
+    // `depth`: 1 for a page's model unpacked from its compressed text.
     QString Read(const QByteArray &bytes, int depth)
     {
-        return WalkXml(bytes, {[this](QXmlStreamReader &x) { return Start(x); },
-                               [this](QXmlStreamReader &x) { return End(x); },
-                               [this, depth](QXmlStreamReader &x) { return Text(x, depth); },
-                               {QStringLiteral("mxfile"), QStringLiteral("mxGraphModel")},
-                               QStringLiteral("kein draw.io-Diagramm")});
+        this->depth = depth;
+        return WalkXml(bytes, HandlersOf(*this, {QStringLiteral("mxfile"), QStringLiteral("mxGraphModel")},
+                                         QStringLiteral("kein draw.io-Diagramm")));
     }
 
     std::vector<TCell> cells;
     int joined = 0; // line breaks made spaces
 
-private:
+    // The walk's handlers.
     QString Start(QXmlStreamReader &x)
     {
         const QStringView name = x.name();
@@ -252,7 +251,7 @@ private:
     }
 
     // draw.io's compressed page: Base64 of raw deflate of the URL-encoded model.
-    QString Text(QXmlStreamReader &x, int depth)
+    QString Text(QXmlStreamReader &x)
     {
         if (!inFirstPage || nested != 0 || depth > 0)
             return {};
@@ -271,6 +270,8 @@ private:
         return {};
     }
 
+private:
+    int depth = 0;
     int pages = 0;
     int nested = 0; // elements open inside the page
     bool inFirstPage = false;

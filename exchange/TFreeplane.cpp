@@ -117,11 +117,8 @@ public:
     TDiagramRead Read(const QByteArray &bytes)
     {
         TDiagramRead read;
-        read.error = WalkXml(bytes, {[this](QXmlStreamReader &x) { return Start(x); },
-                                     [this](QXmlStreamReader &x) { return End(x); },
-                                     [this](QXmlStreamReader &x) { return Text(x); },
-                                     {QStringLiteral("map")},
-                                     QStringLiteral("keine Mindmap von Freeplane oder FreeMind")});
+        read.error = WalkXml(bytes, HandlersOf(*this, {QStringLiteral("map")},
+                                               QStringLiteral("keine Mindmap von Freeplane oder FreeMind")));
         if (!read.error.isEmpty())
             return read;
         for (const TArrowLink &arrow : arrows) {
@@ -138,16 +135,7 @@ public:
         return read;
     }
 
-private:
-    static constexpr std::uint32_t kGroupNode = UINT32_MAX;
-
-    struct TArrowLink
-    {
-        std::uint32_t from;
-        QString destination;
-        THeads heads;
-    };
-
+    // The walk's handlers.
     QString Start(QXmlStreamReader &x)
     {
         const QStringView name = x.name();
@@ -181,6 +169,40 @@ private:
         return {};
     }
 
+    QString End(QXmlStreamReader &x)
+    {
+        if (richDepth > 0) {
+            const QStringView name = x.name();
+            if (name == u"p" || name == u"br" || name == u"div" || name == u"li")
+                rich.append(QLatin1Char('\n'));
+            if (--richDepth == 0 && !open.empty() && open.back() != kGroupNode) {
+                diagram.boxes[open.back()].text = OneLine(rich.trimmed(), joined);
+                hasText = true;
+            }
+            return {};
+        }
+        if (x.name() == u"node" && !open.empty())
+            open.pop_back();
+        return {};
+    }
+
+    QString Text(QXmlStreamReader &x)
+    {
+        if (richDepth > 0)
+            rich.append(x.text().toString().replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")));
+        return {};
+    }
+
+private:
+    static constexpr std::uint32_t kGroupNode = UINT32_MAX;
+
+    struct TArrowLink
+    {
+        std::uint32_t from;
+        QString destination;
+        THeads heads;
+    };
+
     QString StartNode(const QXmlStreamAttributes &a)
     {
         if (a.value(kGroup) == u"true" && open.empty()) {
@@ -207,30 +229,6 @@ private:
             diagram.links.push_back({open.back(), index, TreeHeadsFromWord(a.value(kHeads))});
         }
         open.push_back(index);
-        return {};
-    }
-
-    QString End(QXmlStreamReader &x)
-    {
-        if (richDepth > 0) {
-            const QStringView name = x.name();
-            if (name == u"p" || name == u"br" || name == u"div" || name == u"li")
-                rich.append(QLatin1Char('\n'));
-            if (--richDepth == 0 && !open.empty() && open.back() != kGroupNode) {
-                diagram.boxes[open.back()].text = OneLine(rich.trimmed(), joined);
-                hasText = true;
-            }
-            return {};
-        }
-        if (x.name() == u"node" && !open.empty())
-            open.pop_back();
-        return {};
-    }
-
-    QString Text(QXmlStreamReader &x)
-    {
-        if (richDepth > 0)
-            rich.append(x.text().toString().replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")));
         return {};
     }
 

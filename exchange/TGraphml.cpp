@@ -167,11 +167,7 @@ public:
     TDiagramRead Read(const QByteArray &bytes)
     {
         TDiagramRead read;
-        read.error = WalkXml(bytes, {[this](QXmlStreamReader &x) { return Start(x); },
-                                     [this](QXmlStreamReader &x) { return End(x); },
-                                     [this](QXmlStreamReader &x) { return Text(x); },
-                                     {QStringLiteral("graphml")},
-                                     QStringLiteral("kein GraphML")});
+        read.error = WalkXml(bytes, HandlersOf(*this, {QStringLiteral("graphml")}, QStringLiteral("kein GraphML")));
         if (!read.error.isEmpty())
             return read;
         for (std::size_t i = 0; i < diagram.boxes.size(); ++i) {
@@ -195,7 +191,7 @@ public:
         return read;
     }
 
-private:
+    // The walk's handlers.
     QString Start(QXmlStreamReader &x)
     {
         const QStringView name = x.name();
@@ -235,6 +231,35 @@ private:
         return {};
     }
 
+    QString End(QXmlStreamReader &x)
+    {
+        const QStringView name = x.name();
+        if (name == u"node" && !open.empty()) {
+            open.pop_back();
+        } else if (name == u"edge") {
+            inEdge = false;
+        } else if (name == u"graph" && !defaultsDirected.empty()) {
+            defaultsDirected.pop_back();
+        } else if (name == u"NodeLabel" && inNodeLabel && !open.empty()) {
+            // A node's first label is its text; yEd may add more.
+            if (yLabel[open.back()].isEmpty())
+                yLabel[open.back()] = text;
+            inNodeLabel = false;
+        } else if (name == u"data" && !open.empty() && !inEdge && labelKeys.contains(dataKey)) {
+            plainLabel[open.back()] = text;
+        }
+        if (name == u"data")
+            dataKey.clear();
+        return {};
+    }
+
+    QString Text(QXmlStreamReader &x)
+    {
+        text += x.text();
+        return {};
+    }
+
+private:
     void NodeGraphics(QStringView name, const QXmlStreamAttributes &a)
     {
         TDiagramBox &box = diagram.boxes[open.back()];
@@ -267,34 +292,6 @@ private:
                 box.fontStyle = std::uint8_t((style.contains(u"bold") ? 1 : 0) | (style.contains(u"italic") ? 2 : 0));
             box.textColour = ParseHexColour(a.value(QLatin1String("textColor")).toString());
         }
-    }
-
-    QString End(QXmlStreamReader &x)
-    {
-        const QStringView name = x.name();
-        if (name == u"node" && !open.empty()) {
-            open.pop_back();
-        } else if (name == u"edge") {
-            inEdge = false;
-        } else if (name == u"graph" && !defaultsDirected.empty()) {
-            defaultsDirected.pop_back();
-        } else if (name == u"NodeLabel" && inNodeLabel && !open.empty()) {
-            // A node's first label is its text; yEd may add more.
-            if (yLabel[open.back()].isEmpty())
-                yLabel[open.back()] = text;
-            inNodeLabel = false;
-        } else if (name == u"data" && !open.empty() && !inEdge && labelKeys.contains(dataKey)) {
-            plainLabel[open.back()] = text;
-        }
-        if (name == u"data")
-            dataKey.clear();
-        return {};
-    }
-
-    QString Text(QXmlStreamReader &x)
-    {
-        text += x.text();
-        return {};
     }
 
     TDiagram diagram;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QXmlStreamReader;
 
@@ -24,6 +25,16 @@ struct TXmlHandlers
 
 constexpr int kMaxXmlDepth = 100000;
 constexpr qsizetype kMaxExchangeBytes = qsizetype(512) << 20;
+
+// The handlers of a reader with members Start, End and Text (each taking the
+// stream reader and answering a reason to stop, or nothing).
+template <class Reader>
+TXmlHandlers HandlersOf(Reader &reader, QStringList roots, QString notOne)
+{
+    return {[&reader](QXmlStreamReader &x) { return reader.Start(x); },
+            [&reader](QXmlStreamReader &x) { return reader.End(x); },
+            [&reader](QXmlStreamReader &x) { return reader.Text(x); }, std::move(roots), std::move(notOne)};
+}
 
 // The reason the walk stopped, or empty when the whole document was read
 // ("Sie ist leer." where it holds no element).
