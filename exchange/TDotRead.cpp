@@ -147,7 +147,7 @@ THeads HeadsOf(Agraph_t *graph, Agedge_t *edge)
 
 } // namespace
 
-TDiagramRead ReadDot(const QByteArray &bytes)
+TDiagramRead ReadDot(QByteArray bytes)
 {
     TDiagramRead read;
     if (bytes.size() > kMaxExchangeBytes) {
@@ -165,6 +165,7 @@ TDiagramRead ReadDot(const QByteArray &bytes)
     // A QByteArray's data always ends in a zero byte, as the parser wants.
     const std::unique_ptr<Agraph_t, TGraphCloser> graph(agmemread(bytes.constData()));
     aglexbad();
+    bytes = QByteArray(); // the graph holds what was read: a file's worth less at the peak
     agseterrf(before);
     if (!graph) {
         read.error = QStringLiteral("Graphviz kann sie nicht lesen: %1")

@@ -9,4 +9,5 @@
 // HTML labels as text), colours given as #rrggbb, font, size and place
 // (`pos`, where every node has one: else the diagram is to be laid out);
 // edges with their direction (`dir`, a digraph's arrow by default).
-TDiagramRead ReadDot(const QByteArray &bytes);
+// The bytes are let go of once parsed, where the caller has handed them over.
+TDiagramRead ReadDot(QByteArray bytes);

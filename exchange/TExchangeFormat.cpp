@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <utility>
+
 #ifdef ORDANIX_DOT_READER
 #include "TDotRead.h"
 #endif
@@ -152,7 +154,7 @@ bool CanRead([[maybe_unused]] TExchangeFormat format)
 #endif
 }
 
-TDiagramRead ReadDiagram(TExchangeFormat format, const QByteArray &bytes)
+TDiagramRead ReadDiagram(TExchangeFormat format, QByteArray bytes)
 {
     switch (format) {
     case TExchangeFormat::Freeplane:
@@ -169,7 +171,7 @@ TDiagramRead ReadDiagram(TExchangeFormat format, const QByteArray &bytes)
         break;
     }
 #ifdef ORDANIX_DOT_READER
-    return ReadDot(bytes);
+    return ReadDot(std::move(bytes));
 #else
     TDiagramRead refused;
     refused.error = QStringLiteral("Dieses Programm liest keine DOT-Dateien (es ist ohne Graphviz gebaut).");

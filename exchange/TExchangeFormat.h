@@ -36,7 +36,8 @@ std::optional<TExchangeFormat> FormatOfFilter(const QString &filter);
 
 // Whether this build reads the format (DOT needs Graphviz).
 bool CanRead(TExchangeFormat format);
-TDiagramRead ReadDiagram(TExchangeFormat format, const QByteArray &bytes);
+// `bytes` handed over (moved) are let go of as soon as the reader can.
+TDiagramRead ReadDiagram(TExchangeFormat format, QByteArray bytes);
 
 struct TDiagramWritten
 {

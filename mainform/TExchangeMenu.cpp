@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -100,7 +101,7 @@ std::optional<QString> TExchangeMenu::ReadDiagramFile(const QString &path, TDiag
         return WhyNotReadable(path).isEmpty() ? file.errorString() : WhyNotReadable(path);
     if (file.size() > kMaxExchangeBytes)
         return QStringLiteral("Sie ist größer als %1 MB.").arg(kMaxExchangeBytes >> 20);
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
     std::optional<TExchangeFormat> format = FormatOfContent(bytes);
@@ -109,7 +110,7 @@ std::optional<QString> TExchangeMenu::ReadDiagramFile(const QString &path, TDiag
     if (!format)
         return QStringLiteral("Ihr Format ist keines der bekannten (Freeplane, OPML, draw.io, GraphML, DOT, Mermaid).");
     const TBusyPointer busy(bytes.size() > 4 << 20);
-    TDiagramRead read = ReadDiagram(*format, bytes);
+    TDiagramRead read = ReadDiagram(*format, std::move(bytes));
     if (!read.diagram)
         return read.error;
     diagram = std::move(*read.diagram);
