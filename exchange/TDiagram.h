@@ -26,6 +26,20 @@ struct TDiagramBox
 // Arrowheads as the project file counts them: none, at `from`, at `to`, both.
 enum class THeads : std::uint8_t { None = 0, AtFrom = 1, AtTo = 2, Both = 3 };
 
+// The heads from whether each end has one, and back.
+inline THeads HeadsOf(bool atFrom, bool atTo)
+{
+    return THeads(int(atFrom) | (int(atTo) << 1));
+}
+inline bool HeadAtFrom(THeads heads)
+{
+    return heads == THeads::AtFrom || heads == THeads::Both;
+}
+inline bool HeadAtTo(THeads heads)
+{
+    return heads == THeads::AtTo || heads == THeads::Both;
+}
+
 struct TDiagramLink
 {
     std::uint32_t from, to; // box indices

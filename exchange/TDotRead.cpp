@@ -96,11 +96,13 @@ std::optional<std::uint32_t> ColourOf(void *object, const char *name)
 
 void PlaceOf(Agnode_t *node, TDiagramBox &box)
 {
-    bool ok = false;
-    const double width = Attribute(node, "width").toDouble(&ok) * 25.4;
-    box.width = ok && std::isfinite(width) && width > 0 ? width : 0;
-    const double height = Attribute(node, "height").toDouble(&ok) * 25.4;
-    box.height = ok && std::isfinite(height) && height > 0 ? height : 0;
+    // Inches; a size that is none, not finite or not above 0 is unknown.
+    const auto millimetres = [&](const char *name) {
+        const double mm = NumberIn(Attribute(node, name)).value_or(0) * 25.4;
+        return std::isfinite(mm) && mm > 0 ? mm : 0;
+    };
+    box.width = millimetres("width");
+    box.height = millimetres("height");
     const QStringList pos = Attribute(node, "pos").remove(QLatin1Char('!')).split(QLatin1Char(','));
     if (pos.size() != 2)
         return;
@@ -123,10 +125,8 @@ TDiagramBox BoxOf(Agraph_t *graph, Agnode_t *node, int &joined)
     box.textColour = ColourOf(node, "fontcolor");
     if (const QString font = Attribute(node, "fontname"); !font.isEmpty())
         box.fontName = font.toStdU16String();
-    bool ok = false;
-    const double size = Attribute(node, "fontsize").toDouble(&ok);
-    if (ok && size > 0 && size < 1000)
-        box.fontSize = int(std::lround(size));
+    if (const auto size = NumberIn(Attribute(node, "fontsize")))
+        box.fontSize = FontSizeOf(*size);
     PlaceOf(node, box);
     return box;
 }

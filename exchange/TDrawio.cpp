@@ -15,13 +15,7 @@
 
 namespace {
 
-constexpr double kPixelsPerMm = 96 / 25.4;
 constexpr double kPixelsPerPoint = 96.0 / 72;
-
-QString Pixels(double mm)
-{
-    return Number(std::round(mm * kPixelsPerMm * 10000) / 10000);
-}
 
 QString VertexStyle(const TDiagram &diagram, const TDiagramBox &box)
 {
@@ -47,11 +41,9 @@ QString VertexStyle(const TDiagram &diagram, const TDiagramBox &box)
 
 QString EdgeStyle(const TDiagram &diagram, const TDiagramLink &link)
 {
-    const bool atFrom = link.heads == THeads::AtFrom || link.heads == THeads::Both;
-    const bool atTo = link.heads == THeads::AtTo || link.heads == THeads::Both;
     QString style = QStringLiteral("endArrow=%1;startArrow=%2;html=0;")
-                        .arg(atTo ? QStringLiteral("classic") : QStringLiteral("none"),
-                             atFrom ? QStringLiteral("classic") : QStringLiteral("none"));
+                        .arg(HeadAtTo(link.heads) ? QStringLiteral("classic") : QStringLiteral("none"),
+                             HeadAtFrom(link.heads) ? QStringLiteral("classic") : QStringLiteral("none"));
     if (diagram.looks.connectorColour)
         style += QStringLiteral("strokeColor=%1;").arg(HexColour(*diagram.looks.connectorColour));
     if (diagram.looks.connectorWidth)
@@ -129,11 +121,11 @@ QHash<QString, QString> ParseStyle(QStringView style)
     return values;
 }
 
-THeads HeadsOf(const QHash<QString, QString> &style)
+THeads HeadsOfStyle(const QHash<QString, QString> &style)
 {
     const bool atTo = style.value(QStringLiteral("endArrow"), QStringLiteral("classic")) != u"none";
     const bool atFrom = style.value(QStringLiteral("startArrow"), QStringLiteral("none")) != u"none";
-    return THeads(int(atFrom) | (int(atTo) << 1));
+    return HeadsOf(atFrom, atTo);
 }
 
 // A vertex's box from its label and style; its place comes from its geometry.
@@ -148,10 +140,9 @@ TDiagramBox BoxOf(const QString &label, QStringView styleText, int &joined)
     box.textColour = ParseHexColour(style.value(QStringLiteral("fontColor")));
     if (style.contains(QStringLiteral("fontFamily")))
         box.fontName = style.value(QStringLiteral("fontFamily")).toStdU16String();
+    if (const auto size = NumberIn(style.value(QStringLiteral("fontSize"))))
+        box.fontSize = FontSizeOf(*size / kPixelsPerPoint);
     bool ok = false;
-    const double size = style.value(QStringLiteral("fontSize")).toDouble(&ok);
-    if (ok && size > 0 && size < 1000)
-        box.fontSize = int(std::lround(size / kPixelsPerPoint));
     const int fontStyle = style.value(QStringLiteral("fontStyle")).toInt(&ok);
     if (ok)
         box.fontStyle = std::uint8_t(fontStyle & 0x0F);
@@ -172,9 +163,7 @@ struct TCell
 
 double Coordinate(const QXmlStreamAttributes &a, QLatin1String name)
 {
-    bool ok = false;
-    const double value = a.value(name).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return NumberIn(a.value(name)).value_or(0);
 }
 
 // The cells of a page, in the file's order. A page's model may be plain
@@ -224,7 +213,7 @@ public:
             if (cell.vertex && !cell.edge)
                 cell.box = BoxOf(label, style, joined);
             else if (cell.edge)
-                cell.heads = HeadsOf(ParseStyle(style));
+                cell.heads = HeadsOfStyle(ParseStyle(style));
             cells.push_back(std::move(cell));
             inCell = true;
         } else if (name == u"mxGeometry" && inCell && a.value(QLatin1String("as")) == u"geometry" && !cells.empty()) {

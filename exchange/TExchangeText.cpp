@@ -56,6 +56,27 @@ QString HexColour(std::uint32_t rgb)
     return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
 }
 
+QString Pixels(double mm)
+{
+    return Number(std::round(mm * kPixelsPerMm * 10000) / 10000);
+}
+
+std::optional<double> NumberIn(QStringView text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::isfinite(value) ? value : 0.0;
+}
+
+std::optional<int> FontSizeOf(double points)
+{
+    if (!(points > 0 && points < 1000))
+        return std::nullopt;
+    return int(std::lround(points));
+}
+
 QString Number(double value)
 {
     // A broken position (not a number, endless) is written as 0.

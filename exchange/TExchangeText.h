@@ -24,3 +24,14 @@ QString HexColour(std::uint32_t rgb);
 
 // A number in the C locale, shortest form; 0 for one that is not finite.
 QString Number(double value);
+
+// draw.io and yEd count pixels at 96 to the inch.
+constexpr double kPixelsPerMm = 96 / 25.4;
+// `mm` as such pixels, to 1/10,000.
+QString Pixels(double mm);
+
+// The number `text` holds (0 where it is not finite); nothing where it
+// holds none.
+std::optional<double> NumberIn(QStringView text);
+// A font size as a box takes it: whole points, above 0 and below 1,000.
+std::optional<int> FontSizeOf(double points);

@@ -56,12 +56,12 @@ void WriteArrowLinks(QXmlStreamWriter &xml, const TDiagram &diagram, const std::
 {
     for (const std::uint32_t i : links) {
         const TDiagramLink &link = diagram.links[i];
-        const bool atFrom = link.heads == THeads::AtFrom || link.heads == THeads::Both;
-        const bool atTo = link.heads == THeads::AtTo || link.heads == THeads::Both;
         xml.writeEmptyElement(QStringLiteral("arrowlink"));
         xml.writeAttribute(QStringLiteral("DESTINATION"), NodeId(link.to));
-        xml.writeAttribute(QStringLiteral("STARTARROW"), atFrom ? QStringLiteral("DEFAULT") : QStringLiteral("NONE"));
-        xml.writeAttribute(QStringLiteral("ENDARROW"), atTo ? QStringLiteral("DEFAULT") : QStringLiteral("NONE"));
+        xml.writeAttribute(QStringLiteral("STARTARROW"),
+                           HeadAtFrom(link.heads) ? QStringLiteral("DEFAULT") : QStringLiteral("NONE"));
+        xml.writeAttribute(QStringLiteral("ENDARROW"),
+                           HeadAtTo(link.heads) ? QStringLiteral("DEFAULT") : QStringLiteral("NONE"));
     }
 }
 
@@ -150,14 +150,14 @@ public:
                 box.fontName = a.value(QLatin1String("NAME")).toString().toStdU16String();
             bool ok = false;
             const int size = a.value(QLatin1String("SIZE")).toInt(&ok);
-            if (ok && size > 0 && size < 1000)
-                box.fontSize = size;
+            if (ok)
+                box.fontSize = FontSizeOf(size);
             box.fontStyle = std::uint8_t((a.value(QLatin1String("BOLD")) == u"true" ? 1 : 0) | (a.value(QLatin1String("ITALIC")) == u"true" ? 2 : 0));
         } else if (name == u"arrowlink") {
             const bool atTo = a.value(QLatin1String("ENDARROW")) != u"NONE"; // Freeplane's default is a head
             const bool atFrom = a.hasAttribute(QLatin1String("STARTARROW")) && a.value(QLatin1String("STARTARROW")) != u"NONE";
             arrows.push_back({open.back(), a.value(QLatin1String("DESTINATION")).toString(),
-                              THeads(int(atFrom) | (int(atTo) << 1))});
+                              HeadsOf(atFrom, atTo)});
         } else if (name == u"richcontent" && a.value(QLatin1String("TYPE")) != u"NOTE" && a.value(QLatin1String("TYPE")) != u"DETAILS"
                    && !hasText) {
             richDepth = 1;

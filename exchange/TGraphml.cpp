@@ -13,14 +13,8 @@
 
 namespace {
 
-constexpr double kPixelsPerMm = 96 / 25.4;
 const QString kGraphmlNs = QStringLiteral("http://graphml.graphdrawing.org/xmlns");
 const QString kYNs = QStringLiteral("http://www.yworks.com/xml/graphml");
-
-QString Pixels(double mm)
-{
-    return Number(std::round(mm * kPixelsPerMm * 10000) / 10000);
-}
 
 void WriteKey(QXmlStreamWriter &xml, const QString &id, const QString &scope, const QString &name,
               const QString &yType = {})
@@ -226,7 +220,7 @@ public:
         } else if (inEdge && name == u"Arrows" && x.namespaceUri() == kYNs) {
             const bool atFrom = a.value(QLatin1String("source")) != u"none" && !a.value(QLatin1String("source")).isEmpty();
             const bool atTo = a.value(QLatin1String("target")) != u"none" && !a.value(QLatin1String("target")).isEmpty();
-            edges.back().heads = THeads(int(atFrom) | (int(atTo) << 1));
+            edges.back().heads = HeadsOf(atFrom, atTo);
         }
         return {};
     }
@@ -264,16 +258,12 @@ private:
     {
         TDiagramBox &box = diagram.boxes[open.back()];
         if (name == u"Geometry") {
-            bool ok = false;
-            const auto read = [&](QLatin1String key) {
-                const double value = a.value(key).toDouble(&ok);
-                return ok && std::isfinite(value) ? value / kPixelsPerMm : 0.0;
-            };
-            box.x = read(QLatin1String("x"));
-            box.placed = ok;
-            box.y = read(QLatin1String("y"));
-            box.width = read(QLatin1String("width"));
-            box.height = read(QLatin1String("height"));
+            const auto read = [&](QLatin1String key) { return NumberIn(a.value(key)); };
+            box.placed = read(QLatin1String("x")).has_value();
+            box.x = read(QLatin1String("x")).value_or(0) / kPixelsPerMm;
+            box.y = read(QLatin1String("y")).value_or(0) / kPixelsPerMm;
+            box.width = read(QLatin1String("width")).value_or(0) / kPixelsPerMm;
+            box.height = read(QLatin1String("height")).value_or(0) / kPixelsPerMm;
         } else if (name == u"Fill") {
             if (a.value(QLatin1String("transparent")) != u"true")
                 box.fill = ParseHexColour(a.value(QLatin1String("color")).toString());
@@ -285,8 +275,8 @@ private:
                 box.fontName = a.value(QLatin1String("fontFamily")).toString().toStdU16String();
             bool ok = false;
             const int size = a.value(QLatin1String("fontSize")).toInt(&ok);
-            if (ok && size > 0 && size < 1000)
-                box.fontSize = size;
+            if (ok)
+                box.fontSize = FontSizeOf(size);
             const QStringView style = a.value(QLatin1String("fontStyle"));
             if (!style.isEmpty())
                 box.fontStyle = std::uint8_t((style.contains(u"bold") ? 1 : 0) | (style.contains(u"italic") ? 2 : 0));

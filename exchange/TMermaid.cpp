@@ -329,7 +329,7 @@ private:
         at = m.capturedEnd();
         const bool atFrom = !m.captured(1).isEmpty();
         const bool atTo = !m.captured(3).isEmpty();
-        return THeads(int(atFrom) | (int(atTo) << 1));
+        return HeadsOf(atFrom, atTo);
     }
 
     TDiagram diagram;

@@ -97,8 +97,10 @@ void TExchangeMenu::Exportierenals1Click()
 std::optional<QString> TExchangeMenu::ReadDiagramFile(const QString &path, TDiagram &diagram, int &joinedLineBreaks)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return WhyNotReadable(path).isEmpty() ? file.errorString() : WhyNotReadable(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString why = WhyNotReadable(path);
+        return why.isEmpty() ? file.errorString() : why;
+    }
     if (file.size() > kMaxExchangeBytes)
         return QStringLiteral("Sie ist größer als %1 MB.").arg(kMaxExchangeBytes >> 20);
     QByteArray bytes = file.readAll();
@@ -172,7 +174,7 @@ void TExchangeMenu::PlaceUnplaced(const QString &path, const TDiagram &diagram)
     PlaceInGrid();
 }
 
-// Rows of equal cells, as many as columns.
+// Rows of equal cells, as many as columns; the import's fit paints them.
 void TExchangeMenu::PlaceInGrid()
 {
     const std::uint32_t count = form.ideen.Count();
@@ -189,7 +191,6 @@ void TExchangeMenu::PlaceInGrid()
         box.x = (i % columns) * (width + gap);
         box.y = (i / columns) * (height + gap);
     }
-    form.PaintBox1Paint();
 }
 
 void TExchangeMenu::ReportImport(const QString &path, int joinedLineBreaks)
