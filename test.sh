@@ -7,7 +7,8 @@ source scripts/install-deps.sh
 # The screen reader's tests read the real program through the AT-SPI bus
 # on a private X display and D-Bus session, one of them with the real Orca
 # listening (under a small window manager, keys sent by xdotool).
-ordanix_install_deps xvfb xauth dbus at-spi2-core python3-pyatspi orca openbox xdotool
+ordanix_install_deps xvfb xauth dbus at-spi2-core python3-pyatspi orca openbox xdotool \
+    freeplane # opens our mind maps under Xvfb
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORDANIX_SANITIZE=ON -DORDANIX_BUILD_TESTS=ON -DORDANIX_BUILD_BENCH=ON >/dev/null
 cmake --build build-asan --parallel "$(nproc)"

@@ -1,6 +1,6 @@
 // "Importieren..." and "Exportieren als..." in the window, the command
 // line's conversions, and our files read by the other tools themselves
-// (networkx, Graphviz) where Debian has them.
+// (networkx, Graphviz, Freeplane) where Debian has them.
 #include "TestProcess.h"
 #include "TestWindow.h"
 
@@ -245,6 +245,33 @@ private Q_SLOTS:
         QCOMPARE(svg.exitCode, 0);
         QVERIFY2(svg.out.contains(QStringLiteral("a &quot;b&quot; \\ c")), qPrintable(svg.out.left(3000)));
         QVERIFY(svg.err.isEmpty());
+    }
+
+    // Debian's Freeplane opens our mind map on a private X display without a
+    // warning, with our root's text, every box as a node and the cross link
+    // as an arrow link (tests/peers/run_freeplane.sh tells what it saw).
+    void freeplaneOpensOurMindMap()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("freeplane")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+            QSKIP("Freeplane or xvfb-run (Debian's packages) are not installed");
+        AddBox(*form, u"Größe <&> \"€\" 😀");
+        AddBox(*form, u"Kind", 0, 20);
+        AddBox(*form, u"", 0, 40);
+        AddBox(*form, u"Enkel", 0, 60);
+        AddLink(*form, 0, 1, 2);
+        AddLink(*form, 0, 2, 3); // both heads: a tree edge that keeps them
+        AddLink(*form, 1, 3, 2);
+        AddLink(*form, 2, 3, 0); // not in the tree: an arrow link
+        form->PaintBox1Paint();
+        QString path = env->Path("karte.mm");
+        std::size_t leftOut = 0;
+        QVERIFY(!Menu().ExportFile(path, {}, leftOut));
+        const QString report = env->Path("freeplane.txt");
+        const TRun run = Run(QStringLiteral(ORDANIX_PEERS "/run_freeplane.sh"), {path, report});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(QString::fromUtf8(ReadFile(report)),
+                 QStringLiteral("ROOT Größe <&> \"€\" 😀\nNODES 4\nLINKS 1\n"));
     }
 
     // The Mermaid CLI (npm's @mermaid-js/mermaid-cli with Debian's Chromium,
