@@ -101,6 +101,23 @@ void AssignIdeeFont(TIdee &idee, const TFont &font)
     idee.revision = NewRevision();
 }
 
+TFontSharing::~TFontSharing()
+{
+    ReleaseFont(last);
+}
+
+void TFontSharing::Assign(TIdee &idee, const TFont &font)
+{
+    if (!last || !(*last == font)) {
+        ReleaseFont(last);
+        last = NewFont(font);
+    }
+    const TFont *shared = Share(last);
+    ReleaseFont(idee.font);
+    idee.font = shared;
+    idee.revision = NewRevision();
+}
+
 std::u16string_view IdeeText(const TIdee &idee)
 {
     return idee.text ? std::u16string_view(idee.text) : std::u16string_view();

@@ -70,6 +70,24 @@ void ReleaseIdee(TIdee &idee);
 // Gives a fresh (zeroed) box an empty text and a font equal to `font`.
 void InitIdee(TIdee &idee, const TFont &font);
 
+// Hands boxes given equal fonts one after another (a file's boxes, a
+// restyled selection) the same font object, instead of a copy each: most
+// documents use a few fonts, and a million copies of one cost 80 MB.
+class TFontSharing
+{
+public:
+    TFontSharing() = default;
+    TFontSharing(const TFontSharing &) = delete;
+    TFontSharing &operator=(const TFontSharing &) = delete;
+    ~TFontSharing();
+
+    // As AssignIdeeFont; shares the font the last call gave where it equals `font`.
+    void Assign(TIdee &idee, const TFont &font);
+
+private:
+    const TFont *last = nullptr; // held
+};
+
 // Appends copies of every box of `source` to `target`.
 // False when the record array could not grow; what was appended stays.
 bool AppendIdeeCopies(TDynaArray &target, TDynaArray &source);

@@ -131,8 +131,8 @@ bool GoesOn(const TOdxReader &in, std::int32_t record, const TOdxProgress &progr
 }
 
 // `text` and `font` are the caller's, kept from box to box so that their
-// buffers are reused.
-TStep ReadIdee(TOdxReader &in, TDynaArray &ideen, std::u16string &text, TFont &font)
+// buffers are reused; equal fonts of boxes in a row share one object.
+TStep ReadIdee(TOdxReader &in, TDynaArray &ideen, std::u16string &text, TFont &font, TFontSharing &fonts)
 {
     TIdee fields{};
     if (!ReadWideString(in, text) || !ReadFont(in, font) || !ReadIdeeFields(in, fields))
@@ -143,7 +143,7 @@ TStep ReadIdee(TOdxReader &in, TDynaArray &ideen, std::u16string &text, TFont &f
         return TStep::NoMemory;
     *idee = fields;
     AssignIdeeText(*idee, text);
-    AssignIdeeFont(*idee, font);
+    fonts.Assign(*idee, font);
     return TStep::Ok;
 }
 
@@ -188,10 +188,11 @@ TStep ReadDocument(TOdxReader &in, TDynaArray &ideen, TDynaArray &links, TOdxSet
         return TStep::Short;
     std::u16string text;
     TFont font;
+    TFontSharing fonts;
     for (std::int32_t i = 0; i < boxes; ++i) {
         if (!GoesOn(in, i, progress))
             return TStep::Stopped;
-        const TStep step = ReadIdee(in, ideen, text, font);
+        const TStep step = ReadIdee(in, ideen, text, font, fonts);
         if (step != TStep::Ok)
             return step;
     }

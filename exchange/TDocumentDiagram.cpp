@@ -77,11 +77,12 @@ bool AppendDiagram(TDynaArray &ideen, TDynaArray &links, const TDiagram &diagram
     const std::uint32_t first = ideen.Count();
     if (!diagram.boxes.empty() && !ideen.AddRecords(std::uint32_t(diagram.boxes.size())))
         return false;
+    TFontSharing fonts;
     for (std::uint32_t i = 0; i < diagram.boxes.size(); ++i) {
         const TDiagramBox &box = diagram.boxes[i];
         auto *idee = static_cast<TIdee *>(ideen.At(first + i));
-        InitIdee(*idee, FontOf(box, defaults));
         AssignIdeeText(*idee, box.text);
+        fonts.Assign(*idee, FontOf(box, defaults));
         idee->x = box.placed ? Finite(box.x) : 0;
         idee->y = box.placed ? Finite(box.y) : 0;
         idee->linecolor = box.line ? ColorOfRgb(*box.line) : defaults.line;

@@ -622,8 +622,10 @@ void TMainForm::StyleSelected(const std::function<void(TIdee &)> &apply)
 
 void TMainForm::FontBtnClick()
 {
-    if (FontDialogForm()->Execute(FontDialog1))
-        StyleSelected([this](TIdee &idee) { AssignIdeeFont(idee, FontDialog1); });
+    if (!FontDialogForm()->Execute(FontDialog1))
+        return;
+    TFontSharing fonts;
+    StyleSelected([this, &fonts](TIdee &idee) { fonts.Assign(idee, FontDialog1); });
 }
 
 void TMainForm::LineColorBtnClick()

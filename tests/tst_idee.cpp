@@ -35,6 +35,34 @@ private Q_SLOTS:
         ReleaseIdee(idee);
     }
 
+    // Equal fonts in a row share one object; another font breaks the row,
+    // and each box still gets a revision of its own. The sharer may go
+    // before or after the boxes (the sanitizers watch the counts).
+    void fontSharingGivesEqualFontsOneObject()
+    {
+        TFont plain = DefaultIdeeFont(96);
+        TFont bold = plain;
+        bold.Style = fsBold;
+        TIdee boxes[4]{};
+        {
+            TFontSharing fonts;
+            const TFont *given[] = {&plain, &plain, &bold, &plain};
+            for (int i = 0; i < 4; ++i) {
+                InitIdee(boxes[i], plain);
+                fonts.Assign(boxes[i], *given[i]);
+            }
+        }
+        QCOMPARE(boxes[0].font, boxes[1].font);
+        QVERIFY(boxes[2].font != boxes[1].font && *boxes[2].font == bold);
+        QVERIFY(boxes[3].font != boxes[2].font && *boxes[3].font == plain);
+        QVERIFY(boxes[0].revision != boxes[1].revision);
+        TFontSharing later;
+        later.Assign(boxes[0], bold); // box 1 keeps the plain font alone
+        QVERIFY(*boxes[1].font == plain && *boxes[0].font == bold);
+        for (TIdee &box : boxes)
+            ReleaseIdee(box);
+    }
+
     // Copies share the text and font; each copy may change or go on its own.
     void copyIdeeSharesItsTextAndFont()
     {
