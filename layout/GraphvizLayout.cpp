@@ -79,25 +79,8 @@ void Set(void *object, const char *name, const std::string &value)
     agsafeset(object, const_cast<char *>(name), const_cast<char *>(value.c_str()), const_cast<char *>(""));
 }
 
-const char *EngineFor(TLayoutStyle style, std::size_t nodes)
-{
-    switch (style) {
-    case TLayoutStyle::TopDown:
-    case TLayoutStyle::LeftRight:
-        return "dot";
-    case TLayoutStyle::Radial:
-        return "twopi";
-    case TLayoutStyle::Organic:
-        break;
-    }
-    return nodes <= kLargestForFdp && kFullEngine ? "fdp" : "sfdp";
-}
-
-// Boxes not connected to the root would be packed beside its rings; a
-// radial layout is asked for to have everything around the root, so each
-// other part hangs from the root by an edge of its own (in the engine's
-// graph only).
-std::vector<TLayoutGraph::TEdge> EdgesToTheRoot(const TLayoutGraph &graph, std::uint32_t root)
+// Each box's connected part, named by one of its boxes.
+std::vector<std::uint32_t> PartsOf(const TLayoutGraph &graph)
 {
     std::vector<std::uint32_t> part(graph.nodes.size());
     std::iota(part.begin(), part.end(), 0);
@@ -109,12 +92,48 @@ std::vector<TLayoutGraph::TEdge> EdgesToTheRoot(const TLayoutGraph &graph, std::
     for (const TLayoutGraph::TEdge &edge : graph.edges)
         if (edge.from < part.size() && edge.to < part.size())
             part[find(edge.from)] = find(edge.to);
+    for (std::uint32_t i = 0; i < part.size(); ++i)
+        part[i] = find(i);
+    return part;
+}
+
+bool Connected(const TLayoutGraph &graph)
+{
+    const std::vector<std::uint32_t> part = PartsOf(graph);
+    return std::all_of(part.begin(), part.end(), [&](std::uint32_t p) { return p == part.front(); });
+}
+
+const char *EngineFor(TLayoutStyle style, const TLayoutGraph &graph)
+{
+    switch (style) {
+    case TLayoutStyle::TopDown:
+    case TLayoutStyle::LeftRight:
+        return "dot";
+    case TLayoutStyle::Radial:
+        return "twopi";
+    case TLayoutStyle::Organic:
+        break;
+    }
+    // fdp lays out the parts of a graph in the order of their names'
+    // addresses in memory (and draws their random starts in that order):
+    // six unconnected boxes came out differently from one layout to the
+    // next. sfdp takes its parts in the order of the boxes.
+    return graph.nodes.size() <= kLargestForFdp && kFullEngine && Connected(graph) ? "fdp" : "sfdp";
+}
+
+// Boxes not connected to the root would be packed beside its rings; a
+// radial layout is asked for to have everything around the root, so each
+// other part hangs from the root by an edge of its own (in the engine's
+// graph only).
+std::vector<TLayoutGraph::TEdge> EdgesToTheRoot(const TLayoutGraph &graph, std::uint32_t root)
+{
+    const std::vector<std::uint32_t> part = PartsOf(graph);
     std::vector<TLayoutGraph::TEdge> added;
     std::vector<bool> reached(part.size(), false);
-    reached[find(root)] = true;
+    reached[part[root]] = true;
     for (std::uint32_t i = 0; i < part.size(); ++i)
-        if (!reached[find(i)]) {
-            reached[find(i)] = true;
+        if (!reached[part[i]]) {
+            reached[part[i]] = true;
             added.push_back({root, i, false});
         }
     return added;
@@ -152,8 +171,7 @@ double BalancingRoundsPerBox(const TLayoutGraph &graph, TLayoutStyle style)
     return std::clamp(kBalancingWork / (boxes + helpers) / boxes, kFewestRoundsPerBox, kMostRoundsPerBox);
 }
 
-void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, const std::string &rootName, bool large,
-                        double balancingRounds)
+void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, bool large, double balancingRounds)
 {
     // Connectors are drawn straight between the boxes' borders; the engine
     // need not route any. Between ranks a connector needs room to be seen
@@ -181,8 +199,6 @@ void SetGraphAttributes(Agraph_t *graph, TLayoutStyle style, double gap, const s
     }
     Set(graph, "sep", std::string("+").append(Number(gap / 2 / kMmPerInch * kPointsPerInch)));
     Set(graph, "start", "1"); // the same seed: the same layout every time
-    if (style == TLayoutStyle::Radial)
-        Set(graph, "root", rootName);
 }
 
 } // namespace
@@ -203,7 +219,7 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
     const auto name = [](std::size_t i) { return std::string("n").append(std::to_string(i)); };
     const auto centre = std::min<std::uint32_t>(root, std::uint32_t(count - 1));
     const bool large = count > kLargestForFdp;
-    SetGraphAttributes(g.get(), style, gap, name(centre), large, large ? BalancingRoundsPerBox(graph, style) : 0);
+    SetGraphAttributes(g.get(), style, gap, large, large ? BalancingRoundsPerBox(graph, style) : 0);
     std::vector<Agnode_t *> nodes(count);
     for (std::size_t i = 0; i < count; ++i) {
         nodes[i] = agnode(g.get(), const_cast<char *>(name(i).c_str()), 1);
@@ -215,6 +231,7 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
     }
     std::vector<TLayoutGraph::TEdge> edges = graph.edges;
     if (style == TLayoutStyle::Radial) {
+        Set(nodes[centre], "root", "true");
         const auto added = EdgesToTheRoot(graph, centre);
         edges.insert(edges.end(), added.begin(), added.end());
     }
@@ -226,7 +243,7 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
             Set(e, "dir", "none");
     }
     SeedRandomNumbers();
-    if (gvLayout(context.get(), g.get(), EngineFor(style, count)) != 0)
+    if (gvLayout(context.get(), g.get(), EngineFor(style, graph)) != 0)
         return std::nullopt;
     std::vector<TLayoutPoint> centres(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -188,6 +188,38 @@ private Q_SLOTS:
         }
     }
 
+    // The same graph gives the same layout whatever the program allocated
+    // in between: the engines must not order anything by where in memory
+    // it lies (fdp packed unconnected parts in the order of their names'
+    // addresses).
+    void layoutDoesNotDependOnTheHeap_data()
+    {
+        QTest::addColumn<TLayoutStyle>("style");
+        QTest::addColumn<TLayoutGraph>("graph");
+        for (const TLayoutStyle style :
+             {TLayoutStyle::TopDown, TLayoutStyle::LeftRight, TLayoutStyle::Radial, TLayoutStyle::Organic}) {
+            QTest::addRow("%s, no connections", StyleName(style)) << style << Graph(6, {});
+            QTest::addRow("%s, three parts", StyleName(style)) << style << Graph(7, {{0, 1}, {2, 3}, {3, 4}, {5, 6}});
+        }
+    }
+    void layoutDoesNotDependOnTheHeap()
+    {
+        QFETCH(TLayoutStyle, style);
+        QFETCH(TLayoutGraph, graph);
+        const auto first = LayOutGraph(graph, style, kGap, 0);
+        std::vector<std::string> kept;
+        for (int i = 0; i < 3000; ++i)
+            kept.emplace_back(std::size_t(16 + i % 97), 'x');
+        for (std::size_t i = 0; i < kept.size(); i += 2)
+            kept[i] = std::string();
+        const auto second = LayOutGraph(graph, style, kGap, 0);
+        QVERIFY(first && second);
+        for (std::size_t i = 0; i < first->size(); ++i) {
+            QCOMPARE((*second)[i].x, (*first)[i].x);
+            QCOMPARE((*second)[i].y, (*first)[i].y);
+        }
+    }
+
     // Nodes the engine leaves on one spot or too close are moved apart.
     void spreadSeparatesEveryNode()
     {
