@@ -19,7 +19,9 @@ template <class Record>
 class TRecordTree
 {
 public:
-    static constexpr std::uint32_t kLeaf = 16;
+    // 64 records a leaf: per record, the nodes cost 1.5 bytes (16: 6 bytes,
+    // 12 MB for the two trees of a million boxes), a changed one copies 4 KB.
+    static constexpr std::uint32_t kLeaf = 64;
     static constexpr std::uint32_t kFan = 16;
 
     TRecordTree() = default;

@@ -106,6 +106,10 @@ void TSpatialGrid::Assign(std::vector<TCells> filed)
         }
         lastCell->push_back(id);
     }
+    // Grown by doubling, the lists would hold up to twice their ids (a
+    // million boxes: 12 MB more).
+    for (auto &[key, ids] : cells)
+        ids.shrink_to_fit();
 }
 
 void TSpatialGrid::File(std::uint32_t id, const TCells &c)

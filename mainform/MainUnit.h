@@ -51,6 +51,7 @@ class TMemo;
 class TAboutBox;
 class TBoxExtents;
 class TSheetIndex;
+class TIdleSnapshot;
 class TSpatialGrid;
 class QFile;
 class TTextBearbeitenForm;
@@ -415,6 +416,7 @@ private:
     TFontDialog *fontDialogForm = nullptr;
     std::unique_ptr<TBoxExtents> boxExtents;
     std::unique_ptr<TSheetIndex> sheetIndex;
+    TIdleSnapshot *idleSnapshot = nullptr; // the history's first snapshot, taken ahead
     QString suggestedPdf;
     int wheelRest = 0;
     int wheelRestX = 0;

@@ -10,6 +10,7 @@
 #include "TMessageBox.h"
 #include "TProgress.h"
 #include "TRxSpinEdit.h"
+#include "TIdleSnapshot.h"
 #include "TSnapshot.h"
 #include "TextLines.h"
 
@@ -45,6 +46,7 @@ void TMainForm::ReleaseHistory()
     undos.Clear();
     undosdone = 0;
     unchangedBoxes = 0;
+    idleSnapshot->Drop();
 }
 
 const TSnapshot *TMainForm::SnapshotAt(std::int64_t index) const
@@ -69,11 +71,13 @@ void TMainForm::CreateUndo()
 
     const int count = int(undos.Count());
     // The hint holds for the newest snapshot only, and for one use.
-    const std::uint32_t knownSame = undosdone == 0 ? unchangedBoxes : 0;
+    const std::uint32_t knownSame = undosdone == 0 && count > 0 ? unchangedBoxes : 0;
     unchangedBoxes = 0;
+    // The first snapshot shares with the one taken while the program waited.
+    const TSnapshot *neighbour = count == 0 ? idleSnapshot->Taken() : SnapshotAt(count - std::max(undosdone, 1));
     // Between the lines of an import no connection changes either.
-    auto snapshot = std::make_unique<TSnapshot>(ideen, links, SnapshotAt(count - std::max(undosdone, 1)), knownSame,
-                                                knownSame > 0 ? links.Count() : 0);
+    auto snapshot = std::make_unique<TSnapshot>(ideen, links, neighbour, knownSame, knownSame > 0 ? links.Count() : 0);
+    idleSnapshot->Drop();
     savedMark.SnapshotTaking(count, undosdone);
     for (int i = count - 1; i >= count - undosdone && i >= 0; --i) {
         ReleaseSnapshot(*static_cast<TUndo *>(undos.GetObject(std::uint32_t(i))));

@@ -3,6 +3,7 @@
 #include "GermanUi.h"
 #include "QtText.h"
 #include "TBoxExtents.h"
+#include "TIdleSnapshot.h"
 #include "TSheetIndex.h"
 #include "TCheckCaption.h"
 #include "TEdgeScroller.h"
@@ -119,6 +120,9 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
 {
     boxExtents = std::make_unique<TBoxExtents>();
     sheetIndex = std::make_unique<TSheetIndex>();
+    idleSnapshot = new TIdleSnapshot(
+        this, [this] { return ideen.Count(); },
+        [this] { return std::make_unique<TSnapshot>(ideen, links, nullptr); });
     setWindowTitle(QStringLiteral("Norvane Ordanix 1.0"));
     // The page outline on the sheet and the print-outs use this printer;
     // without a print system it is Qt's PDF printer.
@@ -529,6 +533,7 @@ void TMainForm::StartNewHistory()
 {
     ReleaseHistory();
     SetUndoState();
+    idleSnapshot->Schedule();
 }
 
 void TMainForm::Beenden1Click()

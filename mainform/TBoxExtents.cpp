@@ -12,7 +12,11 @@ TBoxExtents::TMeasured TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &ide
     canvas.SetFont(*idee.font, dpi, TMainForm::BoxPointSize(idee.font->Size(), zoom));
     std::u16string storage;
     const std::u16string_view text = DisplayText(IdeeText(idee), storage);
-    const QSize extent = newText ? canvas.NewTextExtent(text) : canvas.TextExtent(text);
+    return MeasuredOf(newText ? canvas.NewTextExtent(text) : canvas.TextExtent(text), dpi, zoom);
+}
+
+TBoxExtents::TMeasured TBoxExtents::MeasuredOf(QSize extent, int dpi, double zoom)
+{
     return {extent, TMainForm::PixeltoMM(extent.width(), zoom, 0, dpi),
             TMainForm::PixeltoMM(extent.height(), zoom, 0, dpi)};
 }
@@ -24,9 +28,10 @@ TBoxExtents::TMeasured TBoxExtents::Measure(TCanvas &canvas, std::uint32_t index
         entries.resize(std::size_t(index) + 1);
     TEntry &entry = entries[index];
     if (!TCanvas::ExtentCacheEnabled()) {
-        entry.measured = MeasureNow(canvas, idee, dpi, zoom, false);
+        const TMeasured measured = MeasureNow(canvas, idee, dpi, zoom, false);
+        entry.extent = measured.extent;
         entry.dpi = 0; // measured afresh next time too
-        return entry.measured;
+        return measured;
     }
     if (entry.revision != idee.revision && !setAside.empty()) {
         const TEntry *before = SetAside(idee.revision);
@@ -34,12 +39,11 @@ TBoxExtents::TMeasured TBoxExtents::Measure(TCanvas &canvas, std::uint32_t index
             entry = *before;
     }
     if (entry.revision != idee.revision || entry.dpi != dpi || entry.zoom != zoom) {
-        entry.measured = MeasureNow(canvas, idee, dpi, zoom, entry.revision != idee.revision);
-        entry.revision = idee.revision;
-        entry.dpi = dpi;
-        entry.zoom = zoom;
+        const TMeasured measured = MeasureNow(canvas, idee, dpi, zoom, entry.revision != idee.revision);
+        entry = {idee.revision, dpi, zoom, measured.extent};
+        return measured;
     }
-    return entry.measured;
+    return MeasuredOf(entry.extent, dpi, zoom);
 }
 
 void TBoxExtents::BoxesDeleted(const std::vector<std::int32_t> &renumber)

@@ -46,7 +46,7 @@ public:
     // `zoom`; sets that font on the canvas only when it has to measure.
     TMeasured Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi, double zoom);
     // The extent the last Measure of box `index` gave.
-    QSize Extent(std::uint32_t index) const { return entries[index].measured.extent; }
+    QSize Extent(std::uint32_t index) const { return entries[index].extent; }
     // Forgets the boxes from `count` on (the document shrank).
     void Truncate(std::uint32_t count);
     // Boxes were deleted; `renumber` gives each old index its new one, -1
@@ -54,13 +54,16 @@ public:
     void BoxesDeleted(const std::vector<std::int32_t> &renumber);
 
 private:
+    // The sizes in mm follow from the extent, so a million entries keep
+    // only it (32 bytes each, not 48).
     struct TEntry
     {
         std::uint64_t revision = 0;
         int dpi = 0; // 0: nothing measured yet
         double zoom = 0;
-        TMeasured measured;
+        QSize extent;
     };
+    static TMeasured MeasuredOf(QSize extent, int dpi, double zoom);
     // `newText`: the box's text or font changed since its last measuring,
     // so the text is not looked up among the remembered ones.
     static TMeasured MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom, bool newText);

@@ -3,6 +3,7 @@
 // document it stored: compared here as the project file's bytes.
 #include "TestWindow.h"
 
+#include "TIdleSnapshot.h"
 #include "TKeyState.h"
 #include "TMessageBox.h"
 #include "TRxSpinEdit.h"
@@ -199,34 +200,63 @@ private Q_SLOTS:
         form.reset();
     }
 
+    // Each history also with the program waiting between the steps: the
+    // first snapshot of a new history is then taken ahead, and the first
+    // step shares with it what did not change since (the selection, a drag
+    // in progress, a paint did).
     void everyPositionGivesBackItsDocument_data()
     {
         const QString project = env->Path("project.odx");
         QTest::addColumn<TSteps>("steps");
-        QTest::newRow("typing") << TSteps{Typing(0, u"x"), Typing(0, u"y"), Typing(1, u"\b"), Typing(2, u"\u00e9"),
+        QTest::addColumn<bool>("waiting");
+        std::vector<std::pair<const char *, TSteps>> rows;
+        const auto newRow = [&rows](const char *name) {
+            struct TRow
+            {
+                std::vector<std::pair<const char *, TSteps>> &rows;
+                const char *name;
+                void operator<<(TSteps steps) { rows.emplace_back(name, std::move(steps)); }
+            };
+            return TRow{rows, name};
+        };
+        newRow("typing") << TSteps{Typing(0, u"x"), Typing(0, u"y"), Typing(1, u"\b"), Typing(2, u"\u00e9"),
                                           Editing(2, "Gmama"), Editing(2, "Gamma")};
-        QTest::newRow("deleting") << TSteps{Deleting({1}), Typing(0, u"a"), Deleting({0, 1})};
-        QTest::newRow("moving") << TSteps{Moving(0, 30, 200), Moving(2, -20, 150), Typing(1, u"m")};
-        QTest::newRow("styling") << TSteps{Styling({0, 2}, "#ff0000"), Restyling({1}, 14), Styling({1}, "#00ff00")};
-        QTest::newRow("connecting") << TSteps{Connecting(0, 2, Qt::ControlModifier), Connecting(2, 0, Qt::NoModifier),
+        newRow("deleting") << TSteps{Deleting({1}), Typing(0, u"a"), Deleting({0, 1})};
+        newRow("moving") << TSteps{Moving(0, 30, 200), Moving(2, -20, 150), Typing(1, u"m")};
+        newRow("styling") << TSteps{Styling({0, 2}, "#ff0000"), Restyling({1}, 14), Styling({1}, "#00ff00")};
+        newRow("connecting") << TSteps{Connecting(0, 2, Qt::ControlModifier), Connecting(2, 0, Qt::NoModifier),
                                               Connecting(1, 0, Qt::ControlModifier | Qt::ShiftModifier)};
-        QTest::newRow("pasting") << TSteps{Pasting({0, 1}), Typing(4, u"p"), Pasting({2})};
-        QTest::newRow("importing") << TSteps{Importing({u"eins", u"", u"drei"}), Typing(1, u"q"), Importing({u"vier"})};
-        QTest::newRow("arranging") << TSteps{Arranging({0, 1, 2}, 0), Arranging({0, 2}, 4), Arranging({0, 1, 2}, 6)};
-        QTest::newRow("undo in the middle") << TSteps{Typing(0, u"1"), Typing(0, u"2"), Undoing(), Typing(1, u"3")};
-        QTest::newRow("new in between") << TSteps{Typing(0, u"x"), New(), Importing({u"neu"}), Typing(0, u"z")};
-        QTest::newRow("open in between") << TSteps{Deleting({2}), Opening(project), Typing(2, u"o"), Pasting({0})};
+        newRow("pasting") << TSteps{Pasting({0, 1}), Typing(4, u"p"), Pasting({2})};
+        newRow("importing") << TSteps{Importing({u"eins", u"", u"drei"}), Typing(1, u"q"), Importing({u"vier"})};
+        newRow("arranging") << TSteps{Arranging({0, 1, 2}, 0), Arranging({0, 2}, 4), Arranging({0, 1, 2}, 6)};
+        newRow("undo in the middle") << TSteps{Typing(0, u"1"), Typing(0, u"2"), Undoing(), Typing(1, u"3")};
+        newRow("new in between") << TSteps{Typing(0, u"x"), New(), Importing({u"neu"}), Typing(0, u"z")};
+        newRow("open in between") << TSteps{Deleting({2}), Opening(project), Typing(2, u"o"), Pasting({0})};
         // Enough boxes for several blocks: the last block changes, the others are shared.
         std::vector<std::u16string> many;
         for (int i = 0; i < 150; ++i)
             many.push_back(u"Zeile " + std::u16string(1, char16_t(u'A' + i % 26)));
-        QTest::newRow("many blocks") << TSteps{Importing(many), Typing(70, u"k"), Deleting({5, 140}),
+        newRow("many blocks") << TSteps{Importing(many), Typing(70, u"k"), Deleting({5, 140}),
                                                Moving(100, 40, 10), Typing(150, u"e")};
+
+        for (const auto &[name, steps] : rows) {
+            QTest::addRow("%s", name) << steps << false;
+            QTest::addRow("%s, first snapshot taken while waiting", name) << steps << true;
+        }
     }
 
     void everyPositionGivesBackItsDocument()
     {
         QFETCH(TSteps, steps);
+        QFETCH(bool, waiting);
+        const std::uint32_t idleFrom = std::exchange(TIdleSnapshot::boxesForIdleSnapshot, waiting ? 0 : UINT32_MAX);
+        const auto wait = [waiting] {
+            if (waiting)
+                QCoreApplication::processEvents();
+        };
+        // The project was opened with the threshold as it was.
+        form->StartNewHistory();
+        wait();
         // The document each snapshot must hold, by its place in the history,
         // where the test can know it: right before a step takes its first.
         std::map<std::int64_t, std::string> expected;
@@ -238,7 +268,9 @@ private Q_SLOTS:
             step.act(*form);
             if (std::int64_t(form->undos.Count()) > next && form->undosdone == 0)
                 expected[next] = before;
+            wait();
         }
+        TIdleSnapshot::boxesForIdleSnapshot = idleFrom;
         const std::string last = DocumentBytes(*form);
 
         // Back to the start, then forward to the end, comparing each position.
@@ -259,6 +291,26 @@ private Q_SLOTS:
         form->ReDoBtnClick();
         QVERIFY(!form->Wiederherstellen1->isEnabled());
         QVERIFY(DocumentBytes(*form) == last);
+    }
+
+    // What changed between the snapshot taken while waiting and the first
+    // step (here the selection, which takes no snapshot of its own) is in
+    // the step's snapshot: its undo gives it back.
+    void firstStepKeepsWhatChangedWhileWaiting()
+    {
+        const std::uint32_t idleFrom = std::exchange(TIdleSnapshot::boxesForIdleSnapshot, 0);
+        for (int i = 0; i < 200; ++i) // whole leaves of the history's trees
+            AddBox(*form, u"mehr", 0, 40 + 10 * i);
+        form->PaintBox1Paint(); // measures them
+        form->StartNewHistory();
+        QCoreApplication::processEvents();
+        SelectOnly(*form, {1});
+        const std::string before = DocumentBytes(*form);
+        form->EditIdee(0);
+        form->Panel3KeyPress(u"x");
+        form->UndoBtnClick();
+        TIdleSnapshot::boxesForIdleSnapshot = idleFrom;
+        QVERIFY(DocumentBytes(*form) == before);
     }
 
     // The history's own array cannot grow: the step's snapshot is lost as

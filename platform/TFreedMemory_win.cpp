@@ -1,0 +1,8 @@
+#include "TFreedMemory.h"
+
+#include <malloc.h>
+
+void TFreedMemory::GiveBack()
+{
+    _heapmin();
+}
