@@ -48,10 +48,11 @@ constexpr std::size_t kLargestForFdp = 200;
 // engine's tree of boxes and helper points. Where connections skip many
 // ranks (a tangled graph) every round is long and nearly all are taken: a
 // random graph of 10,000 boxes took three minutes. There the rounds are
-// bounded by this much work (rounds times points); trees and graphs of
-// short connections keep the engine's own bound.
+// bounded by this much work (rounds times points), down to a fifth of a
+// round for 100 boxes (10,000 random boxes: 17 s at 2 in 100, 12 s at 2 in
+// 1,000); trees and graphs of short connections keep the engine's own bound.
 constexpr double kBalancingWork = 8e6;
-constexpr double kMostRoundsPerBox = 2, kFewestRoundsPerBox = 0.02;
+constexpr double kMostRoundsPerBox = 2, kFewestRoundsPerBox = 0.002;
 
 // The layouts are linked in, so no plugin configuration is read from disk.
 const lt_symlist_t kBuiltIns[] = {
