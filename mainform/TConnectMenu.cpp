@@ -65,35 +65,36 @@ void TConnectMenu::Verbinden1Click()
 
 namespace {
 
-// Which rows share their name with another row. Each name's hash goes into
-// a table of hashes first; only rows whose hash is not alone are compared
-// by name, sorted: a million rows, nearly all different, take one pass,
-// and 99,999 empty boxes one sort of them.
+// Which rows share their name with another row. Each name's hash marks a
+// bit among 32 per row, a second bit where one was there already; only
+// rows of such a twice-marked bit (3 % of different names) are compared by
+// name, sorted: a million rows, nearly all different, take one pass over
+// two bit sets of 4 MB (a table of hashes and counts was 32 MB, its every
+// look a miss of the cache), and 99,999 empty boxes one sort of them.
 std::vector<bool> SharedNames(const std::vector<std::pair<int, QString>> &rows)
 {
     std::vector<std::size_t> hashes(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
         hashes[r] = qHash(rows[r].second);
-    // Open addressing, at most half full: each slot a hash and how often.
-    std::size_t slots = 16;
-    while (slots < 2 * rows.size())
-        slots *= 2;
-    std::vector<std::pair<std::size_t, std::uint32_t>> table(slots, {0, 0});
-    const auto slotOf = [&](std::size_t hash) {
-        std::size_t at = (hash * 0x9E3779B97F4A7C15ull) & (slots - 1);
-        while (table[at].second != 0 && table[at].first != hash)
-            at = (at + 1) & (slots - 1);
-        return at;
-    };
+    int shift = 64 - 6; // 64 bits, the top bits of the mixed hash pick one
+    while ((std::size_t(1) << (64 - shift)) < 32 * rows.size())
+        --shift;
+    const std::size_t bits = std::size_t(1) << (64 - shift);
+    std::vector<std::uint64_t> once(bits / 64, 0), again(bits / 64, 0);
+    const auto bitOf = [shift](std::size_t hash) { return std::size_t((hash * 0x9E3779B97F4A7C15ull) >> shift); };
     for (const std::size_t hash : hashes) {
-        auto &slot = table[slotOf(hash)];
-        slot.first = hash;
-        ++slot.second;
+        const std::size_t bit = bitOf(hash);
+        const std::uint64_t mask = std::uint64_t(1) << (bit % 64);
+        if (once[bit / 64] & mask)
+            again[bit / 64] |= mask;
+        once[bit / 64] |= mask;
     }
-    std::vector<std::size_t> alike; // rows whose hash another row has too
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        if (table[slotOf(hashes[r])].second > 1)
+    std::vector<std::size_t> alike; // rows whose bit another row marked too
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::size_t bit = bitOf(hashes[r]);
+        if (again[bit / 64] >> (bit % 64) & 1)
             alike.push_back(r);
+    }
     std::sort(alike.begin(), alike.end(), [&](std::size_t a, std::size_t b) {
         return hashes[a] != hashes[b] ? hashes[a] < hashes[b] : rows[a].second < rows[b].second;
     });
