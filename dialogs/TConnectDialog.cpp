@@ -35,6 +35,10 @@ TConnectDialog::TConnectDialog(QWidget *parent)
     BoxList->setModel(boxes);
     BoxList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BoxList->setUniformItemSizes(true);
+    // A long list is laid out in steps while the program waits: the rows
+    // in sight come at once after a typed filter character.
+    BoxList->setLayoutMode(QListView::Batched);
+    BoxList->setBatchSize(20000);
     listLabel->setBuddy(BoxList);
     // A reader names a list by its own name only ("Liste mit 4 Einträgen").
     BoxList->setAccessibleName(QStringLiteral("Verbinden mit:"));
