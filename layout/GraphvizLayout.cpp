@@ -3,6 +3,7 @@
 
 #include "TGraphLayout.h"
 #include "TLayoutSpread.h"
+#include "TRankPlacement.h"
 #include "TSkippedRanks.h"
 
 #include <graphviz/gvc.h>
@@ -45,14 +46,10 @@ constexpr double kLeastBetweenRanks = 12; // mm
 // method is quicker and as good, and the layouts take their quicker options.
 constexpr std::size_t kLargestForFdp = 200;
 // A hierarchy's boxes are balanced sideways in rounds, each walking the
-// engine's tree of boxes and helper points. Where connections skip many
-// ranks (a tangled graph) every round is long and nearly all are taken: a
-// random graph of 10,000 boxes took three minutes. There the rounds are
-// bounded by this much work (rounds times points), down to a fifth of a
-// round for 100 boxes (10,000 random boxes: 17 s at 2 in 100, 12 s at 2 in
-// 1,000); trees and graphs of short connections keep the engine's own bound.
-constexpr double kBalancingWork = 8e6;
-constexpr double kMostRoundsPerBox = 2, kFewestRoundsPerBox = 0.002;
+// engine's tree of boxes and helper points; at most this many per box.
+constexpr double kBalancingRoundsPerBox = 2;
+// Above this many boxes a tangled hierarchy is untangled in fewer rounds.
+constexpr std::size_t kLargestFullyUntangled = 2000;
 
 // The layouts are linked in, so no plugin configuration is read from disk.
 const lt_symlist_t kBuiltIns[] = {
@@ -160,27 +157,31 @@ struct TContextDeleter
     void operator()(GVC_t *context) const { gvFreeContext(context); }
 };
 
-// The engine's bound on balancing rounds, per box.
-double BalancingRoundsPerBox(const TLayoutGraph &graph, TLayoutStyle style)
+// Where connections skip many ranks (a tangled graph) the engine's
+// sideways balancing grows with the helper points it threads them through
+// and took most of the time (10,000 random boxes: minutes at its own bound,
+// and still seconds at a few rounds); there the engine only ranks and
+// orders the boxes and PlaceOnRanks sets them along their ranks. Trees and
+// graphs of short connections keep the engine's own balancing.
+bool PlacedByUs(const TLayoutGraph &graph, TLayoutStyle style)
 {
-    if (style != TLayoutStyle::TopDown && style != TLayoutStyle::LeftRight)
-        return kMostRoundsPerBox;
-    const double boxes = double(graph.nodes.size());
-    const double helpers = double(SkippedRanks(graph));
-    if (helpers <= boxes)
-        return kMostRoundsPerBox;
-    return std::clamp(kBalancingWork / (boxes + helpers) / boxes, kFewestRoundsPerBox, kMostRoundsPerBox);
+    const bool ranked = style == TLayoutStyle::TopDown || style == TLayoutStyle::LeftRight;
+    return ranked && graph.nodes.size() > kLargestForFdp && SkippedRanks(graph) > graph.nodes.size();
 }
 
-void SetGraphAttributes(Agraph_t *graph, double gap, bool large, double balancingRounds)
+double BesideMm(double gap) { return std::max(gap, kLeastBeside); }
+double BetweenRanksMm(double gap) { return std::max(3 * gap, kLeastBetweenRanks); }
+
+void SetGraphAttributes(Agraph_t *graph, double gap, std::size_t boxes, bool placedByUs)
 {
+    const bool large = boxes > kLargestForFdp;
     // Connectors are drawn straight between the boxes' borders; the engine
     // need not route any. Between ranks a connector needs room to be seen
     // beside its arrowhead, and beside each other boxes need room for the
     // lines that pass between them.
     Set(graph, "splines", "false");
-    Set(graph, "nodesep", Number(std::max(gap, kLeastBeside) / kMmPerInch));
-    Set(graph, "ranksep", Number(std::max(3 * gap, kLeastBetweenRanks) / kMmPerInch));
+    Set(graph, "nodesep", Number(BesideMm(gap) / kMmPerInch));
+    Set(graph, "ranksep", Number(BetweenRanksMm(gap) / kMmPerInch));
     // The ranking that handles any graph, and quickly: the classic one took
     // three times as long on a tree of 10,000 boxes.
     Set(graph, "newrank", "true");
@@ -194,11 +195,33 @@ void SetGraphAttributes(Agraph_t *graph, double gap, bool large, double balancin
         // Fewer rounds of untangling and of balancing ranks: a random graph
         // of 1,000 boxes took 0.6 s instead of 0.2 s, of 10,000 minutes.
         Set(graph, "mclimit", "0.1");
-        Set(graph, "nslimit", Number(balancingRounds));
+        Set(graph, "nslimit", Number(kBalancingRoundsPerBox));
         Set(graph, "nslimit1", "2");
+    }
+    if (placedByUs) {
+        Set(graph, "phase", "2"); // ranks and orders, then stop
+        // One round of untangling a pass: sorting a rank's boxes and helper
+        // points by their neighbours' places grows with the square of the
+        // rank (10,000 random boxes: 4.1 s instead of 4.6-5.7, a quarter
+        // more crossings among more than half a million).
+        if (boxes > kLargestFullyUntangled)
+            Set(graph, "mclimit", "0.04");
     }
     Set(graph, "sep", std::string("+").append(Number(gap / 2 / kMmPerInch * kPointsPerInch)));
     Set(graph, "start", "1"); // the same seed: the same layout every time
+}
+
+// Each box's rank and place in it, as the engine's first two steps left them.
+std::vector<TRankedNode> RanksAndOrders(const std::vector<Agnode_t *> &nodes)
+{
+    const auto number = [](Agnode_t *node, const char *name) {
+        const char *value = agget(node, const_cast<char *>(name));
+        return value ? std::atoi(value) : 0;
+    };
+    std::vector<TRankedNode> ranked(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        ranked[i] = {number(nodes[i], "rank"), number(nodes[i], "order")};
+    return ranked;
 }
 
 // The engine's centres of the boxes on the sheet (mm, y down).
@@ -215,8 +238,8 @@ std::optional<std::vector<TLayoutPoint>> EngineCentres(const TLayoutGraph &graph
         return std::nullopt;
     const auto name = [](std::size_t i) { return std::string("n").append(std::to_string(i)); };
     const auto centre = std::min<std::uint32_t>(root, std::uint32_t(count - 1));
-    const bool large = count > kLargestForFdp;
-    SetGraphAttributes(g.get(), gap, large, large ? BalancingRoundsPerBox(graph, style) : 0);
+    const bool placedByUs = PlacedByUs(graph, style);
+    SetGraphAttributes(g.get(), gap, count, placedByUs);
     std::vector<Agnode_t *> nodes(count);
     for (std::size_t i = 0; i < count; ++i) {
         nodes[i] = agnode(g.get(), const_cast<char *>(name(i).c_str()), 1);
@@ -243,6 +266,11 @@ std::optional<std::vector<TLayoutPoint>> EngineCentres(const TLayoutGraph &graph
     if (gvLayout(context.get(), g.get(), EngineFor(style, graph)) != 0)
         return std::nullopt;
     std::vector<TLayoutPoint> centres(count);
+    if (placedByUs) {
+        centres = PlaceOnRanks(graph, RanksAndOrders(nodes), BesideMm(gap), BetweenRanksMm(gap));
+        gvFreeLayout(context.get(), g.get());
+        return centres;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         // Points with y upwards; the sheet's y runs down.
         centres[i] = {ND_coord(nodes[i]).x / kPointsPerInch * kMmPerInch,

@@ -4,6 +4,7 @@
 #include "TGraphLayout.h"
 #include "TLayoutMenu.h"
 #include "TLayoutSpread.h"
+#include "TRankPlacement.h"
 #include "TSkippedRanks.h"
 #include "TPaintBox.h"
 #include "TProgress.h"
@@ -17,6 +18,7 @@
 
 Q_DECLARE_METATYPE(TLayoutGraph)
 Q_DECLARE_METATYPE(TLayoutStyle)
+Q_DECLARE_METATYPE(std::vector<TRankedNode>)
 
 namespace {
 
@@ -44,6 +46,21 @@ std::vector<TLayoutPoint> Centres(const TLayoutGraph &graph, const std::vector<T
     for (std::size_t i = 0; i < corners.size(); ++i)
         centres.push_back(Centre(graph, corners, i));
     return centres;
+}
+
+// 300 boxes, each with two arrows to boxes further on (a fixed sequence):
+// no cycle, but connections that skip many ranks.
+TLayoutGraph Tangled()
+{
+    constexpr std::uint32_t kBoxes = 300;
+    TLayoutGraph graph = Graph(kBoxes, {});
+    std::uint32_t random = 1;
+    for (std::uint32_t i = 0; i + 1 < kBoxes; ++i)
+        for (int k = 0; k < 2; ++k) {
+            random = random * 1103515245u + 12345u;
+            graph.edges.push_back({i, i + 1 + (random >> 1) % (kBoxes - i - 1), true});
+        }
+    return graph;
 }
 
 const char *StyleName(TLayoutStyle style)
@@ -140,6 +157,7 @@ private Q_SLOTS:
             *row("no connections") << style << Graph(6, {}) << true << true;
             *row("plain lines and an arrow") << style << mixed << true << false;
             *row("a tree of 300 boxes") << style << large << true << false;
+            *row("a tangled graph of 300 boxes") << style << Tangled() << true << false;
             *row("boxes on one another, a double edge") << style << Graph(3, {{0, 1}, {0, 1}, {1, 2}}) << true << false;
         }
     }
@@ -260,6 +278,72 @@ private Q_SLOTS:
             chain.edges.push_back({i - 1, i, true});
         chain.edges.push_back({0, std::uint32_t(chain.nodes.size() - 1), true});
         QCOMPARE(SkippedRanks(chain), chain.nodes.size() - 2);
+    }
+
+    // A tangled hierarchy's ranks and orders from the engine, placed by
+    // us: every rank in its order with the least distances, ranks apart by
+    // their tallest boxes (an empty rank too), a tree's boxes over the
+    // middle of their children.
+    void placementAlongRanks_data()
+    {
+        QTest::addColumn<TLayoutGraph>("graph");
+        QTest::addColumn<std::vector<TRankedNode>>("ranked");
+        QTest::addColumn<bool>("overChildren");
+        QTest::newRow("tree") << Graph(7, {{0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}})
+                              << std::vector<TRankedNode>{{0, 0}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}, {2, 3}}
+                              << true;
+        QTest::newRow("connections pulling across the order")
+            << Graph(4, {{0, 3}, {1, 2}}) << std::vector<TRankedNode>{{0, 0}, {0, 1}, {1, 0}, {1, 1}} << false;
+        TLayoutGraph sizes = Graph(4, {{0, 1}, {0, 2}, {1, 3}});
+        sizes.nodes = {{80, 30}, {5, 5}, {120, 8}, {10, 60}};
+        QTest::newRow("sizes, an empty rank, places with gaps")
+            << sizes << std::vector<TRankedNode>{{3, 7}, {4, 2}, {4, 9}, {6, 0}} << false;
+        QTest::newRow("unconnected boxes") << Graph(3, {}) << std::vector<TRankedNode>{{0, 2}, {0, 1}, {0, 0}}
+                                           << false;
+        QTest::newRow("nothing") << Graph(0, {}) << std::vector<TRankedNode>{} << false;
+    }
+
+    void placementAlongRanks()
+    {
+        QFETCH(TLayoutGraph, graph);
+        QFETCH(std::vector<TRankedNode>, ranked);
+        QFETCH(bool, overChildren);
+        constexpr double kBeside = 4, kBetween = 12;
+        const std::vector<TLayoutPoint> centres = PlaceOnRanks(graph, ranked, kBeside, kBetween);
+        QCOMPARE(centres.size(), graph.nodes.size());
+        const auto tallest = [&](int rank) {
+            double height = 0;
+            for (std::size_t i = 0; i < ranked.size(); ++i)
+                if (ranked[i].rank == rank)
+                    height = std::max(height, graph.nodes[i].height);
+            return height;
+        };
+        for (std::size_t a = 0; a < ranked.size(); ++a)
+            for (std::size_t b = 0; b < ranked.size(); ++b) {
+                if (ranked[a].rank == ranked[b].rank && ranked[a].order < ranked[b].order) {
+                    const double least = (graph.nodes[a].width + graph.nodes[b].width) / 2 + kBeside;
+                    QVERIFY2(centres[b].x - centres[a].x >= least - 1e-9, qPrintable(QStringLiteral("%1, %2").arg(a).arg(b)));
+                    QCOMPARE(centres[b].y, centres[a].y);
+                }
+                if (ranked[b].rank > ranked[a].rank) {
+                    double apart = 0;
+                    for (int rank = ranked[a].rank; rank < ranked[b].rank; ++rank)
+                        apart += tallest(rank) / 2 + kBetween + tallest(rank + 1) / 2;
+                    QCOMPARE(centres[b].y - centres[a].y, apart);
+                }
+            }
+        if (overChildren)
+            for (std::size_t parent = 0; parent < graph.nodes.size(); ++parent) {
+                double sum = 0;
+                int children = 0;
+                for (const TLayoutGraph::TEdge &edge : graph.edges)
+                    if (edge.from == parent) {
+                        sum += centres[edge.to].x;
+                        ++children;
+                    }
+                if (children)
+                    QCOMPARE(centres[parent].x, sum / children);
+            }
     }
 
     // The entries stand after the menu's own, in this order.
