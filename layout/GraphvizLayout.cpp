@@ -2,6 +2,7 @@
 // read back from the nodes' centres.
 
 #include "TGraphLayout.h"
+#include "TGraphParts.h"
 #include "TLayoutSpread.h"
 #include "TRankPlacement.h"
 #include "TSkippedRanks.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -42,6 +42,7 @@ constexpr bool kFullEngine = true;
 #endif
 constexpr double kLeastBeside = 4;        // mm
 constexpr double kLeastBetweenRanks = 12; // mm
+constexpr double kLeastBetweenParts = 10; // mm, between unconnected parts
 // fdp weighs every pair of nodes; beyond this many sfdp's multilevel
 // method is quicker and as good, and the layouts take their quicker options.
 constexpr std::size_t kLargestForFdp = 200;
@@ -77,30 +78,6 @@ void Set(void *object, const char *name, const std::string &value)
     agsafeset(object, const_cast<char *>(name), const_cast<char *>(value.c_str()), const_cast<char *>(""));
 }
 
-// Each box's connected part, named by one of its boxes.
-std::vector<std::uint32_t> PartsOf(const TLayoutGraph &graph)
-{
-    std::vector<std::uint32_t> part(graph.nodes.size());
-    std::iota(part.begin(), part.end(), 0);
-    const auto find = [&](std::uint32_t i) {
-        while (part[i] != i)
-            i = part[i] = part[part[i]];
-        return i;
-    };
-    for (const TLayoutGraph::TEdge &edge : graph.edges)
-        if (edge.from < part.size() && edge.to < part.size())
-            part[find(edge.from)] = find(edge.to);
-    for (std::uint32_t i = 0; i < part.size(); ++i)
-        part[i] = find(i);
-    return part;
-}
-
-bool Connected(const TLayoutGraph &graph)
-{
-    const std::vector<std::uint32_t> part = PartsOf(graph);
-    return std::all_of(part.begin(), part.end(), [&](std::uint32_t p) { return p == part.front(); });
-}
-
 const char *EngineFor(TLayoutStyle style, const TLayoutGraph &graph)
 {
     switch (style) {
@@ -112,11 +89,8 @@ const char *EngineFor(TLayoutStyle style, const TLayoutGraph &graph)
     case TLayoutStyle::Organic:
         break;
     }
-    // fdp lays out the parts of a graph in the order of their names'
-    // addresses in memory (and draws their random starts in that order):
-    // six unconnected boxes came out differently from one layout to the
-    // next. sfdp takes its parts in the order of the boxes.
-    return graph.nodes.size() <= kLargestForFdp && kFullEngine && Connected(graph) ? "fdp" : "sfdp";
+    // One connected part: OrganicCentres lays out the parts one by one.
+    return graph.nodes.size() <= kLargestForFdp && kFullEngine ? "fdp" : "sfdp";
 }
 
 // Boxes not connected to the root would be packed beside its rings; a
@@ -197,6 +171,9 @@ void SetGraphAttributes(Agraph_t *graph, double gap, std::size_t boxes, bool pla
         Set(graph, "mclimit", "0.1");
         Set(graph, "nslimit", Number(kBalancingRoundsPerBox));
         Set(graph, "nslimit1", "2");
+        // The forces of far boxes summed more coarsely (10,000 random
+        // boxes organically: a fifth less time).
+        Set(graph, "quadtree", "fast");
     }
     if (placedByUs) {
         Set(graph, "phase", "2"); // ranks and orders, then stop
@@ -295,6 +272,27 @@ std::optional<std::vector<TLayoutPoint>> TurnedCentres(const TLayoutGraph &graph
     return centres;
 }
 
+// The engines pack a graph's parts themselves, but fdp takes them in the
+// order of their names' addresses in memory (six unconnected boxes came out
+// differently from one layout to the next) and sfdp's packing of many parts
+// took most of its time (10,000 random boxes, 1,400 parts: two thirds of
+// 9 s). Each part is laid out by itself and the parts are set in rows.
+std::optional<std::vector<TLayoutPoint>> OrganicCentres(const TLayoutGraph &graph, double gap)
+{
+    if (Connected(graph))
+        return EngineCentres(graph, TLayoutStyle::Organic, gap, 0);
+    const std::vector<TGraphPart> parts = SplitIntoParts(graph);
+    std::vector<std::vector<TLayoutPoint>> centres;
+    for (const TGraphPart &part : parts) {
+        auto laidOut = part.nodes.size() == 1 ? std::vector<TLayoutPoint>(1, {0, 0})
+                                              : EngineCentres(part.graph, TLayoutStyle::Organic, gap, 0);
+        if (!laidOut)
+            return std::nullopt;
+        centres.push_back(SpreadApart(part.graph, std::move(*laidOut), gap / 2));
+    }
+    return PackParts(parts, centres, graph.nodes.size(), std::max(2 * gap, kLeastBetweenParts));
+}
+
 } // namespace
 
 std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, TLayoutStyle style, double gap,
@@ -303,6 +301,7 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
     if (graph.nodes.empty())
         return std::vector<TLayoutPoint>();
     auto centres = style == TLayoutStyle::LeftRight ? TurnedCentres(graph, gap, root)
+                   : style == TLayoutStyle::Organic ? OrganicCentres(graph, gap)
                                                     : EngineCentres(graph, style, gap, root);
     if (!centres)
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "TestWindow.h"
 
 #include "TDiagramLayout.h"
+#include "TGraphParts.h"
 #include "TGraphLayout.h"
 #include "TLayoutMenu.h"
 #include "TLayoutSpread.h"
@@ -236,6 +237,45 @@ private Q_SLOTS:
             QCOMPARE((*second)[i].x, (*first)[i].x);
             QCOMPARE((*second)[i].y, (*first)[i].y);
         }
+    }
+
+    // "Organisch" keeps unconnected parts apart: no part's rectangle meets
+    // another's (the engines had packed loose boxes into a part's gaps).
+    void organicSetsPartsApart_data()
+    {
+        QTest::addColumn<TLayoutGraph>("graph");
+        QTest::addColumn<int>("partCount");
+        QTest::newRow("two parts") << Graph(5, {{0, 1}, {2, 3}, {3, 4}}) << 2;
+        TLayoutGraph loose = Graph(12, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {4, 5}});
+        loose.nodes[7] = {80, 40};
+        QTest::newRow("loose boxes of all sizes beside a part") << loose << 7;
+        QTest::newRow("parts given in mixed order") << Graph(6, {{0, 5}, {1, 4}, {2, 3}}) << 3;
+        TLayoutGraph many = Graph(400, {});
+        for (std::uint32_t i = 0; i + 1 < 300; ++i)
+            many.edges.push_back({i, i + 1, true});
+        QTest::newRow("a part of 300 boxes and 100 loose ones") << many << 101;
+    }
+
+    void organicSetsPartsApart()
+    {
+        QFETCH(TLayoutGraph, graph);
+        QFETCH(int, partCount);
+        const auto corners = LayOutGraph(graph, TLayoutStyle::Organic, kGap, 0);
+        QVERIFY(corners);
+        const std::vector<TGraphPart> parts = SplitIntoParts(graph);
+        QCOMPARE(int(parts.size()), partCount);
+        std::vector<QRectF> extents;
+        for (const TGraphPart &part : parts) {
+            QRectF extent;
+            for (const std::uint32_t node : part.nodes)
+                extent |= QRectF((*corners)[node].x, (*corners)[node].y, graph.nodes[node].width,
+                                 graph.nodes[node].height);
+            extents.push_back(extent);
+        }
+        for (std::size_t a = 0; a < extents.size(); ++a)
+            for (std::size_t b = a + 1; b < extents.size(); ++b)
+                QVERIFY2(!extents[a].intersects(extents[b]), qPrintable(QStringLiteral("%1, %2").arg(a).arg(b)));
+        QVERIFY(!AnyOverlap(graph, Centres(graph, *corners), kGap / 2 - 1e-6));
     }
 
     // Nodes the engine leaves on one spot or too close are moved apart.
