@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -147,7 +148,7 @@ void InitIdee(TIdee &idee, const TFont &font)
 bool AppendIdeeCopies(TDynaArray &target, TDynaArray &source)
 {
     for (std::uint32_t i = 0; i < source.Count(); ++i) {
-        const auto &box = *static_cast<const TIdee *>(source.At(i));
+        const auto &box = *static_cast<const TIdee *>(std::as_const(source).At(i));
         auto *copy = static_cast<TIdee *>(target.Add());
         if (!copy)
             return false;
@@ -162,7 +163,7 @@ bool AppendLinkCopies(TDynaArray &target, TDynaArray &source)
         auto *copy = target.Add();
         if (!copy)
             return false;
-        std::memcpy(copy, source.At(i), sizeof(TLink));
+        std::memcpy(copy, std::as_const(source).At(i), sizeof(TLink));
     }
     return true;
 }

@@ -213,7 +213,7 @@ void TMainForm::Anordnen(int k)
     TOrdnung *aordnung = nullptr;
     TDynaArray entries(sizeof(TOrdnung), &aordnung);
     for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
-        const TIdee &idee = *static_cast<const TIdee *>(ideen.At(i));
+        const TIdee &idee = *static_cast<const TIdee *>(std::as_const(ideen).At(i));
         if (!idee.selected)
             continue;
         auto *entry = static_cast<TOrdnung *>(entries.Add());
@@ -289,9 +289,9 @@ void TMainForm::CopyObjects()
         return int(std::lower_bound(selected.begin(), selected.end(), box) - selected.begin());
     };
     for (std::uint32_t i = 0; i < links.Count(); ++i) {
-        const TLink link = *static_cast<const TLink *>(links.At(i));
-        if (!static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr1)))->selected
-            || !static_cast<const TIdee *>(ideen.At(std::uint32_t(link.nr2)))->selected)
+        const TLink link = *static_cast<const TLink *>(std::as_const(links).At(i));
+        if (!static_cast<const TIdee *>(std::as_const(ideen).At(std::uint32_t(link.nr1)))->selected
+            || !static_cast<const TIdee *>(std::as_const(ideen).At(std::uint32_t(link.nr2)))->selected)
             continue;
         auto *copy = static_cast<TLink *>(clinks.Add());
         if (!copy)
@@ -304,7 +304,7 @@ void TMainForm::CopyObjects()
         auto *copy = static_cast<TIdee *>(cideen.Add());
         if (!copy)
             return;
-        CopyIdee(*copy, *static_cast<const TIdee *>(ideen.At(std::uint32_t(i))));
+        CopyIdee(*copy, *static_cast<const TIdee *>(std::as_const(ideen).At(std::uint32_t(i))));
     }
 }
 
@@ -370,7 +370,7 @@ void TMainForm::ImportStringList(const std::vector<std::u16string> &lines)
         if (progress && !progress->Step(i))
             break;
         if (i > 0) {
-            const TIdee &previous = *static_cast<const TIdee *>(ideen.At(ideen.Count() - 1));
+            const TIdee &previous = *static_cast<const TIdee *>(std::as_const(ideen).At(ideen.Count() - 1));
             x = previous.x;
             y = previous.y + previous.height + gap;
         }
@@ -451,7 +451,7 @@ void TMainForm::extindieZwischenablagekopieren1Click()
     Memo1->clear();
     std::vector<std::u16string> lines;
     for (const int i : SelectedIndexes())
-        lines.emplace_back(IdeeText(*static_cast<const TIdee *>(ideen.At(std::uint32_t(i)))));
+        lines.emplace_back(IdeeText(*static_cast<const TIdee *>(std::as_const(ideen).At(std::uint32_t(i)))));
     if (!lines.empty())
         Memo1->CopyLinesToClipboard(lines);
 }

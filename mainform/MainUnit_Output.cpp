@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <set>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -98,7 +99,7 @@ TMainForm::TDiagramInk TMainForm::DiagramInk(int dpi)
         + std::max(1, MMtoPixel(settings.PfeilStark, 1.0, 0, dpi));
 
     TDiagramInk ink;
-    auto box = [this](int nr) -> const TIdee & { return *static_cast<const TIdee *>(ideen.At(std::uint32_t(nr))); };
+    auto box = [this](int nr) -> const TIdee & { return *static_cast<const TIdee *>(std::as_const(ideen).At(std::uint32_t(nr))); };
     // A box on no target keeps its place in the list with an empty rectangle.
     for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
         ink.boxes.push_back(OnAnyTarget(box(int(i))) ? BoxPixels(box(int(i)), 1.0, 0, 0, dpi)
@@ -106,7 +107,7 @@ TMainForm::TDiagramInk TMainForm::DiagramInk(int dpi)
                                                       : QRect());
     }
     for (std::uint32_t i = 0; i < links.Count(); ++i) {
-        const auto &link = *static_cast<const TLink *>(links.At(i));
+        const auto &link = *static_cast<const TLink *>(std::as_const(links).At(i));
         if (!OnAnyTarget(box(link.nr1)) || !OnAnyTarget(box(link.nr2)))
             continue;
         const TPointD a = BoxCentreOnTarget(box(link.nr1), view);

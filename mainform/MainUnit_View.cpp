@@ -214,7 +214,7 @@ void TMainForm::DrawIt(TCanvas &canvas, double zoom, double zoom2, int dpi1, int
     // would leave it, even when boxes off the target were skipped: the
     // rubber band is drawn with it.
     if (ideen.Count() > 0)
-        canvas.SetPenColor(static_cast<const TIdee *>(ideen.At(ideen.Count() - 1))->linecolor);
+        canvas.SetPenColor(static_cast<const TIdee *>(std::as_const(ideen).At(ideen.Count() - 1))->linecolor);
 }
 
 bool TMainForm::DragsBox(const TIdee &idee, const TDrawView &view) const

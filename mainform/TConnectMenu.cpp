@@ -117,7 +117,7 @@ void TConnectMenu::TellApart(std::vector<std::pair<int, QString>> &rows) const
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (sameText[r]) {
             auto &[index, name] = rows[r];
-            const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+            const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index)));
             name += QStringLiteral(" – bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
         }
     // One walk over the connections serves every box that still needs them.
@@ -129,7 +129,7 @@ void TConnectMenu::TellApart(std::vector<std::pair<int, QString>> &rows) const
     if (neighbours.isEmpty())
         return;
     for (std::uint32_t i = 0; i < form.links.Count(); ++i) {
-        const auto &link = *static_cast<const TLink *>(form.links.At(i));
+        const auto &link = *static_cast<const TLink *>(std::as_const(form.links).At(i));
         for (const auto &[one, other] : {std::pair(link.nr1, link.nr2), std::pair(link.nr2, link.nr1)})
             if (auto found = neighbours.find(one); found != neighbours.end() && other >= 0
                 && std::uint32_t(other) < form.ideen.Count())

@@ -102,7 +102,7 @@ TMatchOptions TFindMenu::Options() const
 // Where the searched text first stands in box `index`'s text, or -1.
 qsizetype TFindMenu::MatchIn(int index, const QString &pattern, TMatchOptions options, qsizetype *length) const
 {
-    return FindMatch(TextView(*static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)))), pattern, options, 0,
+    return FindMatch(TextView(*static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index)))), pattern, options, 0,
                      length);
 }
 
@@ -177,7 +177,7 @@ void TFindMenu::ShowMatch(int index)
     current = index;
     form.EndEditing();
     form.SelectOnly(index);
-    const TIdee &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+    const TIdee &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index)));
     const double pixels = std::abs(double(idee.font->Height())) * form.Zoom();
     if (pixels < kReadablePixels)
         form.Zoomauf1001Click();
@@ -265,7 +265,7 @@ int TFindMenu::ReplaceAll()
     const TLongWork busy(form, form.ideen.Count() >= TMainForm::boxesForBusyPointer);
     int replaced = 0;
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
-        const QStringView text = TextView(*static_cast<const TIdee *>(form.ideen.At(i)));
+        const QStringView text = TextView(*static_cast<const TIdee *>(std::as_const(form.ideen).At(i)));
         const std::vector<TMatch> matches = FindAllMatches(text, pattern, options);
         if (matches.empty())
             continue;

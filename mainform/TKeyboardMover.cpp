@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include <cmath>
+#include <utility>
 
 TKeyboardMover::TKeyboardMover(TMainForm &form)
     : QObject(&form)
@@ -68,6 +69,6 @@ QString TKeyboardMover::MovedNote(const std::vector<int> &moved, double dx, doub
     const QString distance = QStringLiteral("%1 mm nach %2").arg(QLocale(QLocale::German).toString(step)).arg(way);
     if (moved.size() != 1)
         return BoxCount(qint64(moved.size())) + u' ' + distance;
-    const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(moved.front())));
+    const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(moved.front())));
     return distance + QStringLiteral(", bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
 }

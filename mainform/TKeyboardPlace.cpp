@@ -18,6 +18,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -95,7 +96,7 @@ void TKeyboardPlace::Follow(int index)
     SetCurrent(index);
     if (form.paintHeld)
         return;
-    const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+    const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index)));
     const QRect box = TMainForm::BoxPixels(idee, form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi);
     if (!form.PaintBox1->rect().intersects(box))
         ScrollBoxIntoView(form, idee);
@@ -128,7 +129,7 @@ void TKeyboardPlace::Pass(bool backwards)
     if (next < 0)
         return;
     SetCurrent(next);
-    ScrollBoxIntoView(form, *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(next))));
+    ScrollBoxIntoView(form, *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(next))));
     form.PaintBox1Paint();
 }
 
@@ -172,7 +173,7 @@ void TKeyboardPlace::InsertBelow()
     const int from = Current();
     double x, y;
     if (from >= 0) {
-        const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(from)));
+        const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(from)));
         x = idee.x;
         y = (idee.y + idee.height) + form.AbstandEd->Value();
     } else {
@@ -182,7 +183,7 @@ void TKeyboardPlace::InsertBelow()
     form.CreateNewIdee(x, y);
     const int made = int(form.ideen.Count()) - 1;
     form.SelectOnly(made);
-    ScrollBoxIntoView(form, *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(made))));
+    ScrollBoxIntoView(form, *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(made))));
     form.PaintBox1Paint();
 }
 
@@ -191,7 +192,7 @@ void TKeyboardPlace::DrawFocusFrame(TCanvas &canvas) const
     const int index = Current();
     if (index < 0 || !form.Panel3->hasFocus())
         return;
-    const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+    const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index)));
     QRect r = TMainForm::BoxPixels(idee, form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi);
     if (form.inmove && idee.selected)
         r.translate(form.amovex, form.amovey);
@@ -278,7 +279,7 @@ void TKeyboardPlace::MoveTo(int index)
     form.EndEditing();
     form.SelectOnly(index);
     SetCurrent(index);
-    ScrollBoxIntoView(form, *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index))));
+    ScrollBoxIntoView(form, *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index))));
     form.PaintBox1Paint();
 }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -79,7 +80,7 @@ std::vector<TSheetAccessibility::TSeen> TSheetAccessibility::Look() const
     std::vector<TSeen> now;
     now.reserve(form.ideen.Count());
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
-        const auto &idee = *static_cast<const TIdee *>(form.ideen.At(i));
+        const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(i));
         now.push_back({idee.revision, idee.selected != 0});
     }
     return now;

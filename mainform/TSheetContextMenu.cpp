@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <utility>
+
 TSheetContextMenu::TSheetContextMenu(TMainForm &form, TKeyboardPlace &place, QAction *verbinden)
     : QObject(&form)
     , form(form)
@@ -76,7 +78,7 @@ void TSheetContextMenu::PopupAtCurrent()
                                                                                      : form.PaintBox1->rect().center()));
         return;
     }
-    const auto &idee = *static_cast<const TIdee *>(form.ideen.At(std::uint32_t(index)));
+    const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index)));
     const QRect box = TMainForm::BoxPixels(idee, form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi);
     const QPoint at(box.left(), box.bottom() + 1);
     const QRect view = form.PaintBox1->rect();

@@ -74,7 +74,7 @@ void TViewMenu::SetFittingView(bool selectedOnly)
     double left = 0, top = 0, right = 0, bottom = 0;
     bool any = false;
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
-        const TIdee &idee = *static_cast<const TIdee *>(form.ideen.At(i));
+        const TIdee &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(i));
         if (!TMainForm::OnAnyTarget(idee) || (selectedOnly && !idee.selected))
             continue;
         left = any ? std::min(left, idee.x) : idee.x;

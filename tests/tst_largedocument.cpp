@@ -8,11 +8,13 @@
 #include "TCanvas.h"
 #include "TFindDialog.h"
 #include "TFindMenu.h"
+#include "TKeyboardPlace.h"
 #include "TKeyPanel.h"
 #include "TNullCanvas.h"
 #include "TPainterCanvas.h"
 #include "TProgress.h"
 #include "TRxSpinEdit.h"
+#include "TViewMenu.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -27,6 +29,8 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -590,6 +594,83 @@ private Q_SLOTS:
 
     // Undo compares the document itself with the snapshot: a selection
     // changed between two undo steps (no snapshot of its own) is put back.
+    // Commands that only read the document leave its records unmarked, so
+    // the next paint and the next undo step pass over them (a find marked
+    // every box it looked at: each paint after it measured all again). Each
+    // runs twice; the second time marks only the blocks of records of the
+    // boxes it changes (a find moves the selection to the next match).
+    void readingMarksNothingChanged_data()
+    {
+        QTest::addColumn<TChange>("command");
+        // Selects box i, writing its record only where that changes it.
+        const auto select = [](TMainForm &form, std::uint32_t i) {
+            if (!static_cast<const TIdee *>(std::as_const(form.ideen).At(i))->selected)
+                Box(form, i).selected = 1;
+        };
+        const auto find = [](TMainForm &form) -> TFindMenu & {
+            auto &menu = *form.findChild<TFindMenu *>();
+            menu.Dialog()->FindEdit->setText(QStringLiteral("Idee 7"));
+            return menu;
+        };
+        QTest::newRow("Weitersuchen") << TChange([=](TMainForm &form) { find(form).FindNext(); });
+        QTest::newRow("Alle markieren") << TChange([=](TMainForm &form) { find(form).MarkAll(); });
+        QTest::newRow("Alle ersetzen, nothing to replace") << TChange([=](TMainForm &form) {
+            TFindMenu &menu = find(form);
+            menu.Dialog()->FindEdit->setText(QStringLiteral("nirgends"));
+            menu.ReplaceAll();
+        });
+        QTest::newRow("Ganzes Diagramm zeigen") << TChange([](TMainForm &form) {
+            form.findChild<TViewMenu *>()->GanzesDiagrammzeigen1->trigger();
+        });
+        QTest::newRow("Tab") << TChange([](TMainForm &form) { form.keyboardPlace->Pass(false); });
+        QTest::newRow("Kopieren") << TChange([=](TMainForm &form) {
+            select(form, 3);
+            select(form, 390);
+            form.Kopieren1->trigger();
+        });
+        QTest::newRow("Text in die Zwischenablage kopieren") << TChange([=](TMainForm &form) {
+            select(form, 200);
+            form.extindieZwischenablagekopieren1->trigger();
+        });
+    }
+
+    void readingMarksNothingChanged()
+    {
+        QFETCH(TChange, command);
+        for (int i = 0; i < 400; ++i) {
+            AddBox(*form, u"Idee " + QString::number(i).toStdU16String(), (i % 20) * 40.0, (i / 20) * 15.0);
+            if (i > 0)
+                AddLink(*form, i - 1, i, 2);
+        }
+        command(*form);
+        form->PaintBox1Paint();
+        const auto state = [&] {
+            std::vector<std::tuple<bool, double, double, double, double>> boxes;
+            for (std::uint32_t i = 0; i < form->ideen.Count(); ++i) {
+                const TIdee &box = *static_cast<const TIdee *>(std::as_const(form->ideen).At(i));
+                boxes.emplace_back(box.selected != 0, box.x, box.y, box.width, box.height);
+            }
+            return boxes;
+        };
+        const auto before = state();
+        form->ideen.EndGeneration();
+        form->links.EndGeneration();
+        const std::uint64_t boxesSince = form->ideen.Generation(), linksSince = form->links.Generation();
+        command(*form);
+        const auto after = state();
+        // A paint leaves the arrays' cursors on the last records, as a walk
+        // over all would, and a cursor can write: their blocks count as changed.
+        std::set<std::uint32_t> changedBlocks{(form->ideen.Count() - 1) / TDynaArray::kChangeBlock};
+        for (std::uint32_t i = 0; i < after.size(); ++i)
+            if (before[i] != after[i])
+                changedBlocks.insert(i / TDynaArray::kChangeBlock);
+        for (std::uint32_t i = form->ideen.NextChanged(0, boxesSince); i < form->ideen.Count();
+             i = form->ideen.NextChanged(i + 1, boxesSince))
+            QVERIFY2(changedBlocks.count(i / TDynaArray::kChangeBlock), qPrintable(QString::number(i)));
+        const std::uint32_t lastLinks = (form->links.Count() - 1) / TDynaArray::kChangeBlock * TDynaArray::kChangeBlock;
+        QVERIFY(form->links.NextChanged(0, linksSince) >= lastLinks);
+    }
+
     void undoAfterSelectingPutsTheSelectionBack()
     {
         Fill(*form);
