@@ -1,5 +1,7 @@
 #include "TRankPlacement.h"
 
+#include "TAdjacency.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -24,36 +26,6 @@ std::vector<TRank> RanksOf(const std::vector<TRankedNode> &ranked)
         std::stable_sort(rank.begin(), rank.end(),
                          [&](std::uint32_t a, std::uint32_t b) { return ranked[a].order < ranked[b].order; });
     return ranks;
-}
-
-// Every node's neighbours, as index ranges into one array.
-struct TNeighbours
-{
-    std::vector<std::uint32_t> first; // node i's: of[first[i] .. first[i + 1])
-    std::vector<std::uint32_t> of;
-};
-
-TNeighbours NeighboursOf(const TLayoutGraph &graph)
-{
-    const std::size_t count = graph.nodes.size();
-    const auto valid = [&](const TLayoutGraph::TEdge &e) { return e.from < count && e.to < count && e.from != e.to; };
-    TNeighbours n;
-    n.first.assign(count + 1, 0);
-    for (const TLayoutGraph::TEdge &e : graph.edges)
-        if (valid(e)) {
-            ++n.first[e.from + 1];
-            ++n.first[e.to + 1];
-        }
-    for (std::size_t i = 0; i < count; ++i)
-        n.first[i + 1] += n.first[i];
-    n.of.resize(n.first[count]);
-    std::vector<std::uint32_t> next(n.first.begin(), n.first.end() - 1);
-    for (const TLayoutGraph::TEdge &e : graph.edges)
-        if (valid(e)) {
-            n.of[next[e.from]++] = e.to;
-            n.of[next[e.to]++] = e.from;
-        }
-    return n;
 }
 
 // Least distances from a rank's first node's centre to each node's.
@@ -108,7 +80,7 @@ std::vector<TLayoutPoint> PlaceOnRanks(const TLayoutGraph &graph, const std::vec
         for (std::size_t i = 0; i < ranks[r].size(); ++i)
             x[ranks[r][i]] = offsets[r][i] - offsets[r].back() / 2;
 
-    const TNeighbours neighbours = NeighboursOf(graph);
+    const TAdjacency neighbours = AdjacencyOf(graph, true);
     std::vector<double> target;
     // Each node of rank r towards the middle of its neighbours above
     // (`fromAbove`) or below it.
@@ -119,7 +91,7 @@ std::vector<TLayoutPoint> PlaceOnRanks(const TLayoutGraph &graph, const std::vec
             double sum = 0;
             int count = 0;
             for (std::uint32_t k = neighbours.first[rank[i]]; k < neighbours.first[rank[i] + 1]; ++k) {
-                const std::uint32_t other = neighbours.of[k];
+                const std::uint32_t other = neighbours.to[k];
                 const int otherRank = ranked[other].rank, ownRank = ranked[rank[i]].rank;
                 if (fromAbove ? otherRank < ownRank : otherRank > ownRank) {
                     sum += x[other];

@@ -1,5 +1,7 @@
 #include "TSkippedRanks.h"
 
+#include "TAdjacency.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -7,36 +9,10 @@
 
 namespace {
 
-// Out-going connections of every node, as index ranges into one array.
-struct TOutgoing
-{
-    std::vector<std::uint32_t> first; // node i's targets: to[first[i] .. first[i + 1])
-    std::vector<std::uint32_t> to;
-};
-
-TOutgoing Outgoing(const TLayoutGraph &graph)
-{
-    const std::size_t count = graph.nodes.size();
-    TOutgoing out;
-    out.first.assign(count + 1, 0);
-    const auto valid = [&](const TLayoutGraph::TEdge &e) { return e.from < count && e.to < count && e.from != e.to; };
-    for (const TLayoutGraph::TEdge &e : graph.edges)
-        if (valid(e))
-            ++out.first[e.from + 1];
-    for (std::size_t i = 0; i < count; ++i)
-        out.first[i + 1] += out.first[i];
-    out.to.resize(out.first[count]);
-    std::vector<std::uint32_t> next(out.first.begin(), out.first.end() - 1);
-    for (const TLayoutGraph::TEdge &e : graph.edges)
-        if (valid(e))
-            out.to[next[e.from]++] = e.to;
-    return out;
-}
-
 // The nodes in an order where every connection that does not close a cycle
 // points forward (a depth-first walk's reversed finishing order), without
 // recursion: a chain may be thousands long.
-std::vector<std::uint32_t> ForwardOrder(const TOutgoing &out)
+std::vector<std::uint32_t> ForwardOrder(const TAdjacency &out)
 {
     const std::size_t count = out.first.size() - 1;
     std::vector<std::uint8_t> seen(count, 0);
@@ -69,7 +45,7 @@ std::vector<std::uint32_t> ForwardOrder(const TOutgoing &out)
 
 std::size_t SkippedRanks(const TLayoutGraph &graph)
 {
-    const TOutgoing out = Outgoing(graph);
+    const TAdjacency out = AdjacencyOf(graph, false);
     const std::vector<std::uint32_t> order = ForwardOrder(out);
     std::vector<std::uint32_t> place(order.size());
     for (std::uint32_t i = 0; i < order.size(); ++i)
