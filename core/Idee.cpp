@@ -84,6 +84,14 @@ void ReleaseFont(const TFont *font)
     }
 }
 
+// Box `idee` takes `font` (a reference it holds) in place of its own.
+void HandFont(TIdee &idee, const TFont *font)
+{
+    ReleaseFont(idee.font);
+    idee.font = font;
+    idee.revision = NewRevision();
+}
+
 } // namespace
 
 void AssignIdeeText(TIdee &idee, std::u16string_view text)
@@ -96,10 +104,7 @@ void AssignIdeeText(TIdee &idee, std::u16string_view text)
 
 void AssignIdeeFont(TIdee &idee, const TFont &font)
 {
-    const TFont *copy = NewFont(font);
-    ReleaseFont(idee.font);
-    idee.font = copy;
-    idee.revision = NewRevision();
+    HandFont(idee, NewFont(font));
 }
 
 TFontSharing::~TFontSharing()
@@ -113,10 +118,7 @@ void TFontSharing::Assign(TIdee &idee, const TFont &font)
         ReleaseFont(last);
         last = NewFont(font);
     }
-    const TFont *shared = Share(last);
-    ReleaseFont(idee.font);
-    idee.font = shared;
-    idee.revision = NewRevision();
+    HandFont(idee, Share(last));
 }
 
 std::u16string_view IdeeText(const TIdee &idee)
