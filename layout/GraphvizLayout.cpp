@@ -78,7 +78,7 @@ void Set(void *object, const char *name, const std::string &value)
     agsafeset(object, const_cast<char *>(name), const_cast<char *>(value.c_str()), const_cast<char *>(""));
 }
 
-const char *EngineFor(TLayoutStyle style, const TLayoutGraph &graph)
+const char *EngineFor(TLayoutStyle style, std::size_t nodes)
 {
     switch (style) {
     case TLayoutStyle::TopDown:
@@ -90,7 +90,7 @@ const char *EngineFor(TLayoutStyle style, const TLayoutGraph &graph)
         break;
     }
     // One connected part: OrganicCentres lays out the parts one by one.
-    return graph.nodes.size() <= kLargestForFdp && kFullEngine ? "fdp" : "sfdp";
+    return nodes <= kLargestForFdp && kFullEngine ? "fdp" : "sfdp";
 }
 
 // Boxes not connected to the root would be packed beside its rings; a
@@ -201,6 +201,18 @@ std::vector<TRankedNode> RanksAndOrders(const std::vector<Agnode_t *> &nodes)
     return ranked;
 }
 
+// The nodes' centres as the engine placed them, on the sheet (mm, y down).
+std::vector<TLayoutPoint> PlacesOf(const std::vector<Agnode_t *> &nodes)
+{
+    std::vector<TLayoutPoint> centres(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        // Points with y upwards; the sheet's y runs down.
+        centres[i] = {ND_coord(nodes[i]).x / kPointsPerInch * kMmPerInch,
+                      -ND_coord(nodes[i]).y / kPointsPerInch * kMmPerInch};
+    }
+    return centres;
+}
+
 // The engine's centres of the boxes on the sheet (mm, y down).
 std::optional<std::vector<TLayoutPoint>> EngineCentres(const TLayoutGraph &graph, TLayoutStyle style, double gap,
                                                        std::uint32_t root)
@@ -240,19 +252,11 @@ std::optional<std::vector<TLayoutPoint>> EngineCentres(const TLayoutGraph &graph
             Set(e, "dir", "none");
     }
     SeedRandomNumbers();
-    if (gvLayout(context.get(), g.get(), EngineFor(style, graph)) != 0)
+    if (gvLayout(context.get(), g.get(), EngineFor(style, count)) != 0)
         return std::nullopt;
-    std::vector<TLayoutPoint> centres(count);
-    if (placedByUs) {
-        centres = PlaceOnRanks(graph, RanksAndOrders(nodes), BesideMm(gap), BetweenRanksMm(gap));
-        gvFreeLayout(context.get(), g.get());
-        return centres;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        // Points with y upwards; the sheet's y runs down.
-        centres[i] = {ND_coord(nodes[i]).x / kPointsPerInch * kMmPerInch,
-                      -ND_coord(nodes[i]).y / kPointsPerInch * kMmPerInch};
-    }
+    const std::vector<TLayoutPoint> centres = placedByUs
+        ? PlaceOnRanks(graph, RanksAndOrders(nodes), BesideMm(gap), BetweenRanksMm(gap))
+        : PlacesOf(nodes);
     gvFreeLayout(context.get(), g.get());
     return centres;
 }
@@ -279,9 +283,9 @@ std::optional<std::vector<TLayoutPoint>> TurnedCentres(const TLayoutGraph &graph
 // 9 s). Each part is laid out by itself and the parts are set in rows.
 std::optional<std::vector<TLayoutPoint>> OrganicCentres(const TLayoutGraph &graph, double gap)
 {
-    if (Connected(graph))
-        return EngineCentres(graph, TLayoutStyle::Organic, gap, 0);
     const std::vector<TGraphPart> parts = SplitIntoParts(graph);
+    if (parts.size() == 1)
+        return EngineCentres(graph, TLayoutStyle::Organic, gap, 0);
     std::vector<std::vector<TLayoutPoint>> centres;
     for (const TGraphPart &part : parts) {
         auto laidOut = part.nodes.size() == 1 ? std::vector<TLayoutPoint>(1, {0, 0})

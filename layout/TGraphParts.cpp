@@ -22,12 +22,6 @@ std::vector<std::uint32_t> PartsOf(const TLayoutGraph &graph)
     return part;
 }
 
-bool Connected(const TLayoutGraph &graph)
-{
-    const std::vector<std::uint32_t> part = PartsOf(graph);
-    return std::all_of(part.begin(), part.end(), [&](std::uint32_t p) { return p == part.front(); });
-}
-
 std::vector<TGraphPart> SplitIntoParts(const TLayoutGraph &graph)
 {
     const std::vector<std::uint32_t> partOf = PartsOf(graph);

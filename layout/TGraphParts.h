@@ -15,8 +15,6 @@ struct TGraphPart
 // Each node's part, named by one of its nodes.
 std::vector<std::uint32_t> PartsOf(const TLayoutGraph &graph);
 
-bool Connected(const TLayoutGraph &graph);
-
 // The parts in the order of their first nodes; connections to missing
 // nodes and loops are left out.
 std::vector<TGraphPart> SplitIntoParts(const TLayoutGraph &graph);
