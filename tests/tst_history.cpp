@@ -167,6 +167,18 @@ void WriteProject(const QString &path)
     WriteBytes(path, DocumentBytes(writer));
 }
 
+// The size from which the history's first snapshot is taken while the
+// program waits, for one test; put back however the test ends.
+struct TIdleThreshold
+{
+    explicit TIdleThreshold(std::uint32_t boxes)
+        : before(std::exchange(TIdleSnapshot::boxesForIdleSnapshot, boxes))
+    {
+    }
+    ~TIdleThreshold() { TIdleSnapshot::boxesForIdleSnapshot = before; }
+    std::uint32_t before;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(TSteps)
@@ -210,34 +222,26 @@ private Q_SLOTS:
         QTest::addColumn<TSteps>("steps");
         QTest::addColumn<bool>("waiting");
         std::vector<std::pair<const char *, TSteps>> rows;
-        const auto newRow = [&rows](const char *name) {
-            struct TRow
-            {
-                std::vector<std::pair<const char *, TSteps>> &rows;
-                const char *name;
-                void operator<<(TSteps steps) { rows.emplace_back(name, std::move(steps)); }
-            };
-            return TRow{rows, name};
-        };
-        newRow("typing") << TSteps{Typing(0, u"x"), Typing(0, u"y"), Typing(1, u"\b"), Typing(2, u"\u00e9"),
-                                          Editing(2, "Gmama"), Editing(2, "Gamma")};
-        newRow("deleting") << TSteps{Deleting({1}), Typing(0, u"a"), Deleting({0, 1})};
-        newRow("moving") << TSteps{Moving(0, 30, 200), Moving(2, -20, 150), Typing(1, u"m")};
-        newRow("styling") << TSteps{Styling({0, 2}, "#ff0000"), Restyling({1}, 14), Styling({1}, "#00ff00")};
-        newRow("connecting") << TSteps{Connecting(0, 2, Qt::ControlModifier), Connecting(2, 0, Qt::NoModifier),
-                                              Connecting(1, 0, Qt::ControlModifier | Qt::ShiftModifier)};
-        newRow("pasting") << TSteps{Pasting({0, 1}), Typing(4, u"p"), Pasting({2})};
-        newRow("importing") << TSteps{Importing({u"eins", u"", u"drei"}), Typing(1, u"q"), Importing({u"vier"})};
-        newRow("arranging") << TSteps{Arranging({0, 1, 2}, 0), Arranging({0, 2}, 4), Arranging({0, 1, 2}, 6)};
-        newRow("undo in the middle") << TSteps{Typing(0, u"1"), Typing(0, u"2"), Undoing(), Typing(1, u"3")};
-        newRow("new in between") << TSteps{Typing(0, u"x"), New(), Importing({u"neu"}), Typing(0, u"z")};
-        newRow("open in between") << TSteps{Deleting({2}), Opening(project), Typing(2, u"o"), Pasting({0})};
+        const auto newRow = [&rows](const char *name, TSteps steps) { rows.emplace_back(name, std::move(steps)); };
+        newRow("typing", TSteps{Typing(0, u"x"), Typing(0, u"y"), Typing(1, u"\b"), Typing(2, u"\u00e9"),
+                Editing(2, "Gmama"), Editing(2, "Gamma")});
+        newRow("deleting", TSteps{Deleting({1}), Typing(0, u"a"), Deleting({0, 1})});
+        newRow("moving", TSteps{Moving(0, 30, 200), Moving(2, -20, 150), Typing(1, u"m")});
+        newRow("styling", TSteps{Styling({0, 2}, "#ff0000"), Restyling({1}, 14), Styling({1}, "#00ff00")});
+        newRow("connecting", TSteps{Connecting(0, 2, Qt::ControlModifier), Connecting(2, 0, Qt::NoModifier),
+                Connecting(1, 0, Qt::ControlModifier | Qt::ShiftModifier)});
+        newRow("pasting", TSteps{Pasting({0, 1}), Typing(4, u"p"), Pasting({2})});
+        newRow("importing", TSteps{Importing({u"eins", u"", u"drei"}), Typing(1, u"q"), Importing({u"vier"})});
+        newRow("arranging", TSteps{Arranging({0, 1, 2}, 0), Arranging({0, 2}, 4), Arranging({0, 1, 2}, 6)});
+        newRow("undo in the middle", TSteps{Typing(0, u"1"), Typing(0, u"2"), Undoing(), Typing(1, u"3")});
+        newRow("new in between", TSteps{Typing(0, u"x"), New(), Importing({u"neu"}), Typing(0, u"z")});
+        newRow("open in between", TSteps{Deleting({2}), Opening(project), Typing(2, u"o"), Pasting({0})});
         // Enough boxes for several blocks: the last block changes, the others are shared.
         std::vector<std::u16string> many;
         for (int i = 0; i < 150; ++i)
             many.push_back(u"Zeile " + std::u16string(1, char16_t(u'A' + i % 26)));
-        newRow("many blocks") << TSteps{Importing(many), Typing(70, u"k"), Deleting({5, 140}),
-                                               Moving(100, 40, 10), Typing(150, u"e")};
+        newRow("many blocks", TSteps{Importing(many), Typing(70, u"k"), Deleting({5, 140}),
+                Moving(100, 40, 10), Typing(150, u"e")});
 
         for (const auto &[name, steps] : rows) {
             QTest::addRow("%s", name) << steps << false;
@@ -249,7 +253,7 @@ private Q_SLOTS:
     {
         QFETCH(TSteps, steps);
         QFETCH(bool, waiting);
-        const std::uint32_t idleFrom = std::exchange(TIdleSnapshot::boxesForIdleSnapshot, waiting ? 0 : UINT32_MAX);
+        const TIdleThreshold idle(waiting ? 0 : UINT32_MAX);
         const auto wait = [waiting] {
             if (waiting)
                 QCoreApplication::processEvents();
@@ -270,7 +274,6 @@ private Q_SLOTS:
                 expected[next] = before;
             wait();
         }
-        TIdleSnapshot::boxesForIdleSnapshot = idleFrom;
         const std::string last = DocumentBytes(*form);
 
         // Back to the start, then forward to the end, comparing each position.
@@ -298,7 +301,7 @@ private Q_SLOTS:
     // the step's snapshot: its undo gives it back.
     void firstStepKeepsWhatChangedWhileWaiting()
     {
-        const std::uint32_t idleFrom = std::exchange(TIdleSnapshot::boxesForIdleSnapshot, 0);
+        const TIdleThreshold idle(0);
         for (int i = 0; i < 200; ++i) // whole leaves of the history's trees
             AddBox(*form, u"mehr", 0, 40 + 10 * i);
         form->PaintBox1Paint(); // measures them
@@ -309,7 +312,6 @@ private Q_SLOTS:
         form->EditIdee(0);
         form->Panel3KeyPress(u"x");
         form->UndoBtnClick();
-        TIdleSnapshot::boxesForIdleSnapshot = idleFrom;
         QVERIFY(DocumentBytes(*form) == before);
     }
 
