@@ -3,39 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-bool WithinReach(double v)
-{
-    return v >= -TSpatialGrid::kReachMm && v <= TSpatialGrid::kReachMm;
-}
-
-int CellOf(double mm)
-{
-    return int(std::floor(mm / TSpatialGrid::kCellMm));
-}
-
-} // namespace
-
-TSpatialGrid::TCells TSpatialGrid::CellsOf(double x1, double y1, double x2, double y2)
-{
-    // Not-a-number fails every comparison and lands here as well.
-    if (!WithinReach(x1) || !WithinReach(y1) || !WithinReach(x2) || !WithinReach(y2) || !(x1 <= x2) || !(y1 <= y2))
-        return Everywhere();
-    TCells c;
-    c.left = std::int16_t(CellOf(x1));
-    c.top = std::int16_t(CellOf(y1));
-    c.right = std::int16_t(CellOf(x2));
-    c.bottom = std::int16_t(CellOf(y2));
-    return Capped(c);
-}
-
 // A range of too many cells is filed everywhere instead.
-TSpatialGrid::TCells TSpatialGrid::Capped(const TCells &c)
-{
-    return (c.right - c.left + 1) * (c.bottom - c.top + 1) > kMostCells ? Everywhere() : c;
-}
-
 TSpatialGrid::TCells TSpatialGrid::Hull(const TCells &a, const TCells &b)
 {
     if (a.everywhere || b.everywhere)

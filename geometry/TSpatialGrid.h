@@ -27,7 +27,15 @@ public:
     };
 
     static TCells Everywhere() { return {0, 0, -1, -1, true}; }
-    static TCells CellsOf(double x1, double y1, double x2, double y2);
+    // In the header: a new zoom files every box of a million again.
+    static TCells CellsOf(double x1, double y1, double x2, double y2)
+    {
+        // Not-a-number fails every comparison and lands here as well.
+        if (!WithinReach(x1) || !WithinReach(y1) || !WithinReach(x2) || !WithinReach(y2) || !(x1 <= x2)
+            || !(y1 <= y2))
+            return Everywhere();
+        return Capped({CellOf(x1), CellOf(y1), CellOf(x2), CellOf(y2), false});
+    }
     // The smallest range holding both: where a rectangle spanning the two
     // lies (floor is monotone, so a hull of cells is the cells of the hull).
     static TCells Hull(const TCells &a, const TCells &b);
@@ -51,7 +59,19 @@ public:
 
 private:
     static std::uint32_t Key(int column, int row);
-    static TCells Capped(const TCells &cells);
+    static bool WithinReach(double v) { return v >= -kReachMm && v <= kReachMm; }
+    // Rounded down, as floor does, for the coordinates within reach.
+    static std::int16_t CellOf(double mm)
+    {
+        const double cells = mm / kCellMm;
+        const int truncated = int(cells);
+        return std::int16_t(cells < truncated ? truncated - 1 : truncated);
+    }
+    // A range of too many cells is filed everywhere instead.
+    static TCells Capped(const TCells &c)
+    {
+        return (c.right - c.left + 1) * (c.bottom - c.top + 1) > kMostCells ? Everywhere() : c;
+    }
     // The most cells a rectangle is filed under; wider ones are "everywhere".
     static constexpr int kMostCells = 128;
 

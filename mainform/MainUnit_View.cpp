@@ -346,11 +346,16 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
 // where the size differs, so that it does not count as changed.
 void TMainForm::MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, std::uint32_t index)
 {
+    const TBoxExtents::TMeasured measured = boxExtents->Measure(canvas, index, BoxToRead(index), view.dpi, view.zoom);
+    StoreBoxSize(index, measured.widthMm, measured.heightMm, settings);
+}
+
+void TMainForm::StoreBoxSize(std::uint32_t index, double textWidth, double textHeight, const TOdxSettings &settings)
+{
     const TIdee &idee = BoxToRead(index);
-    const TBoxExtents::TMeasured measured = boxExtents->Measure(canvas, index, idee, view.dpi, view.zoom);
     const double frame = 2 * settings.Linienstark + 2 * settings.Rand;
-    const double width = measured.widthMm + frame;
-    const double height = measured.heightMm + frame;
+    const double width = textWidth + frame;
+    const double height = textHeight + frame;
     if (idee.width != width || idee.height != height) {
         auto &changed = *static_cast<TIdee *>(ideen.At(index));
         changed.width = width;
@@ -370,8 +375,14 @@ void TMainForm::MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, cons
     const std::uint32_t count = ideen.Count();
     // A new zoom, or a document just opened, measures every text.
     const TBusyPointer busy(since == 0 && count >= boxesForBusyPointer);
-    for (std::uint32_t i = ideen.NextChanged(0, since); i < count; i = ideen.NextChanged(i + 1, since))
-        MeasureIdee(canvas, view, settings, i);
+    if (since == 0 && count >= 2 * TBoxExtents::leastPerThread) {
+        const std::vector<TBoxExtents::TMeasured> all = boxExtents->MeasureAll(ideen, view.dpi, view.zoom);
+        for (std::uint32_t i = 0; i < count; ++i)
+            StoreBoxSize(i, all[i].widthMm, all[i].heightMm, settings);
+    } else {
+        for (std::uint32_t i = ideen.NextChanged(0, since); i < count; i = ideen.NextChanged(i + 1, since))
+            MeasureIdee(canvas, view, settings, i);
+    }
     boxExtents->Passed(scale, now);
     // Marks from here on are newer than this pass; those of its own
     // generation are looked at once more next time.

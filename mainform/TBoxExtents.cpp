@@ -3,22 +3,45 @@
 #include "DisplayText.h"
 #include "MainUnit.h"
 #include "TCanvas.h"
+#include "TNullCanvas.h"
+#include "TParallel.h"
+#include "norvane.h"
 
 #include <algorithm>
 
-TBoxExtents::TMeasured TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom,
+QSize TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom,
                                                bool newText)
 {
     canvas.SetFont(*idee.font, dpi, TMainForm::BoxPointSize(idee.font->Size(), zoom));
+    const std::u16string_view raw = IdeeText(idee);
+    // A text of the letter table's characters shows as it stands.
+    if (const std::optional<QSize> extent = canvas.LetterExtent(raw))
+        return *extent;
     std::u16string storage;
-    const std::u16string_view text = DisplayText(IdeeText(idee), storage);
-    return MeasuredOf(newText ? canvas.NewTextExtent(text) : canvas.TextExtent(text), dpi, zoom);
+    const std::u16string_view text = DisplayText(raw, storage);
+    return newText ? canvas.NewTextExtent(text) : canvas.TextExtent(text);
 }
 
-TBoxExtents::TMeasured TBoxExtents::MeasuredOf(QSize extent, int dpi, double zoom)
+TBoxExtents::TMeasured TBoxExtents::MeasuredOf(QSize extent, TMillimetres &millimetres, int dpi, double zoom)
 {
-    return {extent, TMainForm::PixeltoMM(extent.width(), zoom, 0, dpi),
-            TMainForm::PixeltoMM(extent.height(), zoom, 0, dpi)};
+    return {extent, millimetres.Of(extent.width(), dpi, zoom), millimetres.Of(extent.height(), dpi, zoom)};
+}
+
+// Widths are few in pixels: each is turned into mm once per scale, by the
+// same sum as every other conversion.
+double TBoxExtents::TMillimetres::Of(int pixels, int dpi, double zoom)
+{
+    if (dpi != this->dpi || zoom != this->zoom) {
+        this->dpi = dpi;
+        this->zoom = zoom;
+        mm.assign(mm.size(), kUnknown);
+    }
+    if (pixels < 0 || std::size_t(pixels) >= mm.size())
+        return TMainForm::PixeltoMM(pixels, zoom, 0, dpi);
+    double &known = mm[std::size_t(pixels)];
+    if (known == kUnknown)
+        known = TMainForm::PixeltoMM(pixels, zoom, 0, dpi);
+    return known;
 }
 
 TBoxExtents::TMeasured TBoxExtents::Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi,
@@ -26,24 +49,45 @@ TBoxExtents::TMeasured TBoxExtents::Measure(TCanvas &canvas, std::uint32_t index
 {
     if (index >= entries.size())
         entries.resize(std::size_t(index) + 1);
-    TEntry &entry = entries[index];
+    return MeasureEntry(entries[index], canvas, millimetres, idee, dpi, zoom);
+}
+
+// Writes only `entry` and `millimetres`: threads measure side by side, each
+// with its own entries, canvas and table.
+TBoxExtents::TMeasured TBoxExtents::MeasureEntry(TEntry &entry, TCanvas &canvas, TMillimetres &millimetres,
+                                                 const TIdee &idee, int dpi, double zoom) const
+{
     if (!TCanvas::ExtentCacheEnabled()) {
-        const TMeasured measured = MeasureNow(canvas, idee, dpi, zoom, false);
-        entry.extent = measured.extent;
+        entry.extent = MeasureNow(canvas, idee, dpi, zoom, false);
         entry.dpi = 0; // measured afresh next time too
-        return measured;
+        return MeasuredOf(entry.extent, millimetres, dpi, zoom);
     }
     if (entry.revision != idee.revision && !setAside.empty()) {
         const TEntry *before = SetAside(idee.revision);
         if (before && before->dpi == dpi && before->zoom == zoom)
             entry = *before;
     }
-    if (entry.revision != idee.revision || entry.dpi != dpi || entry.zoom != zoom) {
-        const TMeasured measured = MeasureNow(canvas, idee, dpi, zoom, entry.revision != idee.revision);
-        entry = {idee.revision, dpi, zoom, measured.extent};
-        return measured;
-    }
-    return MeasuredOf(entry.extent, dpi, zoom);
+    if (entry.revision != idee.revision || entry.dpi != dpi || entry.zoom != zoom)
+        entry = {idee.revision, dpi, zoom, MeasureNow(canvas, idee, dpi, zoom, entry.revision != idee.revision)};
+    return MeasuredOf(entry.extent, millimetres, dpi, zoom);
+}
+
+// Measuring is most of a paint at a new zoom: a million texts take a
+// fifth of a second on one core.
+std::vector<TBoxExtents::TMeasured> TBoxExtents::MeasureAll(const TDynaArray &ideen, int dpi, double zoom)
+{
+    const std::uint32_t count = ideen.Count();
+    if (entries.size() < count)
+        entries.resize(count);
+    std::vector<TMeasured> all(count);
+    ForRangesInParallel(count, leastPerThread, kMostThreads, [&](std::size_t begin, std::size_t end) {
+        TNullCanvas canvas;
+        TMillimetres millimetresHere;
+        for (std::size_t i = begin; i < end; ++i)
+            all[i] = MeasureEntry(entries[i], canvas, millimetresHere,
+                                  *static_cast<const TIdee *>(ideen.At(std::uint32_t(i))), dpi, zoom);
+    });
+    return all;
 }
 
 void TBoxExtents::BoxesDeleted(const std::vector<std::int32_t> &renumber)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class TCanvas;
+class TDynaArray;
 
 // The measured size of each box's text, kept with what it was measured
 // for: the box's revision (its text and font), the target's resolution and
@@ -45,6 +46,12 @@ public:
     // Box `index` as `canvas` measures it with the box's font at `dpi` and
     // `zoom`; sets that font on the canvas only when it has to measure.
     TMeasured Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi, double zoom);
+    // Every box of `ideen` as Measure gives it, by index, on several
+    // threads where there are many.
+    std::vector<TMeasured> MeasureAll(const TDynaArray &ideen, int dpi, double zoom);
+    // Fewer boxes are measured on one thread: starting a thread and its
+    // fonts costs about what measuring this many does (tests lower it).
+    static inline std::uint32_t leastPerThread = 20000;
     // The extent the last Measure of box `index` gave.
     QSize Extent(std::uint32_t index) const { return entries[index].extent; }
     // Forgets the boxes from `count` on (the document shrank).
@@ -63,16 +70,30 @@ private:
         double zoom = 0;
         QSize extent;
     };
-    static TMeasured MeasuredOf(QSize extent, int dpi, double zoom);
+    // Pixels in mm at one scale, for the widths met so far.
+    struct TMillimetres
+    {
+        double Of(int pixels, int dpi, double zoom);
+        int dpi = 0;
+        double zoom = 0;
+        static constexpr double kUnknown = -1; // no width in pixels gives it
+        std::vector<double> mm = std::vector<double>(4096, kUnknown);
+    };
+    static constexpr std::size_t kMostThreads = 4;
+
+    static TMeasured MeasuredOf(QSize extent, TMillimetres &millimetres, int dpi, double zoom);
+    TMeasured MeasureEntry(TEntry &entry, TCanvas &canvas, TMillimetres &millimetres, const TIdee &idee, int dpi,
+                           double zoom) const;
     // `newText`: the box's text or font changed since its last measuring,
     // so the text is not looked up among the remembered ones.
-    static TMeasured MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom, bool newText);
+    static QSize MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom, bool newText);
 
     // What the last deletion removed, by revision: its undo gives the boxes
     // back with their revisions, and they are not shaped again.
     const TEntry *SetAside(std::uint64_t revision) const;
 
     std::vector<TEntry> entries;
+    TMillimetres millimetres;
     std::vector<TEntry> setAside; // sorted by revision
     TScale lastPass;
     std::uint64_t lastPassGeneration = 0;

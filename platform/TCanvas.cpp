@@ -52,7 +52,7 @@ namespace {
 // Measured extents by font and text. Every target measures with the same
 // metrics (the font's pixel size already carries the target's resolution),
 // so one cache serves all of them.
-// A font's entry lives as long as the program (fonts are few), so canvases
+// A font's entry lives as long as its thread (fonts are few), so canvases
 // may keep a pointer to it; only its widths are dropped when they grow large.
 class TextExtentCache
 {
@@ -82,6 +82,13 @@ public:
         return QSize(found->second, extents.lineHeight);
     }
 
+    static std::optional<QSize> ByLettersOnly(FontExtents &extents, std::u16string_view text)
+    {
+        if (const std::optional<int> width = ByLetters(extents, text))
+            return QSize(*width, extents.lineHeight);
+        return std::nullopt;
+    }
+
     static QSize Measure(FontExtents &extents, std::u16string_view text)
     {
         const std::optional<int> width = ByLetters(extents, text);
@@ -105,9 +112,11 @@ private:
     std::map<QString, FontExtents> fonts;
 };
 
+// One cache a thread: Qt's fonts belong to the thread that made them, and
+// boxes are measured on several threads at once.
 TextExtentCache &Cache()
 {
-    static TextExtentCache cache;
+    thread_local TextExtentCache cache;
     return cache;
 }
 
@@ -164,6 +173,15 @@ QSize TCanvas::NewTextExtent(std::u16string_view text) const
     if (!extents)
         extents = Cache().ForFont(font);
     return TextExtentCache::Measure(*extents, text);
+}
+
+std::optional<QSize> TCanvas::LetterExtent(std::u16string_view text) const
+{
+    if (!cacheEnabled)
+        return std::nullopt;
+    if (!extents)
+        extents = Cache().ForFont(font);
+    return TextExtentCache::ByLettersOnly(*extents, text);
 }
 
 int TCanvas::FontAscent() const

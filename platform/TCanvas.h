@@ -64,6 +64,10 @@ public:
     // has just been given (a new or opened box), where filling the memory
     // with a hundred thousand new texts costs more than measuring them.
     QSize NewTextExtent(std::u16string_view text) const;
+    // The same from the font's table of letter widths alone, the quickest
+    // way: none where the table lacks a character of the text (controls,
+    // tabs and lone surrogates are never in it) or measuring is afresh.
+    std::optional<QSize> LetterExtent(std::u16string_view text) const;
     // Distance from the top of a text line to its base line.
     int FontAscent() const;
     // Measuring afresh every time, to check that remembering changes nothing.

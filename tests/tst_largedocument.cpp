@@ -5,6 +5,7 @@
 // does, and an import (stopped or not) is undone line by line.
 #include "TestWindow.h"
 
+#include "TBoxExtents.h"
 #include "TCanvas.h"
 #include "TFindDialog.h"
 #include "TFindMenu.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <tuple>
@@ -238,6 +240,46 @@ private Q_SLOTS:
         TCanvas::SetExtentCacheEnabled(false);
         form->PaintBox1Paint();
         QVERIFY(remembered == StoredSizes(*form));
+    }
+
+    // Many boxes are measured on several threads at once, each thread with
+    // its own fonts; the sizes are those one thread measuring afresh gives,
+    // however the boxes fall into ranges (a tail shorter than the others,
+    // texts that the letter table holds and texts it does not, fonts met
+    // first on another thread).
+    void measuringOnThreadsStoresFreshSizes_data()
+    {
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<std::uint32_t>("leastPerThread");
+        QTest::newRow("two ranges") << 40 << 20u;
+        QTest::newRow("four ranges and a short tail") << 97 << 8u;
+        QTest::newRow("many boxes a range, thousands") << 5003 << 1200u;
+    }
+
+    void measuringOnThreadsStoresFreshSizes()
+    {
+        QFETCH(int, boxes);
+        QFETCH(std::uint32_t, leastPerThread);
+        const std::u16string texts[] = {u"Idee 12", u"Größe 5 €", u"„Zitat“ – AVATAR", u"", u"a\tb",
+                                        u"Steuer\x01zeichen", u"lose \xD800 Hälfte", u"Gesicht \U0001F600",
+                                        std::u16string(300, u'W')};
+        for (int i = 0; i < boxes; ++i) {
+            TIdee &box = AddBox(*form, texts[std::size_t(i) % std::size(texts)], (i % 40) * 25.0, (i / 40) * 12.0);
+            if (i % 4 == 1)
+                EditFont(box, [](TFont &font) { font.Style = fsBold | fsItalic; });
+            if (i % 6 == 2)
+                EditFont(box, [i](TFont &font) { font.SetSize(9 + i % 13); });
+        }
+        const std::uint32_t before = TBoxExtents::leastPerThread;
+        TBoxExtents::leastPerThread = leastPerThread;
+        form->ZoomEd->SetValue(130);
+        form->PaintBox1Paint();
+        const TSizes onThreads = StoredSizes(*form);
+        TBoxExtents::leastPerThread = std::numeric_limits<std::uint32_t>::max() / 2;
+        TCanvas::SetExtentCacheEnabled(false);
+        form->PaintBox1Paint();
+        TBoxExtents::leastPerThread = before;
+        QVERIFY(onThreads == StoredSizes(*form));
     }
 
     void cullingDrawsWhatDrawingAllDraws_data()
