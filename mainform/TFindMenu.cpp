@@ -7,6 +7,7 @@
 #include "TKeyPanel.h"
 #include "TKeyboardPlace.h"
 #include "TLongWork.h"
+#include "TParallel.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
 #include "TUndoKeysToDocument.h"
@@ -25,11 +26,16 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // A match whose text would be smaller than this many pixels is shown at 100 %.
 constexpr int kReadablePixels = 6;
+
+// "Alle markieren" in fewer texts takes one thread.
+constexpr std::size_t kLeastTextsPerThread = 20000;
+constexpr std::size_t kMostThreads = 4;
 
 QStringView TextView(const TIdee &idee)
 {
@@ -212,10 +218,17 @@ int TFindMenu::MarkAll()
     if (pattern.isEmpty())
         return 0;
     const TMatchOptions options = Options();
+    // Matching a million texts is most of the work: threads share it.
+    const std::uint32_t count = form.ideen.Count();
+    std::vector<std::uint8_t> matches(count);
+    ForRangesInParallel(count, kLeastTextsPerThread, kMostThreads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            matches[i] = MatchIn(int(i), pattern, options) >= 0;
+    });
     int found = 0;
     // Written only where the selection changes, so that the rest counts as unchanged.
-    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
-        const bool match = MatchIn(int(i), pattern, options) >= 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const bool match = matches[i];
         if ((static_cast<const TIdee *>(std::as_const(form.ideen).At(i))->selected != 0) != match)
             static_cast<TIdee *>(form.ideen.At(i))->selected = match;
         if (match && found++ == 0)

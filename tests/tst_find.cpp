@@ -97,6 +97,39 @@ private Q_SLOTS:
         QCOMPARE(FindMatch(text, pattern, {matchCase, wholeWords}), qsizetype(at));
     }
 
+    // Many boxes are matched on several threads: the selection is the one
+    // a look at each box gives, to the last box, and the first match is the
+    // current box.
+    void markAllInManyBoxes_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("wholeWords");
+        QTest::newRow("in either case") << "idee 4" << false << false;
+        QTest::newRow("whole word, case kept") << "Idee 44999" << true << true;
+        QTest::newRow("decomposed umlaut") << "bär" << false << false;
+    }
+
+    void markAllInManyBoxes()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, wholeWords);
+        for (int i = 0; i < 45000; ++i) {
+            const QString text = i % 1000 == 500 ? QStringLiteral("Ba\u0308r %1") : QStringLiteral("Idee %1");
+            AddBox(*form, text.arg(i).toStdU16String(), (i % 100) * 40.0, 200 + (i / 100) * 12.0);
+        }
+        Search(pattern, matchCase, wholeWords);
+        find->Dialog()->AllBtn->click();
+        QList<int> expected;
+        for (std::uint32_t i = 0; i < form->ideen.Count(); ++i)
+            if (FindMatch(TextOf(Box(*form, i)), pattern, {matchCase, wholeWords}) >= 0)
+                expected << int(i);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(Selected(*form), expected);
+        QCOMPARE(form->keyboardPlace->Current(), expected.front());
+    }
+
     // A replacement takes exactly the matched characters, however they
     // are stored, and keeps the rest as it stands.
     void replaceInDecomposedText()
