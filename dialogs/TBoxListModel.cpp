@@ -1,22 +1,24 @@
 #include "TBoxListModel.h"
 
+#include "QtText.h"
+
 #include <string>
 
 namespace {
 
 // Appends `text` case-folded as QString::toCaseFolded folds it, letter by
 // letter; plain ASCII (most names) without a look into the Unicode tables.
-void AppendFolded(std::u16string &out, QStringView text)
+void AppendFolded(std::u16string &out, std::u16string_view text)
 {
-    for (qsizetype k = 0; k < text.size(); ++k) {
-        const char16_t c = text[k].unicode();
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
         if (c < 0x80) {
             out += c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
             continue;
         }
         char32_t point = c;
-        if (QChar::isHighSurrogate(c) && k + 1 < text.size() && text[k + 1].isLowSurrogate())
-            point = QChar::surrogateToUcs4(c, text[++k].unicode());
+        if (QChar::isHighSurrogate(c) && k + 1 < text.size() && QChar::isLowSurrogate(text[k + 1]))
+            point = QChar::surrogateToUcs4(c, text[++k]);
         const char32_t folded = QChar::toCaseFolded(point);
         if (QChar::requiresSurrogates(folded)) {
             out += QChar::highSurrogate(folded);
@@ -29,20 +31,17 @@ void AppendFolded(std::u16string &out, QStringView text)
 
 } // namespace
 
-void TBoxListModel::SetRows(std::vector<std::pair<int, QString>> newRows)
+void TBoxListModel::SetRows(TBoxRows newRows)
 {
     beginResetModel();
     rows = std::move(newRows);
-    qsizetype length = 0;
-    for (const auto &row : rows)
-        length += row.second.size() + 1;
     std::u16string names;
-    names.reserve(std::size_t(length));
+    names.reserve(rows.Letters() + rows.Count());
     starts.clear();
-    starts.reserve(rows.size() + 1);
-    for (const auto &row : rows) {
+    starts.reserve(rows.Count() + 1);
+    for (std::size_t row = 0; row < rows.Count(); ++row) {
         starts.push_back(int(names.size()));
-        AppendFolded(names, row.second);
+        AppendFolded(names, rows.Name(row));
         names += u'\0'; // no name holds one, so no match runs into the next
     }
     starts.push_back(int(names.size()));
@@ -61,7 +60,7 @@ void TBoxListModel::SetFilter(const QString &text)
     shown.clear();
     if (!all) {
         std::u16string folding;
-        AppendFolded(folding, text);
+        AppendFolded(folding, U16View(text));
         const QString pattern = QString::fromUtf16(folding.data(), qsizetype(folding.size()));
         std::size_t row = 0;
         for (qsizetype at = folded.indexOf(pattern); at >= 0; at = folded.indexOf(pattern, at)) {
@@ -78,20 +77,20 @@ int TBoxListModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(all ? rows.size() : shown.size());
+    return int(all ? rows.Count() : shown.size());
 }
 
 QVariant TBoxListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const auto &[box, name] = rows[std::size_t(all ? index.row() : shown[std::size_t(index.row())])];
+    const std::size_t row = std::size_t(all ? index.row() : shown[std::size_t(index.row())]);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return name;
+        return FromU16(rows.Name(row));
     case IndexRole:
-        return box;
+        return rows.Box(row);
     default:
         return {};
     }

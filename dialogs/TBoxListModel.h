@@ -1,14 +1,15 @@
 #pragma once
 
+#include "TBoxRows.h"
+
 #include <QAbstractListModel>
 #include <QString>
 
-#include <utility>
 #include <vector>
 
 // The boxes a dialog offers, as (index, name) rows, and the filter in front
 // of them. A view asks only for the rows it shows, so a list of a million
-// boxes costs no widget per box; the filter leaves out rows instead of
+// boxes costs no widget and no string per box; the filter leaves out rows instead of
 // hiding them (a screen reader counts and names the rows on the screen).
 // It searches one case-folded copy of all names at once, so that a typed
 // character answers at once in a long list.
@@ -21,7 +22,7 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void SetRows(std::vector<std::pair<int, QString>> rows);
+    void SetRows(TBoxRows rows);
     // Only the rows whose name holds `text` in any case stay; every row
     // for an empty one.
     void SetFilter(const QString &text);
@@ -30,7 +31,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    std::vector<std::pair<int, QString>> rows;
+    TBoxRows rows;
     QString folded;           // every name case-folded, each followed by a zero
     std::vector<int> starts;  // where each row's name begins in `folded`
     std::vector<int> shown;   // the rows the filter leaves, in order

@@ -88,7 +88,7 @@ TConnectDialog::TConnectDialog(QWidget *parent)
     resize(420, 460);
 }
 
-void TConnectDialog::SetBoxes(const std::vector<std::pair<int, QString>> &boxes, const QStringList &from)
+void TConnectDialog::SetBoxes(TBoxRows boxes, const QStringList &from)
 {
     fromNames = from;
     // A few names say which boxes; a long selection is counted.
@@ -98,7 +98,7 @@ void TConnectDialog::SetBoxes(const std::vector<std::pair<int, QString>> &boxes,
                            : QStringLiteral("Verbinden von: %1 und %2 weiteren")
                                  .arg(from.mid(0, kNamesShown).join(QStringLiteral(", ")))
                                  .arg(from.size() - kNamesShown));
-    this->boxes->SetRows(boxes);
+    this->boxes->SetRows(std::move(boxes));
     FilterEdit->clear();
     Filter(QString());
     FilterEdit->setFocus();

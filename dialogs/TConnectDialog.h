@@ -13,6 +13,7 @@ class QLineEdit;
 class QListView;
 class QRadioButton;
 class TBoxListModel;
+class TBoxRows;
 
 // "Verbinden": the box to connect the selection to, picked from a list
 // that the filter field narrows as one types, and where the arrowheads go.
@@ -27,7 +28,7 @@ public:
     // The boxes to choose from, as (index, name), in the order shown, and
     // the names of the boxes to connect. The filter is emptied and the
     // first box chosen.
-    void SetBoxes(const std::vector<std::pair<int, QString>> &boxes, const QStringList &from);
+    void SetBoxes(TBoxRows boxes, const QStringList &from);
     // What OK will do with the chosen box, said under the list ("Die
     // Verbindung wird entfernt."); empty where it simply connects.
     std::function<QString(int chosen)> Outcome;

@@ -18,11 +18,15 @@ QString BoxCount(qint64 count)
     return GermanCount(count, QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
 }
 
+std::u16string_view BoxNameText(std::u16string_view text)
+{
+    return text.empty() ? std::u16string_view(u"leerer Rahmen") : text;
+}
+
 QString BoxName(std::u16string_view text)
 {
-    if (text.empty())
-        return QStringLiteral("leerer Rahmen");
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+    const std::u16string_view name = BoxNameText(text);
+    return QString::fromUtf16(name.data(), qsizetype(name.size()));
 }
 
 std::vector<TNavBox> NavBoxes(const TMainForm &form)

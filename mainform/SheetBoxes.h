@@ -14,6 +14,8 @@ struct TIdee;
 // text, or "leerer Rahmen" for an empty one) and by rectangle in mm.
 QString BoxName(const TIdee &idee);
 QString BoxName(std::u16string_view text);
+// The same as it stands, without a copy.
+std::u16string_view BoxNameText(std::u16string_view text);
 // The name of the box at `index` of the form's boxes.
 QString BoxName(const TMainForm &form, int index);
 // "1 Rahmen", "3 Rahmen": a number of boxes in words.

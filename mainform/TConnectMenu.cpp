@@ -2,7 +2,9 @@
 
 #include "GermanUi.h"
 #include "MainUnit.h"
+#include "QtText.h"
 #include "SheetBoxes.h"
+#include "TBoxRows.h"
 #include "TConnectDialog.h"
 #include "TKeyboardPlace.h"
 #include "TSheetIndex.h"
@@ -14,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <utility>
 
 TConnectMenu::TConnectMenu(TMainForm &form, TKeyboardPlace &place, QMenu &bearbeiten)
@@ -52,14 +56,16 @@ void TConnectMenu::Verbinden1Click()
     QStringList names;
     for (const int i : from)
         names << BoxName(form, i);
-    std::vector<std::pair<int, QString>> others;
+    TBoxRows others;
+    others.Reserve(form.ideen.Count() - from.size(), 0);
     form.IndexedSheet().Order().ForEach([&](std::uint32_t i) {
-        if (!static_cast<const TIdee *>(std::as_const(form.ideen).At(i))->selected)
-            others.emplace_back(int(i), BoxName(form, int(i)));
+        const TIdee &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(i));
+        if (!idee.selected)
+            others.Add(int(i), BoxNameText(IdeeText(idee)));
     });
     TellApart(others);
     Dialog()->Outcome = [this, from](int chosen) { return Outcome(from, chosen); };
-    dialog->SetBoxes(others, names);
+    dialog->SetBoxes(std::move(others), names);
     dialog->open();
 }
 
@@ -71,13 +77,13 @@ namespace {
 // name, sorted: a million rows, nearly all different, take one pass over
 // two bit sets of 4 MB (a table of hashes and counts was 32 MB, its every
 // look a miss of the cache), and 99,999 empty boxes one sort of them.
-std::vector<bool> SharedNames(const std::vector<std::pair<int, QString>> &rows)
+std::vector<bool> SharedNames(const TBoxRows &rows)
 {
-    std::vector<std::size_t> hashes(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        hashes[r] = qHash(rows[r].second);
+    std::vector<std::size_t> hashes(rows.Count());
+    for (std::size_t r = 0; r < rows.Count(); ++r)
+        hashes[r] = std::hash<std::u16string_view>()(rows.Name(r));
     int shift = 64 - 6; // 64 bits, the top bits of the mixed hash pick one
-    while ((std::size_t(1) << (64 - shift)) < 32 * rows.size())
+    while ((std::size_t(1) << (64 - shift)) < 32 * rows.Count())
         --shift;
     const std::size_t bits = std::size_t(1) << (64 - shift);
     std::vector<std::uint64_t> once(bits / 64, 0), again(bits / 64, 0);
@@ -90,17 +96,17 @@ std::vector<bool> SharedNames(const std::vector<std::pair<int, QString>> &rows)
         once[bit / 64] |= mask;
     }
     std::vector<std::size_t> alike; // rows whose bit another row marked too
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t r = 0; r < rows.Count(); ++r) {
         const std::size_t bit = bitOf(hashes[r]);
         if (again[bit / 64] >> (bit % 64) & 1)
             alike.push_back(r);
     }
     std::sort(alike.begin(), alike.end(), [&](std::size_t a, std::size_t b) {
-        return hashes[a] != hashes[b] ? hashes[a] < hashes[b] : rows[a].second < rows[b].second;
+        return hashes[a] != hashes[b] ? hashes[a] < hashes[b] : rows.Name(a) < rows.Name(b);
     });
-    std::vector<bool> shared(rows.size(), false);
+    std::vector<bool> shared(rows.Count(), false);
     for (std::size_t i = 0; i + 1 < alike.size(); ++i)
-        if (rows[alike[i]].second == rows[alike[i + 1]].second)
+        if (rows.Name(alike[i]) == rows.Name(alike[i + 1]))
             shared[alike[i]] = shared[alike[i + 1]] = true;
     return shared;
 }
@@ -109,23 +115,25 @@ std::vector<bool> SharedNames(const std::vector<std::pair<int, QString>> &rows)
 
 // Rows of the same text are told apart by where the box is ("Küche – bei
 // 40 / 12 mm"); where even that is shared, by what the box is connected to.
-void TConnectMenu::TellApart(std::vector<std::pair<int, QString>> &rows) const
+void TConnectMenu::TellApart(TBoxRows &rows) const
 {
     const std::vector<bool> sameText = SharedNames(rows);
     if (std::find(sameText.begin(), sameText.end(), true) == sameText.end())
         return; // every name differs (and stays as it is)
-    for (std::size_t r = 0; r < rows.size(); ++r)
+    std::vector<std::pair<std::size_t, std::u16string>> placed;
+    for (std::size_t r = 0; r < rows.Count(); ++r)
         if (sameText[r]) {
-            auto &[index, name] = rows[r];
-            const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index)));
-            name += QStringLiteral(" – bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
+            const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(rows.Box(r))));
+            const QString place = QStringLiteral(" – bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
+            placed.emplace_back(r, std::u16string(rows.Name(r)) + ToU16(place));
         }
+    rows.Rename(placed);
     // One walk over the connections serves every box that still needs them.
     const std::vector<bool> samePlace = SharedNames(rows);
     QHash<int, QStringList> neighbours;
-    for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t r = 0; r < rows.Count(); ++r)
         if (samePlace[r])
-            neighbours.insert(rows[r].first, {});
+            neighbours.insert(rows.Box(r), {});
     if (neighbours.isEmpty())
         return;
     for (std::uint32_t i = 0; i < form.links.Count(); ++i) {
@@ -135,10 +143,14 @@ void TConnectMenu::TellApart(std::vector<std::pair<int, QString>> &rows) const
                 && std::uint32_t(other) < form.ideen.Count())
                 found->append(BoxName(form, other));
     }
-    for (auto &[index, name] : rows)
-        if (const auto found = neighbours.constFind(index); found != neighbours.constEnd())
-            name += found->isEmpty() ? QStringLiteral(", nicht verbunden")
-                                     : QStringLiteral(", verbunden mit: ") + found->join(QStringLiteral(", "));
+    std::vector<std::pair<std::size_t, std::u16string>> joined;
+    for (std::size_t r = 0; r < rows.Count(); ++r)
+        if (const auto found = neighbours.constFind(rows.Box(r)); found != neighbours.constEnd()) {
+            const QString with = found->isEmpty() ? QStringLiteral(", nicht verbunden")
+                                                  : QStringLiteral(", verbunden mit: ") + found->join(QStringLiteral(", "));
+            joined.emplace_back(r, std::u16string(rows.Name(r)) + ToU16(with));
+        }
+    rows.Rename(joined);
 }
 
 // How many of the boxes `from` (ascending) are joined to `chosen` already:

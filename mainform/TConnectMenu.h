@@ -8,6 +8,7 @@
 
 class QAction;
 class QMenu;
+class TBoxRows;
 class TConnectDialog;
 class TKeyboardPlace;
 class TMainForm;
@@ -30,7 +31,7 @@ public:
     TConnectDialog *Dialog();
 
 private:
-    void TellApart(std::vector<std::pair<int, QString>> &rows) const;
+    void TellApart(TBoxRows &rows) const;
     qsizetype Parted(const std::vector<int> &from, int chosen) const;
     QString Outcome(const std::vector<int> &from, int chosen) const;
     QString DoneNote(const std::vector<int> &from, int chosen, int arrows, qsizetype parted) const;

@@ -15,3 +15,9 @@ inline std::u16string ToU16(const QString &text)
 {
     return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
 }
+
+// The text's code units in place, valid while `text` lives unchanged.
+inline std::u16string_view U16View(const QString &text)
+{
+    return std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
+}

@@ -44,10 +44,10 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         TBoxListModel model;
         const QStringList names{"Küche", "KÜCHE", "Bad", "Straße", "GROẞ", "Ast"};
-        std::vector<std::pair<int, QString>> rows;
+        TBoxRows rows;
         for (int i = 0; i < names.size(); ++i)
-            rows.emplace_back(10 + i, names[i]);
-        model.SetRows(rows);
+            rows.Add(10 + i, names[i].toStdU16String());
+        model.SetRows(std::move(rows));
         for (const QString &filter : filters)
             model.SetFilter(filter);
         QCOMPARE(Shown(model), shown);
