@@ -5,6 +5,8 @@
 #include <QAbstractListModel>
 #include <QString>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The boxes a dialog offers, as (index, name) rows, and the filter in front
@@ -31,8 +33,13 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    // A filter over fewer rows searches on one thread.
+    static constexpr std::size_t kLeastRowsPerThread = 50000;
+    static constexpr std::size_t kMostThreads = 4;
+    std::vector<int> RowsHolding(std::u16string_view pattern) const;
+
     TBoxRows rows;
-    QString folded;           // every name case-folded, each followed by a zero
+    std::u16string folded;    // every name case-folded, each followed by a zero
     std::vector<int> starts;  // where each row's name begins in `folded`
     std::vector<int> shown;   // the rows the filter leaves, in order
     bool all = true;          // no filter: every row, without a list of them

@@ -55,6 +55,37 @@ private Q_SLOTS:
             QCOMPARE(model.index(row, 0).data(TBoxListModel::IndexRole).toInt(),
                      10 + int(names.indexOf(model.index(row, 0).data().toString())));
     }
+
+    // A long list is searched in ranges on several threads: the rows left
+    // are those a look at each name leaves, the first and the last among them.
+    void filterOfALongList_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("many rows") << "zeile 1";
+        QTest::newRow("the first row") << "ZEILE 0 ";
+        QTest::newRow("the last row") << "Zeile 120002 Ä";
+        QTest::newRow("every row") << "e";
+    }
+
+    void filterOfALongList()
+    {
+        QFETCH(QString, filter);
+        QStringList names;
+        TBoxRows rows;
+        for (int i = 0; i < 120003; ++i) {
+            names << QStringLiteral("Zeile %1 %2").arg(i).arg(i % 2 ? QStringLiteral("ä") : QStringLiteral("Ä"));
+            rows.Add(i, names.back().toStdU16String());
+        }
+        TBoxListModel model;
+        model.SetRows(std::move(rows));
+        model.SetFilter(filter);
+        QStringList expected;
+        for (const QString &name : names)
+            if (name.toCaseFolded().contains(filter.toCaseFolded()))
+                expected << name;
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(Shown(model), expected);
+    }
 };
 
 QTEST_MAIN(TstBoxList)
