@@ -359,8 +359,8 @@ private:
     void MeasureOnSheet(std::uint32_t index);
     void MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings);
     void MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, std::uint32_t index);
-    // The text's size in mm, the frame added.
-    void StoreBoxSize(std::uint32_t index, double textWidth, double textHeight, const TOdxSettings &settings);
+    // Writes the record only where the size differs.
+    void StoreBoxSize(std::uint32_t index, double width, double height);
     void DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, const TIdee &idee, int index,
                   QSize extent);
     TRectI BoxRectOnTarget(const TIdee &idee, const TDrawView &view) const;

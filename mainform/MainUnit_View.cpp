@@ -49,6 +49,20 @@ int TakeWholeWheelSteps(int &rest, int delta)
     return steps;
 }
 
+// Whether at least `least` records lie in blocks marked since generation
+// `since` (0: every record counts); looks at the marks only.
+bool ManyChanged(const TDynaArray &records, std::uint64_t since, std::uint32_t least)
+{
+    if (since == 0)
+        return records.Count() >= least;
+    constexpr std::uint32_t block = TDynaArray::kChangeBlock;
+    std::uint32_t changed = 0;
+    for (std::uint32_t i = records.NextChanged(0, since); i < records.Count() && changed < least;
+         i = records.NextChanged((i / block + 1) * block, since))
+        changed += block;
+    return changed >= least;
+}
+
 } // namespace
 
 // The cursors as a walk with First and WhileNext leaves them: past the end,
@@ -347,15 +361,13 @@ void TMainForm::DrawIdee(TCanvas &canvas, const TDrawView &view, const TOdxSetti
 void TMainForm::MeasureIdee(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings, std::uint32_t index)
 {
     const TBoxExtents::TMeasured measured = boxExtents->Measure(canvas, index, BoxToRead(index), view.dpi, view.zoom);
-    StoreBoxSize(index, measured.widthMm, measured.heightMm, settings);
+    const double frame = 2 * settings.Linienstark + 2 * settings.Rand;
+    StoreBoxSize(index, measured.widthMm + frame, measured.heightMm + frame);
 }
 
-void TMainForm::StoreBoxSize(std::uint32_t index, double textWidth, double textHeight, const TOdxSettings &settings)
+void TMainForm::StoreBoxSize(std::uint32_t index, double width, double height)
 {
     const TIdee &idee = BoxToRead(index);
-    const double frame = 2 * settings.Linienstark + 2 * settings.Rand;
-    const double width = textWidth + frame;
-    const double height = textHeight + frame;
     if (idee.width != width || idee.height != height) {
         auto &changed = *static_cast<TIdee *>(ideen.At(index));
         changed.width = width;
@@ -366,6 +378,8 @@ void TMainForm::StoreBoxSize(std::uint32_t index, double textWidth, double textH
 // Every box is measured, but at the scale of the last pass only those in
 // blocks of records handed out for writing since: the others still hold
 // what that pass stored (a typed character measures one block of boxes).
+// Where many are to be measured, all are, on several threads: those in
+// unchanged blocks are only looked up.
 void TMainForm::MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, const TOdxSettings &settings)
 {
     const TBoxExtents::TScale scale{view.dpi, view.zoom, 2 * settings.Linienstark + 2 * settings.Rand,
@@ -375,10 +389,9 @@ void TMainForm::MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, cons
     const std::uint32_t count = ideen.Count();
     // A new zoom, or a document just opened, measures every text.
     const TBusyPointer busy(since == 0 && count >= boxesForBusyPointer);
-    if (since == 0 && count >= 2 * TBoxExtents::leastPerThread) {
-        const std::vector<TBoxExtents::TMeasured> all = boxExtents->MeasureAll(ideen, view.dpi, view.zoom);
-        for (std::uint32_t i = 0; i < count; ++i)
-            StoreBoxSize(i, all[i].widthMm, all[i].heightMm, settings);
+    if (ManyChanged(ideen, since, 2 * TBoxExtents::leastPerThread)) {
+        for (const TBoxExtents::TNewSize &size : boxExtents->MeasureAll(ideen, view.dpi, view.zoom, scale.frameMm))
+            StoreBoxSize(size.index, size.width, size.height);
     } else {
         for (std::uint32_t i = ideen.NextChanged(0, since); i < count; i = ideen.NextChanged(i + 1, since))
             MeasureIdee(canvas, view, settings, i);

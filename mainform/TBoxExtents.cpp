@@ -8,6 +8,7 @@
 #include "norvane.h"
 
 #include <algorithm>
+#include <mutex>
 
 QSize TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom,
                                                bool newText)
@@ -73,21 +74,33 @@ TBoxExtents::TMeasured TBoxExtents::MeasureEntry(TEntry &entry, TCanvas &canvas,
 }
 
 // Measuring is most of a paint at a new zoom: a million texts take a
-// fifth of a second on one core.
-std::vector<TBoxExtents::TMeasured> TBoxExtents::MeasureAll(const TDynaArray &ideen, int dpi, double zoom)
+// fifth of a second on one core. The stored sizes are compared on the
+// threads as well, so that a pass that changes none (a selection) leaves
+// the window's thread nothing to do.
+std::vector<TBoxExtents::TNewSize> TBoxExtents::MeasureAll(const TDynaArray &ideen, int dpi, double zoom,
+                                                           double frameMm)
 {
     const std::uint32_t count = ideen.Count();
     if (entries.size() < count)
         entries.resize(count);
-    std::vector<TMeasured> all(count);
+    std::vector<TNewSize> changed;
+    std::mutex joining;
     ForRangesInParallel(count, leastPerThread, kMostThreads, [&](std::size_t begin, std::size_t end) {
         TNullCanvas canvas;
         TMillimetres millimetresHere;
-        for (std::size_t i = begin; i < end; ++i)
-            all[i] = MeasureEntry(entries[i], canvas, millimetresHere,
-                                  *static_cast<const TIdee *>(ideen.At(std::uint32_t(i))), dpi, zoom);
+        std::vector<TNewSize> here;
+        for (std::size_t i = begin; i < end; ++i) {
+            const TIdee &idee = *static_cast<const TIdee *>(ideen.At(std::uint32_t(i)));
+            const TMeasured measured = MeasureEntry(entries[i], canvas, millimetresHere, idee, dpi, zoom);
+            const double width = measured.widthMm + frameMm;
+            const double height = measured.heightMm + frameMm;
+            if (idee.width != width || idee.height != height)
+                here.push_back({std::uint32_t(i), width, height});
+        }
+        const std::lock_guard lock(joining);
+        changed.insert(changed.end(), here.begin(), here.end());
     });
-    return all;
+    return changed;
 }
 
 void TBoxExtents::BoxesDeleted(const std::vector<std::int32_t> &renumber)

@@ -46,9 +46,17 @@ public:
     // Box `index` as `canvas` measures it with the box's font at `dpi` and
     // `zoom`; sets that font on the canvas only when it has to measure.
     TMeasured Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi, double zoom);
-    // Every box of `ideen` as Measure gives it, by index, on several
-    // threads where there are many.
-    std::vector<TMeasured> MeasureAll(const TDynaArray &ideen, int dpi, double zoom);
+    // A box's size as its text measures, the frame around the text added.
+    struct TNewSize
+    {
+        std::uint32_t index;
+        double width;
+        double height;
+    };
+    // Every box of `ideen` measured as Measure measures it, on several
+    // threads where there are many: those whose stored size differs from
+    // that, in no particular order.
+    std::vector<TNewSize> MeasureAll(const TDynaArray &ideen, int dpi, double zoom, double frameMm);
     // Fewer boxes are measured on one thread: starting a thread and its
     // fonts costs about what measuring this many does (tests lower it).
     static inline std::uint32_t leastPerThread = 20000;

@@ -243,7 +243,8 @@ private Q_SLOTS:
     }
 
     // Many boxes are measured on several threads at once, each thread with
-    // its own fonts; the sizes are those one thread measuring afresh gives,
+    // its own fonts, whether all of them are to be measured or many of them;
+    // the sizes are those one thread measuring afresh gives,
     // however the boxes fall into ranges (a tail shorter than the others,
     // texts that the letter table holds and texts it does not, fonts met
     // first on another thread).
@@ -270,16 +271,26 @@ private Q_SLOTS:
             if (i % 6 == 2)
                 EditFont(box, [i](TFont &font) { font.SetSize(9 + i % 13); });
         }
+        // A new zoom measures every box; a new font for every third one
+        // measures those and looks the others up.
+        const TChange changes[] = {[](TMainForm &f) { f.ZoomEd->SetValue(130); },
+                                   [](TMainForm &f) {
+                                       for (std::uint32_t i = 0; i < f.ideen.Count(); i += 3)
+                                           EditFont(Box(f, i), [](TFont &font) { font.SetSize(17); });
+                                   }};
         const std::uint32_t before = TBoxExtents::leastPerThread;
-        TBoxExtents::leastPerThread = leastPerThread;
-        form->ZoomEd->SetValue(130);
-        form->PaintBox1Paint();
-        const TSizes onThreads = StoredSizes(*form);
-        TBoxExtents::leastPerThread = std::numeric_limits<std::uint32_t>::max() / 2;
-        TCanvas::SetExtentCacheEnabled(false);
-        form->PaintBox1Paint();
-        TBoxExtents::leastPerThread = before;
-        QVERIFY(onThreads == StoredSizes(*form));
+        for (const TChange &change : changes) {
+            TBoxExtents::leastPerThread = leastPerThread;
+            change(*form);
+            form->PaintBox1Paint();
+            const TSizes onThreads = StoredSizes(*form);
+            TBoxExtents::leastPerThread = std::numeric_limits<std::uint32_t>::max() / 2;
+            TCanvas::SetExtentCacheEnabled(false);
+            form->PaintBox1Paint();
+            TCanvas::SetExtentCacheEnabled(true);
+            TBoxExtents::leastPerThread = before;
+            QVERIFY(onThreads == StoredSizes(*form));
+        }
     }
 
     void cullingDrawsWhatDrawingAllDraws_data()
