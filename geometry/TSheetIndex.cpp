@@ -1,9 +1,37 @@
 #include "TSheetIndex.h"
 
 #include "Idee.h"
+#include "TParallel.h"
 #include "norvane.h"
 
+#include <map>
+#include <mutex>
+
 namespace {
+
+constexpr std::size_t kMostThreads = 4;
+
+// `visit(k, out)` for every k in [0, count), on several threads where
+// there are many, each range collecting into an `Out` of its own; the
+// outs come back in the order of their ranges.
+template <class Out, class Visit>
+std::vector<Out> CollectInRanges(std::size_t count, std::size_t leastPerThread, const Visit &visit)
+{
+    std::mutex joining;
+    std::map<std::size_t, Out> byBegin;
+    ForRangesInParallel(count, leastPerThread, kMostThreads, [&](std::size_t begin, std::size_t end) {
+        Out out;
+        for (std::size_t k = begin; k < end; ++k)
+            visit(k, out);
+        const std::lock_guard lock(joining);
+        byBegin.emplace(begin, std::move(out));
+    });
+    std::vector<Out> outs;
+    outs.reserve(byBegin.size());
+    for (auto &[begin, out] : byBegin)
+        outs.push_back(std::move(out));
+    return outs;
+}
 
 const TIdee &Box(const TDynaArray &ideen, std::uint32_t index)
 {
@@ -102,14 +130,30 @@ TSheetIndex::TMoved TSheetIndex::UpdateBoxes(TDynaArray &ideen)
         boxWatch.Saw(ideen);
         return moved;
     }
-    std::vector<TSpatialGrid::TCells> movedTo;
-    for (const std::uint32_t i : changed) {
+    // Looked at on several threads where many changed (a new zoom sizes
+    // every box); what moved or was selected is then taken in here.
+    struct TSeen
+    {
+        std::vector<std::uint32_t> moved;
+        std::vector<TSpatialGrid::TCells> movedTo;
+        std::vector<std::uint32_t> selection;
+    };
+    const std::vector<TSeen> seen = CollectInRanges<TSeen>(changed.size(), leastPerThread, [&](std::size_t k, TSeen &out) {
+        const std::uint32_t i = changed[k];
         const TSpatialGrid::TCells cells = BoxCells(ideen, i);
         if (!(boxes.CellsAt(i) == cells)) {
-            moved.boxes.push_back(i);
-            movedTo.push_back(cells);
+            out.moved.push_back(i);
+            out.movedTo.push_back(cells);
         }
-        UpdateSelected(ideen, i);
+        if (selected[i] != (Box(ideen, i).selected != 0))
+            out.selection.push_back(i);
+    });
+    std::vector<TSpatialGrid::TCells> movedTo;
+    for (const TSeen &part : seen) {
+        moved.boxes.insert(moved.boxes.end(), part.moved.begin(), part.moved.end());
+        movedTo.insert(movedTo.end(), part.movedTo.begin(), part.movedTo.end());
+        for (const std::uint32_t i : part.selection)
+            UpdateSelected(ideen, i);
     }
     moved.all = moved.boxes.size() > n / 4;
     if (moved.all) {
@@ -132,14 +176,23 @@ void TSheetIndex::UpdateOrder(const TDynaArray &ideen, const std::vector<std::ui
 {
     const std::uint32_t n = ideen.Count();
     auto cornerOf = [&](std::uint32_t i) { return TReadingOrder::CornerOf(Box(ideen, i).x, Box(ideen, i).y); };
-    std::vector<std::pair<std::uint32_t, std::pair<double, double>>> moves;
+    using TMoves = std::vector<std::pair<std::uint32_t, std::pair<double, double>>>;
+    TMoves moves;
     // Many taken away: filed anew (appended ones are merged in below).
     bool anew = oldCount > n + kMostOrderMoves;
-    for (std::size_t c = 0; c < changed.size() && !anew && changed[c] < std::min(n, oldCount); ++c) {
-        const std::uint32_t i = changed[c];
-        const auto corner = cornerOf(i);
-        if (corner != order.CornerAt(i))
-            moves.emplace_back(i, corner);
+    if (!anew) {
+        // Each range stops looking once it alone has too many.
+        const std::uint32_t kept = std::min(n, oldCount);
+        const std::vector<TMoves> parts = CollectInRanges<TMoves>(changed.size(), leastPerThread, [&](std::size_t c, TMoves &out) {
+            const std::uint32_t i = changed[c];
+            if (i >= kept || out.size() > kMostOrderMoves)
+                return;
+            const auto corner = cornerOf(i);
+            if (corner != order.CornerAt(i))
+                out.emplace_back(i, corner);
+        });
+        for (const TMoves &part : parts)
+            moves.insert(moves.end(), part.begin(), part.end());
         anew = moves.size() > kMostOrderMoves;
     }
     if (anew) {

@@ -57,6 +57,10 @@ public:
     // this after every update).
     bool Holds(const TDynaArray &ideen, const TDynaArray &links) const;
 
+    // Changed boxes are looked at on several threads where there are at
+    // least twice this many (tests lower it).
+    static inline std::size_t leastPerThread = 20000;
+
 private:
     static constexpr std::uint32_t kBlock = 16;
 

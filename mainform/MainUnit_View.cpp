@@ -390,8 +390,9 @@ void TMainForm::MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, cons
     // A new zoom, or a document just opened, measures every text.
     const TBusyPointer busy(since == 0 && count >= boxesForBusyPointer);
     if (ManyChanged(ideen, since, 2 * TBoxExtents::leastPerThread)) {
-        for (const TBoxExtents::TNewSize &size : boxExtents->MeasureAll(ideen, view.dpi, view.zoom, scale.frameMm))
-            StoreBoxSize(size.index, size.width, size.height);
+        for (const auto &sizes : boxExtents->MeasureAll(ideen, view.dpi, view.zoom, scale.frameMm))
+            for (const TBoxExtents::TNewSize &size : sizes)
+                StoreBoxSize(size.index, size.width, size.height);
     } else {
         for (std::uint32_t i = ideen.NextChanged(0, since); i < count; i = ideen.NextChanged(i + 1, since))
             MeasureIdee(canvas, view, settings, i);

@@ -77,18 +77,21 @@ TBoxExtents::TMeasured TBoxExtents::MeasureEntry(TEntry &entry, TCanvas &canvas,
 // fifth of a second on one core. The stored sizes are compared on the
 // threads as well, so that a pass that changes none (a selection) leaves
 // the window's thread nothing to do.
-std::vector<TBoxExtents::TNewSize> TBoxExtents::MeasureAll(const TDynaArray &ideen, int dpi, double zoom,
-                                                           double frameMm)
+std::vector<std::vector<TBoxExtents::TNewSize>> TBoxExtents::MeasureAll(const TDynaArray &ideen, int dpi,
+                                                                        double zoom, double frameMm)
 {
     const std::uint32_t count = ideen.Count();
     if (entries.size() < count)
         entries.resize(count);
-    std::vector<TNewSize> changed;
+    // One list a range, each made room for at once: growing and joining
+    // lists of a million sizes took longer than measuring them.
+    std::vector<std::vector<TNewSize>> changed;
     std::mutex joining;
     ForRangesInParallel(count, leastPerThread, kMostThreads, [&](std::size_t begin, std::size_t end) {
         TNullCanvas canvas;
         TMillimetres millimetresHere;
         std::vector<TNewSize> here;
+        here.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i) {
             const TIdee &idee = *static_cast<const TIdee *>(ideen.At(std::uint32_t(i)));
             const TMeasured measured = MeasureEntry(entries[i], canvas, millimetresHere, idee, dpi, zoom);
@@ -98,7 +101,7 @@ std::vector<TBoxExtents::TNewSize> TBoxExtents::MeasureAll(const TDynaArray &ide
                 here.push_back({std::uint32_t(i), width, height});
         }
         const std::lock_guard lock(joining);
-        changed.insert(changed.end(), here.begin(), here.end());
+        changed.push_back(std::move(here));
     });
     return changed;
 }

@@ -55,8 +55,8 @@ public:
     };
     // Every box of `ideen` measured as Measure measures it, on several
     // threads where there are many: those whose stored size differs from
-    // that, in no particular order.
-    std::vector<TNewSize> MeasureAll(const TDynaArray &ideen, int dpi, double zoom, double frameMm);
+    // that, in lists of no particular order.
+    std::vector<std::vector<TNewSize>> MeasureAll(const TDynaArray &ideen, int dpi, double zoom, double frameMm);
     // Fewer boxes are measured on one thread: starting a thread and its
     // fonts costs about what measuring this many does (tests lower it).
     static inline std::uint32_t leastPerThread = 20000;

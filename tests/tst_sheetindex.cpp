@@ -13,6 +13,9 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -187,6 +190,20 @@ void Check(TDocument &doc, TSheetIndex &index, std::mt19937 &random, int queries
     CheckNavigation(doc, index, random, queries / 10 + 2);
 }
 
+// Changed boxes are shared out among threads from this many on, while it lives.
+class TThreadsFrom
+{
+public:
+    explicit TThreadsFrom(std::size_t least) : before(TSheetIndex::leastPerThread)
+    {
+        TSheetIndex::leastPerThread = least;
+    }
+    ~TThreadsFrom() { TSheetIndex::leastPerThread = before; }
+
+private:
+    std::size_t before;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(TKind)
@@ -226,33 +243,35 @@ private Q_SLOTS:
     {
         using TStep = std::function<void(TDocument &, std::mt19937 &)>;
         QTest::addColumn<TStep>("step");
-        QTest::newRow("move a box") << TStep([](TDocument &doc, std::mt19937 &r) {
+        QTest::addColumn<std::size_t>("leastPerThread");
+        std::vector<std::pair<const char *, TStep>> steps;
+        steps.emplace_back("move a box", TStep([](TDocument &doc, std::mt19937 &r) {
             TIdee &idee = doc.Box(r() % doc.ideen.Count());
             idee.x += 150;
             idee.y -= 70;
-        });
-        QTest::newRow("widen a box") << TStep([](TDocument &doc, std::mt19937 &r) {
+        }));
+        steps.emplace_back("widen a box", TStep([](TDocument &doc, std::mt19937 &r) {
             doc.Box(r() % doc.ideen.Count()).width = 500;
-        });
-        QTest::newRow("a box far off") << TStep([](TDocument &doc, std::mt19937 &r) {
+        }));
+        steps.emplace_back("a box far off", TStep([](TDocument &doc, std::mt19937 &r) {
             doc.Box(r() % doc.ideen.Count()).x = std::nan("");
-        });
-        QTest::newRow("select, deselect") << TStep([](TDocument &doc, std::mt19937 &r) {
+        }));
+        steps.emplace_back("select, deselect", TStep([](TDocument &doc, std::mt19937 &r) {
             doc.Box(r() % doc.ideen.Count()).selected ^= 1;
-        });
-        QTest::newRow("add a box and its connection") << TStep([](TDocument &doc, std::mt19937 &r) {
+        }));
+        steps.emplace_back("add a box and its connection", TStep([](TDocument &doc, std::mt19937 &r) {
             doc.AddBox(double(r() % 500), double(r() % 500), 30, 8, true);
             doc.AddLink(std::int32_t(doc.ideen.Count() - 1), std::int32_t(r() % doc.ideen.Count()));
-        });
-        QTest::newRow("paste many boxes") << TStep([](TDocument &doc, std::mt19937 &r) {
+        }));
+        steps.emplace_back("paste many boxes", TStep([](TDocument &doc, std::mt19937 &r) {
             const std::uint32_t from = r() % doc.ideen.Count();
             for (int k = 0; k < 100; ++k) // more than are filed one by one
                 doc.AddBox(double(r() % 700), k % 7 == 0 ? doc.Box(from).y : double(r() % 700), 30, 8, true);
-        });
-        QTest::newRow("re-point a connection") << TStep([](TDocument &doc, std::mt19937 &r) {
+        }));
+        steps.emplace_back("re-point a connection", TStep([](TDocument &doc, std::mt19937 &r) {
             doc.Link(r() % doc.links.Count()).nr2 = std::int32_t(r() % doc.ideen.Count());
-        });
-        QTest::newRow("delete boxes, renumber") << TStep([](TDocument &doc, std::mt19937 &r) {
+        }));
+        steps.emplace_back("delete boxes, renumber", TStep([](TDocument &doc, std::mt19937 &r) {
             // The last boxes go, and connections to them are pointed elsewhere.
             std::vector<bool> gone(doc.ideen.Count());
             for (std::size_t i = gone.size() - 5; i < gone.size(); ++i)
@@ -263,27 +282,35 @@ private Q_SLOTS:
                 if (std::uint32_t(std::max(link.nr1, link.nr2)) >= doc.ideen.Count())
                     doc.Link(k).nr1 = doc.Link(k).nr2 = 0;
             }
-        });
-        QTest::newRow("exchange two boxes") << TStep([](TDocument &doc, std::mt19937 &r) {
+        }));
+        steps.emplace_back("exchange two boxes", TStep([](TDocument &doc, std::mt19937 &r) {
             doc.ideen.Change(std::int32_t(r() % doc.ideen.Count()), std::int32_t(r() % doc.ideen.Count()));
-        });
-        QTest::newRow("a whole other document") << TStep([](TDocument &doc, std::mt19937 &r) {
+        }));
+        steps.emplace_back("a whole other document", TStep([](TDocument &doc, std::mt19937 &r) {
             TDocument other;
             Fill(other, TKind::Crowded, 700, r);
             doc.ideen.SwapContents(other.ideen);
             doc.links.SwapContents(other.links);
-        });
-        QTest::newRow("written through a pointer taken a paint before") << TStep([](TDocument &doc, std::mt19937 &r) {
+        }));
+        steps.emplace_back("written through a pointer taken a paint before", TStep([](TDocument &doc, std::mt19937 &r) {
             TIdee &idee = doc.Box(r() % doc.ideen.Count());
             doc.ideen.EndGeneration();
             idee.y += 300;
-        });
+        }));
+        // Each once as one thread looks, and once with the changed boxes
+        // shared out among threads.
+        for (const auto &[name, step] : steps) {
+            QTest::newRow(name) << step << TSheetIndex::leastPerThread;
+            QTest::newRow((std::string(name) + ", on threads").c_str()) << step << std::size_t(4);
+        }
     }
 
     void followsEveryChange()
     {
         using TStep = std::function<void(TDocument &, std::mt19937 &)>;
         QFETCH(TStep, step);
+        QFETCH(std::size_t, leastPerThread);
+        const TThreadsFrom threads(leastPerThread);
         std::mt19937 random(7);
         TDocument doc;
         Fill(doc, TKind::Crowded, 1000, random);
