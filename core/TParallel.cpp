@@ -2,22 +2,34 @@
 
 #include <algorithm>
 #include <thread>
-#include <vector>
 
-void ForRangesInParallel(std::size_t count, std::size_t leastPerThread, std::size_t maxThreads,
-                         const std::function<void(std::size_t begin, std::size_t end)> &work)
+namespace {
+
+// The ranges to work on side by side, the caller's first.
+std::vector<std::pair<std::size_t, std::size_t>> Ranges(std::size_t count, std::size_t leastPerThread,
+                                                        std::size_t maxThreads)
 {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t most = std::min(cores, std::max<std::size_t>(maxThreads, 1));
-    const std::size_t ranges = std::clamp<std::size_t>(count / std::max<std::size_t>(leastPerThread, 1), 1, most);
-    const std::size_t step = (count + ranges - 1) / ranges;
-    std::vector<std::thread> threads;
-    for (std::size_t r = 1; r < ranges; ++r) {
+    const std::size_t n = std::clamp<std::size_t>(count / std::max<std::size_t>(leastPerThread, 1), 1, most);
+    const std::size_t step = (count + n - 1) / n;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (std::size_t r = 0; r < n; ++r) {
         const std::size_t begin = std::min(count, r * step);
-        const std::size_t end = std::min(count, begin + step);
-        threads.emplace_back([&work, begin, end] { work(begin, end); });
+        ranges.emplace_back(begin, std::min(count, begin + step));
     }
-    work(0, std::min(count, step));
+    return ranges;
+}
+
+} // namespace
+
+void ForRangesInParallel(std::size_t count, std::size_t leastPerThread, std::size_t maxThreads, const TRangeWork &work)
+{
+    const auto ranges = Ranges(count, leastPerThread, maxThreads);
+    std::vector<std::thread> threads;
+    for (std::size_t r = 1; r < ranges.size(); ++r)
+        threads.emplace_back([&work, range = ranges[r]] { work(range.first, range.second); });
+    work(ranges[0].first, ranges[0].second);
     for (std::thread &thread : threads)
         thread.join();
 }

@@ -2,6 +2,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+using TRangeWork = std::function<void(std::size_t begin, std::size_t end)>;
 
 // Runs `work(begin, end)` over ranges that together make [0, count), on as
 // many threads as the machine has cores for (at most `maxThreads`, each
@@ -9,5 +14,27 @@
 // first range; returns when all are done. `work` must write only what
 // belongs to its range, and measure text with a canvas of its own: each
 // thread keeps its own fonts.
-void ForRangesInParallel(std::size_t count, std::size_t leastPerThread, std::size_t maxThreads,
-                         const std::function<void(std::size_t begin, std::size_t end)> &work);
+void ForRangesInParallel(std::size_t count, std::size_t leastPerThread, std::size_t maxThreads, const TRangeWork &work);
+
+// `visit(k, out)` for every k in [0, count), ranges side by side as above,
+// each range collecting into an `Out` of its own; the outs come back in
+// the order of their ranges.
+template <class Out, class Visit>
+std::vector<Out> CollectInRanges(std::size_t count, std::size_t leastPerThread, std::size_t maxThreads,
+                                 const Visit &visit)
+{
+    std::mutex joining;
+    std::map<std::size_t, Out> byBegin;
+    ForRangesInParallel(count, leastPerThread, maxThreads, [&](std::size_t begin, std::size_t end) {
+        Out out;
+        for (std::size_t k = begin; k < end; ++k)
+            visit(k, out);
+        const std::lock_guard lock(joining);
+        byBegin.emplace(begin, std::move(out));
+    });
+    std::vector<Out> outs;
+    outs.reserve(byBegin.size());
+    for (auto &[begin, out] : byBegin)
+        outs.push_back(std::move(out));
+    return outs;
+}

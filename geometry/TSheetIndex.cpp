@@ -4,34 +4,10 @@
 #include "TParallel.h"
 #include "norvane.h"
 
-#include <map>
-#include <mutex>
 
 namespace {
 
 constexpr std::size_t kMostThreads = 4;
-
-// `visit(k, out)` for every k in [0, count), on several threads where
-// there are many, each range collecting into an `Out` of its own; the
-// outs come back in the order of their ranges.
-template <class Out, class Visit>
-std::vector<Out> CollectInRanges(std::size_t count, std::size_t leastPerThread, const Visit &visit)
-{
-    std::mutex joining;
-    std::map<std::size_t, Out> byBegin;
-    ForRangesInParallel(count, leastPerThread, kMostThreads, [&](std::size_t begin, std::size_t end) {
-        Out out;
-        for (std::size_t k = begin; k < end; ++k)
-            visit(k, out);
-        const std::lock_guard lock(joining);
-        byBegin.emplace(begin, std::move(out));
-    });
-    std::vector<Out> outs;
-    outs.reserve(byBegin.size());
-    for (auto &[begin, out] : byBegin)
-        outs.push_back(std::move(out));
-    return outs;
-}
 
 const TIdee &Box(const TDynaArray &ideen, std::uint32_t index)
 {
@@ -138,7 +114,7 @@ TSheetIndex::TMoved TSheetIndex::UpdateBoxes(TDynaArray &ideen)
         std::vector<TSpatialGrid::TCells> movedTo;
         std::vector<std::uint32_t> selection;
     };
-    const std::vector<TSeen> seen = CollectInRanges<TSeen>(changed.size(), leastPerThread, [&](std::size_t k, TSeen &out) {
+    const std::vector<TSeen> seen = CollectInRanges<TSeen>(changed.size(), leastPerThread, kMostThreads, [&](std::size_t k, TSeen &out) {
         const std::uint32_t i = changed[k];
         const TSpatialGrid::TCells cells = BoxCells(ideen, i);
         if (!(boxes.CellsAt(i) == cells)) {
@@ -183,7 +159,7 @@ void TSheetIndex::UpdateOrder(const TDynaArray &ideen, const std::vector<std::ui
     if (!anew) {
         // Each range stops looking once it alone has too many.
         const std::uint32_t kept = std::min(n, oldCount);
-        const std::vector<TMoves> parts = CollectInRanges<TMoves>(changed.size(), leastPerThread, [&](std::size_t c, TMoves &out) {
+        const std::vector<TMoves> parts = CollectInRanges<TMoves>(changed.size(), leastPerThread, kMostThreads, [&](std::size_t c, TMoves &out) {
             const std::uint32_t i = changed[c];
             if (i >= kept || out.size() > kMostOrderMoves)
                 return;

@@ -76,34 +76,36 @@ TBoxExtents::TMeasured TBoxExtents::MeasureEntry(TEntry &entry, TCanvas &canvas,
 // Measuring is most of a paint at a new zoom: a million texts take a
 // fifth of a second on one core. The stored sizes are compared on the
 // threads as well, so that a pass that changes none (a selection) leaves
-// the window's thread nothing to do.
-std::vector<std::vector<TBoxExtents::TNewSize>> TBoxExtents::MeasureAll(const TDynaArray &ideen, int dpi,
-                                                                        double zoom, double frameMm)
+// the window's thread nothing to do; what they hand back is small (a list
+// of sizes for a million boxes cost more in fresh memory than measuring).
+std::vector<std::uint32_t> TBoxExtents::MeasureAll(const TDynaArray &ideen, int dpi, double zoom, double frameMm)
 {
     const std::uint32_t count = ideen.Count();
     if (entries.size() < count)
         entries.resize(count);
-    // One list a range, each made room for at once: growing and joining
-    // lists of a million sizes took longer than measuring them.
-    std::vector<std::vector<TNewSize>> changed;
+    std::vector<std::uint32_t> changed;
     std::mutex joining;
     ForRangesInParallel(count, leastPerThread, kMostThreads, [&](std::size_t begin, std::size_t end) {
         TNullCanvas canvas;
         TMillimetres millimetresHere;
-        std::vector<TNewSize> here;
-        here.reserve(end - begin);
+        std::vector<std::uint32_t> here;
         for (std::size_t i = begin; i < end; ++i) {
             const TIdee &idee = *static_cast<const TIdee *>(ideen.At(std::uint32_t(i)));
             const TMeasured measured = MeasureEntry(entries[i], canvas, millimetresHere, idee, dpi, zoom);
-            const double width = measured.widthMm + frameMm;
-            const double height = measured.heightMm + frameMm;
-            if (idee.width != width || idee.height != height)
-                here.push_back({std::uint32_t(i), width, height});
+            const auto block = std::uint32_t(i / kBlock);
+            if ((idee.width != measured.widthMm + frameMm || idee.height != measured.heightMm + frameMm)
+                && (here.empty() || here.back() != block))
+                here.push_back(block);
         }
         const std::lock_guard lock(joining);
-        changed.push_back(std::move(here));
+        changed.insert(changed.end(), here.begin(), here.end());
     });
     return changed;
+}
+
+TBoxExtents::TMeasured TBoxExtents::Measured(std::uint32_t index, int dpi, double zoom)
+{
+    return MeasuredOf(entries[index].extent, millimetres, dpi, zoom);
 }
 
 void TBoxExtents::BoxesDeleted(const std::vector<std::int32_t> &renumber)

@@ -46,17 +46,14 @@ public:
     // Box `index` as `canvas` measures it with the box's font at `dpi` and
     // `zoom`; sets that font on the canvas only when it has to measure.
     TMeasured Measure(TCanvas &canvas, std::uint32_t index, const TIdee &idee, int dpi, double zoom);
-    // A box's size as its text measures, the frame around the text added.
-    struct TNewSize
-    {
-        std::uint32_t index;
-        double width;
-        double height;
-    };
     // Every box of `ideen` measured as Measure measures it, on several
-    // threads where there are many: those whose stored size differs from
-    // that, in lists of no particular order.
-    std::vector<std::vector<TNewSize>> MeasureAll(const TDynaArray &ideen, int dpi, double zoom, double frameMm);
+    // threads where there are many: the blocks of kBlock boxes (box i in
+    // block i / kBlock) where a stored size differs from that, the frame of
+    // `frameMm` around the text added; each block named once, in no order.
+    std::vector<std::uint32_t> MeasureAll(const TDynaArray &ideen, int dpi, double zoom, double frameMm);
+    static constexpr std::uint32_t kBlock = 16;
+    // What the last measuring of box `index` gave, at `dpi` and `zoom`.
+    TMeasured Measured(std::uint32_t index, int dpi, double zoom);
     // Fewer boxes are measured on one thread: starting a thread and its
     // fonts costs about what measuring this many does (tests lower it).
     static inline std::uint32_t leastPerThread = 20000;
