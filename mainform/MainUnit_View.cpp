@@ -390,11 +390,13 @@ void TMainForm::MeasureChangedBoxes(TCanvas &canvas, const TDrawView &view, cons
     // A new zoom, or a document just opened, measures every text.
     const TBusyPointer busy(since == 0 && count >= boxesForBusyPointer);
     if (ManyChanged(ideen, since, 2 * TBoxExtents::leastPerThread)) {
-        for (const std::uint32_t block : boxExtents->MeasureAll(ideen, view.dpi, view.zoom, scale.frameMm))
-            for (std::uint32_t i = block * TBoxExtents::kBlock; i < std::min(count, (block + 1) * TBoxExtents::kBlock); ++i) {
+        for (const std::uint32_t block : boxExtents->MeasureAll(ideen, view.dpi, view.zoom, scale.frameMm)) {
+            const std::uint32_t first = block * TBoxExtents::kBlock;
+            for (std::uint32_t i = first; i < std::min(count, first + TBoxExtents::kBlock); ++i) {
                 const TBoxExtents::TMeasured measured = boxExtents->Measured(i, view.dpi, view.zoom);
                 StoreBoxSize(i, measured.widthMm + scale.frameMm, measured.heightMm + scale.frameMm);
             }
+        }
     } else {
         for (std::uint32_t i = ideen.NextChanged(0, since); i < count; i = ideen.NextChanged(i + 1, since))
             MeasureIdee(canvas, view, settings, i);

@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <mutex>
 
-QSize TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom,
-                                               bool newText)
+QSize TBoxExtents::MeasureNow(TCanvas &canvas, const TIdee &idee, int dpi, double zoom, bool newText)
 {
     canvas.SetFont(*idee.font, dpi, TMainForm::BoxPointSize(idee.font->Size(), zoom));
     const std::u16string_view raw = IdeeText(idee);

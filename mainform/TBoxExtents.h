@@ -49,7 +49,8 @@ public:
     // Every box of `ideen` measured as Measure measures it, on several
     // threads where there are many: the blocks of kBlock boxes (box i in
     // block i / kBlock) where a stored size differs from that, the frame of
-    // `frameMm` around the text added; each block named once, in no order.
+    // `frameMm` around the text added; in no order, a block on the border
+    // of two threads' ranges perhaps twice.
     std::vector<std::uint32_t> MeasureAll(const TDynaArray &ideen, int dpi, double zoom, double frameMm);
     static constexpr std::uint32_t kBlock = 16;
     // What the last measuring of box `index` gave, at `dpi` and `zoom`.
