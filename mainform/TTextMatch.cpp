@@ -83,11 +83,48 @@ struct TNormalized
     }
 };
 
+bool Ascii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t AsciiFolded(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Where `pattern` stands in `text` at or after `from`, both plain ASCII, as
+// Qt's indexOf finds it: in ASCII either case is just A-Z against a-z, and
+// "Alle markieren" asks this of a million names (Qt makes a search table
+// for each of them).
+qsizetype AsciiIndexOf(QStringView text, QStringView pattern, qsizetype from, bool caseSensitive)
+{
+    const qsizetype m = pattern.size();
+    for (qsizetype at = std::max<qsizetype>(from, 0); at + m <= text.size(); ++at) {
+        qsizetype k = 0;
+        if (caseSensitive)
+            while (k < m && text[at + k] == pattern[k])
+                ++k;
+        else
+            while (k < m && AsciiFolded(text[at + k].unicode()) == AsciiFolded(pattern[k].unicode()))
+                ++k;
+        if (k == m)
+            return at;
+    }
+    return -1;
+}
+
 qsizetype FindIn(QStringView text, QStringView pattern, TMatchOptions options, qsizetype from)
 {
     const Qt::CaseSensitivity sensitivity = options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (qsizetype at = text.indexOf(pattern, from, sensitivity); at >= 0;
-         at = text.indexOf(pattern, at + 1, sensitivity)) {
+    // A letter beyond ASCII may fold into one of it (the Kelvin sign into
+    // k): such texts go to Qt.
+    const bool ascii = Ascii(text) && Ascii(pattern);
+    const auto indexOf = [&](qsizetype start) {
+        return ascii ? AsciiIndexOf(text, pattern, start, options.caseSensitive)
+                     : text.indexOf(pattern, start, sensitivity);
+    };
+    for (qsizetype at = indexOf(from); at >= 0; at = indexOf(at + 1)) {
         if (!options.wholeWords || StandsAlone(text, at, pattern.size()))
             return at;
     }

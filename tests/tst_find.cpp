@@ -130,6 +130,34 @@ private Q_SLOTS:
         QCOMPARE(form->keyboardPlace->Current(), expected.front());
     }
 
+    // Plain ASCII is searched without Qt, and must find what Qt's
+    // search finds: only A-Z meet a-z (not "@" and "`", which lie as far
+    // apart), and a letter beyond ASCII that folds into ASCII still meets it.
+    void searchAgreesWithQt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matchCase");
+        QTest::newRow("either case") << "xxIDEE 4" << "idee 4" << false;
+        QTest::newRow("case kept") << "xxIDEE" << "idee" << true;
+        QTest::newRow("after a false start") << "aaaab" << "aab" << true;
+        QTest::newRow("at the very end") << "Idee 44999" << "999" << false;
+        QTest::newRow("longer than the text") << "ab" << "abc" << false;
+        QTest::newRow("not a letter") << "`{x" << "@[X" << false;
+        QTest::newRow("brackets as they are") << "[Idee]" << "[IDEE]" << false;
+        QTest::newRow("Kelvin sign") << QString::fromUtf16(u"\u212Aatze") << "katze" << false;
+        QTest::newRow("long s") << QString::fromUtf16(u"Ma\u017Fe") << "MASE" << false;
+    }
+
+    void searchAgreesWithQt()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matchCase);
+        QCOMPARE(FindMatch(text, pattern, {matchCase, false}),
+                 text.indexOf(pattern, 0, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive));
+    }
+
     // A replacement takes exactly the matched characters, however they
     // are stored, and keeps the rest as it stands.
     void replaceInDecomposedText()
