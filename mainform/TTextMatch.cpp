@@ -18,12 +18,19 @@ bool StandsAlone(QStringView text, qsizetype at, qsizetype length)
     return (at == 0 || !WordCharacter(text[at - 1])) && (at + length == text.size() || !WordCharacter(text[at + length]));
 }
 
-// Below U+0300 no character decomposes or combines, so such a text is its
-// own normal form: the common case costs one look at each code unit.
-bool PlainlyNormal(QStringView text)
+// The highest code unit of a text, found in one look at each: below
+// U+0300 no character decomposes or combines, so such a text is its own
+// normal form; below U+0080 it is plain ASCII.
+char16_t Highest(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
+    char16_t highest = 0;
+    for (const QChar c : text)
+        highest = std::max(highest, char16_t(c.unicode()));
+    return highest;
 }
+
+constexpr char16_t kFirstCombining = 0x300;
+constexpr char16_t kFirstBeyondAscii = 0x80;
 
 // A text in NFC, each of its code units tied to the stretch of the
 // original that it came from. The original is cut before every character
@@ -83,11 +90,6 @@ struct TNormalized
     }
 };
 
-bool Ascii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 char16_t AsciiFolded(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
@@ -114,12 +116,11 @@ qsizetype AsciiIndexOf(QStringView text, QStringView pattern, qsizetype from, bo
     return -1;
 }
 
-qsizetype FindIn(QStringView text, QStringView pattern, TMatchOptions options, qsizetype from)
+// `ascii`: both sides are plain ASCII. A letter beyond ASCII may fold into
+// one of it (the long s into s), so other texts go to Qt.
+qsizetype FindIn(QStringView text, QStringView pattern, TMatchOptions options, qsizetype from, bool ascii)
 {
     const Qt::CaseSensitivity sensitivity = options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    // A letter beyond ASCII may fold into one of it (the Kelvin sign into
-    // k): such texts go to Qt.
-    const bool ascii = Ascii(text) && Ascii(pattern);
     const auto indexOf = [&](qsizetype start) {
         return ascii ? AsciiIndexOf(text, pattern, start, options.caseSensitive)
                      : text.indexOf(pattern, start, sensitivity);
@@ -140,12 +141,16 @@ public:
     // makes no copy of it for each.
     TSearch(QStringView text, QStringView typed, TMatchOptions options)
         : original(text)
-        , normalPattern(PlainlyNormal(typed) ? QString() : typed.toString().normalized(QString::NormalizationForm_C))
-        , pattern(PlainlyNormal(typed) ? typed : QStringView(normalPattern))
+        , typedHighest(Highest(typed))
+        , normalPattern(typedHighest < kFirstCombining ? QString()
+                                                       : typed.toString().normalized(QString::NormalizationForm_C))
+        , pattern(typedHighest < kFirstCombining ? typed : QStringView(normalPattern))
         , options(options)
     {
-        if (!PlainlyNormal(text))
+        const char16_t textHighest = Highest(text);
+        if (textHighest >= kFirstCombining)
             normal.emplace(text);
+        ascii = textHighest < kFirstBeyondAscii && typedHighest < kFirstBeyondAscii;
     }
 
     // The first match at or after `from` (in the original), or none.
@@ -154,10 +159,10 @@ public:
         if (pattern.isEmpty())
             return std::nullopt;
         if (!normal) {
-            const qsizetype at = FindIn(original, pattern, options, from);
+            const qsizetype at = FindIn(original, pattern, options, from, ascii);
             return at < 0 ? std::nullopt : std::optional<TMatch>({at, pattern.size()});
         }
-        const qsizetype at = FindIn(normal->text, pattern, options, normal->FromOriginal(from));
+        const qsizetype at = FindIn(normal->text, pattern, options, normal->FromOriginal(from), false);
         if (at < 0)
             return std::nullopt;
         const qsizetype begin = normal->start[std::size_t(at)];
@@ -166,10 +171,12 @@ public:
 
 private:
     QStringView original;
+    char16_t typedHighest;
     QString normalPattern;
     QStringView pattern;
     TMatchOptions options;
     std::optional<TNormalized> normal;
+    bool ascii = false;
 };
 
 } // namespace
