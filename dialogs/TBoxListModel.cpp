@@ -73,17 +73,16 @@ void TBoxListModel::SetRows(TBoxRows newRows)
 {
     beginResetModel();
     rows = std::move(newRows);
-    std::u16string &names = folded;
-    names.clear();
-    names.reserve(rows.Letters() + rows.Count());
+    folded.clear();
+    folded.reserve(rows.Letters() + rows.Count());
     starts.clear();
     starts.reserve(rows.Count() + 1);
     for (std::size_t row = 0; row < rows.Count(); ++row) {
-        starts.push_back(int(names.size()));
-        AppendFolded(names, rows.Name(row));
-        names += u'\0'; // no name holds one, so no match runs into the next
+        starts.push_back(int(folded.size()));
+        AppendFolded(folded, rows.Name(row));
+        folded += u'\0'; // no name holds one, so no match runs into the next
     }
-    starts.push_back(int(names.size()));
+    starts.push_back(int(folded.size()));
     all = true;
     shown.clear();
     endResetModel();
@@ -113,7 +112,7 @@ std::vector<int> TBoxListModel::RowsHolding(std::u16string_view pattern) const
     const TSearcher searcher(pattern);
     const std::size_t count = rows.Count();
     std::vector<std::uint8_t> holds(count, 0);
-    ForRangesInParallel(count, kLeastRowsPerThread, kMostThreads, [&](std::size_t first, std::size_t end) {
+    ForRangesInParallel(count, kLeastRowsPerThread, [&](std::size_t first, std::size_t end) {
         const std::u16string_view text = std::u16string_view(folded).substr(0, std::size_t(starts[end]));
         std::size_t row = first;
         for (std::size_t at = searcher.Find(text, std::size_t(starts[first])); at != std::u16string_view::npos;

@@ -11,8 +11,9 @@
 
 // The boxes a dialog offers, as (index, name) rows, and the filter in front
 // of them. A view asks only for the rows it shows, so a list of a million
-// boxes costs no widget and no string per box; the filter leaves out rows instead of
-// hiding them (a screen reader counts and names the rows on the screen).
+// boxes costs no widget and no string per box; the filter leaves out rows
+// instead of hiding them (a screen reader counts and names the rows on the
+// screen).
 // It searches one case-folded copy of all names at once, so that a typed
 // character answers at once in a long list.
 class TBoxListModel : public QAbstractListModel
@@ -35,7 +36,6 @@ public:
 private:
     // A filter over fewer rows searches on one thread.
     static constexpr std::size_t kLeastRowsPerThread = 50000;
-    static constexpr std::size_t kMostThreads = 4;
     std::vector<int> RowsHolding(std::u16string_view pattern) const;
 
     TBoxRows rows;

@@ -4,10 +4,7 @@
 #include "TParallel.h"
 #include "norvane.h"
 
-
 namespace {
-
-constexpr std::size_t kMostThreads = 4;
 
 const TIdee &Box(const TDynaArray &ideen, std::uint32_t index)
 {
@@ -114,7 +111,7 @@ TSheetIndex::TMoved TSheetIndex::UpdateBoxes(TDynaArray &ideen)
         std::vector<TSpatialGrid::TCells> movedTo;
         std::vector<std::uint32_t> selection;
     };
-    const std::vector<TSeen> seen = CollectInRanges<TSeen>(changed.size(), leastPerThread, kMostThreads, [&](std::size_t k, TSeen &out) {
+    const auto seen = CollectInRanges<TSeen>(changed.size(), leastPerThread, [&](std::size_t k, TSeen &out) {
         const std::uint32_t i = changed[k];
         const TSpatialGrid::TCells cells = BoxCells(ideen, i);
         if (!(boxes.CellsAt(i) == cells)) {
@@ -159,7 +156,7 @@ void TSheetIndex::UpdateOrder(const TDynaArray &ideen, const std::vector<std::ui
     if (!anew) {
         // Each range stops looking once it alone has too many.
         const std::uint32_t kept = std::min(n, oldCount);
-        const std::vector<TMoves> parts = CollectInRanges<TMoves>(changed.size(), leastPerThread, kMostThreads, [&](std::size_t c, TMoves &out) {
+        const auto parts = CollectInRanges<TMoves>(changed.size(), leastPerThread, [&](std::size_t c, TMoves &out) {
             const std::uint32_t i = changed[c];
             if (i >= kept || out.size() > kMostOrderMoves)
                 return;

@@ -84,7 +84,7 @@ std::vector<std::uint32_t> TBoxExtents::MeasureAll(const TDynaArray &ideen, int 
         entries.resize(count);
     std::vector<std::uint32_t> changed;
     std::mutex joining;
-    ForRangesInParallel(count, leastPerThread, kMostThreads, [&](std::size_t begin, std::size_t end) {
+    ForRangesInParallel(count, leastPerThread, [&](std::size_t begin, std::size_t end) {
         TNullCanvas canvas;
         TMillimetres millimetresHere;
         std::vector<std::uint32_t> here;

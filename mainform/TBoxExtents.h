@@ -85,7 +85,6 @@ private:
         static constexpr double kUnknown = -1; // no width in pixels gives it
         std::vector<double> mm = std::vector<double>(4096, kUnknown);
     };
-    static constexpr std::size_t kMostThreads = 4;
 
     static TMeasured MeasuredOf(QSize extent, TMillimetres &millimetres, int dpi, double zoom);
     TMeasured MeasureEntry(TEntry &entry, TCanvas &canvas, TMillimetres &millimetres, const TIdee &idee, int dpi,

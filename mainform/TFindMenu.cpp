@@ -35,7 +35,6 @@ constexpr int kReadablePixels = 6;
 
 // "Alle markieren" in fewer texts takes one thread.
 constexpr std::size_t kLeastTextsPerThread = 20000;
-constexpr std::size_t kMostThreads = 4;
 
 QStringView TextView(const TIdee &idee)
 {
@@ -108,8 +107,8 @@ TMatchOptions TFindMenu::Options() const
 // Where the searched text first stands in box `index`'s text, or -1.
 qsizetype TFindMenu::MatchIn(int index, const QString &pattern, TMatchOptions options, qsizetype *length) const
 {
-    return FindMatch(TextView(*static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index)))), pattern, options, 0,
-                     length);
+    const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index)));
+    return FindMatch(TextView(idee), pattern, options, 0, length);
 }
 
 int TFindMenu::Search(int start, bool backwards, bool inclusive, bool &wrapped) const
@@ -221,7 +220,7 @@ int TFindMenu::MarkAll()
     // Matching a million texts is most of the work: threads share it.
     const std::uint32_t count = form.ideen.Count();
     std::vector<std::uint8_t> matches(count);
-    ForRangesInParallel(count, kLeastTextsPerThread, kMostThreads, [&](std::size_t begin, std::size_t end) {
+    ForRangesInParallel(count, kLeastTextsPerThread, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             matches[i] = MatchIn(int(i), pattern, options) >= 0;
     });
