@@ -71,8 +71,8 @@ public:
     static QSize Lookup(FontExtents &extents, std::u16string_view text)
     {
         // Adding up letters is quicker than looking the text up.
-        if (const std::optional<int> width = ByLetters(extents, text))
-            return QSize(*width, extents.lineHeight);
+        if (const std::optional<QSize> extent = ByLetters(extents, text))
+            return *extent;
         auto found = extents.widths.find(text);
         if (found == extents.widths.end()) {
             if (extents.widths.size() >= kMaxTextsPerFont)
@@ -82,24 +82,21 @@ public:
         return QSize(found->second, extents.lineHeight);
     }
 
-    static std::optional<QSize> ByLettersOnly(FontExtents &extents, std::u16string_view text)
-    {
-        if (const std::optional<int> width = ByLetters(extents, text))
-            return QSize(*width, extents.lineHeight);
-        return std::nullopt;
-    }
-
     static QSize Measure(FontExtents &extents, std::u16string_view text)
     {
-        const std::optional<int> width = ByLetters(extents, text);
-        return QSize(width ? *width : Width(extents, text), extents.lineHeight);
+        if (const std::optional<QSize> extent = ByLetters(extents, text))
+            return *extent;
+        return QSize(Width(extents, text), extents.lineHeight);
+    }
+
+    // The extent from the letter table alone, where it holds the text.
+    static std::optional<QSize> ByLetters(FontExtents &extents, std::u16string_view text)
+    {
+        const std::optional<int> width = extents.letters ? extents.letters->Width(text) : std::nullopt;
+        return width ? std::optional<QSize>(QSize(*width, extents.lineHeight)) : std::nullopt;
     }
 
 private:
-    static std::optional<int> ByLetters(FontExtents &extents, std::u16string_view text)
-    {
-        return extents.letters ? extents.letters->Width(text) : std::nullopt;
-    }
     // Qt's advances are fixed point; an absurd text may wrap them.
     static int Width(const FontExtents &extents, std::u16string_view text)
     {
@@ -161,32 +158,31 @@ QSize TCanvas::TextExtent(std::u16string_view text) const
         FontExtents fresh{QFontMetrics(font), QFontMetrics(font).height(), std::nullopt, {}};
         return TextExtentCache::Lookup(fresh, text);
     }
-    if (!extents)
-        extents = Cache().ForFont(font);
-    return TextExtentCache::Lookup(*extents, text);
+    return TextExtentCache::Lookup(CachedExtents(), text);
 }
 
 QSize TCanvas::NewTextExtent(std::u16string_view text) const
 {
     if (!cacheEnabled)
         return TextExtent(text);
-    if (!extents)
-        extents = Cache().ForFont(font);
-    return TextExtentCache::Measure(*extents, text);
+    return TextExtentCache::Measure(CachedExtents(), text);
 }
 
 std::optional<QSize> TCanvas::LetterExtent(std::u16string_view text) const
 {
     if (!cacheEnabled)
         return std::nullopt;
-    if (!extents)
-        extents = Cache().ForFont(font);
-    return TextExtentCache::ByLettersOnly(*extents, text);
+    return TextExtentCache::ByLetters(CachedExtents(), text);
 }
 
 int TCanvas::FontAscent() const
 {
+    return CachedExtents().metrics.ascent();
+}
+
+FontExtents &TCanvas::CachedExtents() const
+{
     if (!extents)
         extents = Cache().ForFont(font);
-    return extents->metrics.ascent();
+    return *extents;
 }

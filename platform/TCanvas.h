@@ -98,6 +98,10 @@ protected:
     TColor fontColor = clBlack;
     int currentX = 0;
     int currentY = 0;
+
+private:
+    // The current font's entry in this thread's extent cache.
+    FontExtents &CachedExtents() const;
 };
 
 // Qt's font for a box font at a resolution: the pixel size is the point
