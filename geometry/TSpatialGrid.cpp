@@ -1,9 +1,7 @@
 #include "TSpatialGrid.h"
 
 #include <algorithm>
-#include <cmath>
 
-// A range of too many cells is filed everywhere instead.
 TSpatialGrid::TCells TSpatialGrid::Hull(const TCells &a, const TCells &b)
 {
     if (a.everywhere || b.everywhere)

@@ -124,7 +124,8 @@ void TConnectMenu::TellApart(TBoxRows &rows) const
     for (std::size_t r = 0; r < rows.Count(); ++r)
         if (sameText[r]) {
             const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(rows.Box(r))));
-            const QString place = QStringLiteral(" – bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
+            const QString place =
+                QStringLiteral(" – bei %1 / %2 mm").arg(std::lround(idee.x)).arg(std::lround(idee.y));
             placed.emplace_back(r, std::u16string(rows.Name(r)) + ToU16(place));
         }
     rows.Rename(placed);
@@ -146,8 +147,9 @@ void TConnectMenu::TellApart(TBoxRows &rows) const
     std::vector<std::pair<std::size_t, std::u16string>> joined;
     for (std::size_t r = 0; r < rows.Count(); ++r)
         if (const auto found = neighbours.constFind(rows.Box(r)); found != neighbours.constEnd()) {
-            const QString with = found->isEmpty() ? QStringLiteral(", nicht verbunden")
-                                                  : QStringLiteral(", verbunden mit: ") + found->join(QStringLiteral(", "));
+            const QString with = found->isEmpty()
+                ? QStringLiteral(", nicht verbunden")
+                : QStringLiteral(", verbunden mit: ") + found->join(QStringLiteral(", "));
             joined.emplace_back(r, std::u16string(rows.Name(r)) + ToU16(with));
         }
     rows.Rename(joined);
