@@ -32,6 +32,7 @@ TPainterCanvas::TPainterCanvas(QPainter &painter, const QRect &bounds, TSmoothin
     : painter(painter)
     , bounds(bounds)
     , smoothing(smoothing)
+    , imageLines(smoothing == TSmoothing::All ? TImageLines::On(painter, bounds) : std::nullopt)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
@@ -291,6 +292,11 @@ void TPainterCanvas::RoundRectOnDeviceGrid(int x1, int y1, int x2, int y2, qreal
 // handed to the painter only where they change.
 void TPainterCanvas::LineTo(int x, int y)
 {
+    if (DrawsLineIntoImage()) {
+        imageLines->Line(currentX, currentY, x, y, ToQColor(penColor).rgb());
+        MoveTo(x, y);
+        return;
+    }
     const bool smooth = smoothing == TSmoothing::All;
     if (painter.testRenderHint(QPainter::Antialiasing) != smooth)
         painter.setRenderHint(QPainter::Antialiasing, smooth);
@@ -325,6 +331,14 @@ void TPainterCanvas::StraightLineOnDevice(int x, int y)
         painter.drawLine(QPointF(along(currentX), across(y)), QPointF(along(x), across(y)));
     else
         painter.drawLine(QPointF(across(x), along(currentY)), QPointF(across(x), along(y)));
+}
+
+// A smoothed solid line of one pixel, on an image drawn on unscaled (the
+// painter's state checked again: a caller may have changed it since).
+bool TPainterCanvas::DrawsLineIntoImage() const
+{
+    return imageLines && penWidth == 1 && penStyle == TPenStyle::Solid && painter.deviceTransform().isIdentity()
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1;
 }
 
 // A smoothed solid line with flat ends, level or upright, inks exactly the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TCanvas.h"
+#include "TImageLines.h"
 
 #include <QRect>
 
@@ -53,6 +54,7 @@ private:
     bool OnDeviceGrid() const;
     bool OnRaster() const;
     bool FillsAsRectangle() const;
+    bool DrawsLineIntoImage() const;
     int ToDevice(int logical) const;
     int DevicePen() const;
     QRect PenCovers(int x1, int y1, int x2, int y2) const;
@@ -67,6 +69,9 @@ private:
     QRect bounds;
     TSmoothing smoothing;
     bool sketchesTinyText = false;
+    // The target's pixels where smoothed lines may be written into them
+    // directly; the painter's clip is taken as it is when the canvas is made.
+    std::optional<TImageLines> imageLines;
     // The pen and brush last handed to the painter, and its device width.
     using PenKey = std::tuple<TColor, int, TPenStyle, bool, TColor, TBrushStyle, int>;
     std::optional<PenKey> applied;
