@@ -36,6 +36,14 @@ constexpr int kReadablePixels = 6;
 // "Alle markieren" in fewer texts takes one thread.
 constexpr std::size_t kLeastTextsPerThread = 20000;
 
+// What "Alle markieren" found in one range of the boxes.
+struct TMarked
+{
+    std::vector<std::uint32_t> turned; // whose selection is to change
+    int found = 0;
+    int first = -1; // the first match
+};
+
 QStringView TextView(const TIdee &idee)
 {
     const std::u16string_view text = IdeeText(idee);
@@ -217,21 +225,27 @@ int TFindMenu::MarkAll()
     if (pattern.isEmpty())
         return 0;
     const TMatchOptions options = Options();
-    // Matching a million texts is most of the work: threads share it.
-    const std::uint32_t count = form.ideen.Count();
-    std::vector<std::uint8_t> matches(count);
-    ForRangesInParallel(count, kLeastTextsPerThread, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            matches[i] = MatchIn(int(i), pattern, options) >= 0;
-    });
+    // Matching a million texts is most of the work: threads share it. Each
+    // notes the boxes whose selection turns, and only those are written,
+    // so that the rest counts as unchanged.
+    const TDynaArray &boxes = std::as_const(form.ideen);
+    const auto ranges =
+        CollectInRanges<TMarked>(boxes.Count(), kLeastTextsPerThread, [&](std::size_t i, TMarked &out) {
+            const bool match = MatchIn(int(i), pattern, options) >= 0;
+            if (match != (static_cast<const TIdee *>(boxes.At(std::uint32_t(i)))->selected != 0))
+                out.turned.push_back(std::uint32_t(i));
+            if (match && out.found++ == 0)
+                out.first = int(i);
+        });
     int found = 0;
-    // Written only where the selection changes, so that the rest counts as unchanged.
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const bool match = matches[i];
-        if ((static_cast<const TIdee *>(std::as_const(form.ideen).At(i))->selected != 0) != match)
-            static_cast<TIdee *>(form.ideen.At(i))->selected = match;
-        if (match && found++ == 0)
-            current = int(i);
+    for (const TMarked &range : ranges) {
+        for (const std::uint32_t i : range.turned) {
+            TIdee &idee = *static_cast<TIdee *>(form.ideen.At(i));
+            idee.selected = idee.selected == 0;
+        }
+        if (found == 0 && range.found > 0)
+            current = range.first;
+        found += range.found;
     }
     dialog->MarkNotFound(found == 0);
     if (found == 0) {

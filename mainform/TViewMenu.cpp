@@ -4,6 +4,7 @@
 #include "SheetBoxes.h"
 #include "TKeyPanel.h"
 #include "TPaintBox.h"
+#include "TParallel.h"
 #include "TRxSpinEdit.h"
 
 #include <QAction>
@@ -25,6 +26,42 @@ constexpr int kFitMarginMin = 10;
 double FitMargin(int viewSide)
 {
     return std::max<double>(kFitMarginMin, kFitMarginShare * viewSide);
+}
+
+// Fewer boxes are looked at on one thread.
+constexpr std::size_t kLeastBoxesPerThread = 20000;
+
+// The rectangle in mm that boxes cover.
+struct TCovered
+{
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+
+    void Add(double l, double t, double r, double b)
+    {
+        left = any ? std::min(left, l) : l;
+        top = any ? std::min(top, t) : t;
+        right = any ? std::max(right, r) : r;
+        bottom = any ? std::max(bottom, b) : b;
+        any = true;
+    }
+};
+
+// What the boxes to be fitted cover (all, or the selected ones), those
+// off every target left out. A million boxes are looked at: threads share them.
+TCovered Covered(const TDynaArray &ideen, bool selectedOnly)
+{
+    const auto ranges =
+        CollectInRanges<TCovered>(ideen.Count(), kLeastBoxesPerThread, [&](std::size_t i, TCovered &out) {
+            const TIdee &idee = *static_cast<const TIdee *>(ideen.At(std::uint32_t(i)));
+            if (TMainForm::OnAnyTarget(idee) && (!selectedOnly || idee.selected))
+                out.Add(idee.x, idee.y, idee.x + idee.width, idee.y + idee.height);
+        });
+    TCovered all;
+    for (const TCovered &range : ranges)
+        if (range.any)
+            all.Add(range.left, range.top, range.right, range.bottom);
+    return all;
 }
 
 } // namespace
@@ -71,18 +108,7 @@ void TViewMenu::FitView(bool selectedOnly)
 
 void TViewMenu::SetFittingView(bool selectedOnly)
 {
-    double left = 0, top = 0, right = 0, bottom = 0;
-    bool any = false;
-    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
-        const TIdee &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(i));
-        if (!TMainForm::OnAnyTarget(idee) || (selectedOnly && !idee.selected))
-            continue;
-        left = any ? std::min(left, idee.x) : idee.x;
-        top = any ? std::min(top, idee.y) : idee.y;
-        right = any ? std::max(right, idee.x + idee.width) : idee.x + idee.width;
-        bottom = any ? std::max(bottom, idee.y + idee.height) : idee.y + idee.height;
-        any = true;
-    }
+    const auto [left, top, right, bottom, any] = Covered(std::as_const(form.ideen), selectedOnly);
     if (!any) {
         form.Zoomauf1001Click();
         form.PositionaufBlattanfang1Click();

@@ -98,8 +98,8 @@ private Q_SLOTS:
     }
 
     // Many boxes are matched on several threads: the selection is the one
-    // a look at each box gives, to the last box, and the first match is the
-    // current box.
+    // a look at each box gives, to the last box, whatever was selected
+    // before, and the first match is the current box.
     void markAllInManyBoxes_data()
     {
         QTest::addColumn<QString>("pattern");
@@ -120,6 +120,10 @@ private Q_SLOTS:
             AddBox(*form, text.arg(i).toStdU16String(), (i % 100) * 40.0, 200 + (i / 100) * 12.0);
         }
         Search(pattern, matchCase, wholeWords);
+        // Some boxes are selected before (typing the search selected its
+        // first match): those that match stay so, the others are let go.
+        for (std::uint32_t i = 0; i < form->ideen.Count(); i += 7)
+            Box(*form, i).selected = 1;
         find->Dialog()->AllBtn->click();
         QList<int> expected;
         for (std::uint32_t i = 0; i < form->ideen.Count(); ++i)

@@ -74,6 +74,46 @@ private Q_SLOTS:
         QVERIFY(!form->changed);
     }
 
+    // Many boxes are looked at on several threads: the view fitted to them
+    // is the one fitted to their two outermost boxes alone, wherever those
+    // lie among them (the two ranges of 22,500 boxes meet at 22,500).
+    void fitOfManyBoxes_data()
+    {
+        QTest::addColumn<int>("topLeft");
+        QTest::addColumn<int>("bottomRight");
+        QTest::addColumn<bool>("selectedOnly");
+        for (const bool selectedOnly : {false, true}) {
+            const char *which = selectedOnly ? "selected" : "all";
+            QTest::addRow("%s, the first two", which) << 0 << 1 << selectedOnly;
+            QTest::addRow("%s, the last two", which) << 44999 << 44998 << selectedOnly;
+            QTest::addRow("%s, where the ranges meet", which) << 22500 << 22499 << selectedOnly;
+            QTest::addRow("%s, one in each range", which) << 30000 << 7 << selectedOnly;
+        }
+    }
+
+    void fitOfManyBoxes()
+    {
+        QFETCH(int, topLeft);
+        QFETCH(int, bottomRight);
+        QFETCH(bool, selectedOnly);
+        const auto fitted = [&](TMainForm &window) {
+            window.PaintBox1Paint();
+            window.findChild<TViewMenu *>()->FitView(selectedOnly);
+            return QList<int>{int(window.ZoomEd->Value()), window.HorzScrollbar->value(), window.VertScrollbar->value()};
+        };
+        for (int i = 0; i < 45000; ++i) {
+            const bool selected = i == topLeft || i == bottomRight || i % 3 == 0;
+            const double x = i == topLeft ? -300 : i == bottomRight ? 900 : (i % 150) * 5.0;
+            const double y = i == topLeft ? -200 : i == bottomRight ? 700 : (i / 150) * 2.0;
+            // Unselected boxes beyond the outer ones are passed over.
+            AddBox(*form, u"Idee", selectedOnly && !selected ? x * 2 : x, y).selected = selected;
+        }
+        const std::unique_ptr<TMainForm> outerOnly = NewTestWindow();
+        AddBox(*outerOnly, u"Idee", -300, -200).selected = 1;
+        AddBox(*outerOnly, u"Idee", 900, 700).selected = 1;
+        QCOMPARE(fitted(*form), fitted(*outerOnly));
+    }
+
     void zoomKeysStepByTen()
     {
         Menu()->Vergroessern1->trigger();
