@@ -13,9 +13,11 @@ TBusyPointer::TBusyPointer(bool shown)
         return;
     if (TDialogScript::Enabled())
         TDialogScript::Record(QStringLiteral("busy"), QCoreApplication::applicationName());
+    // Qt hands the pointer to the window system at once. Nothing else may
+    // run here: a sync with the window system would deliver what was typed
+    // meanwhile in the middle of the work (a find typed during a long paint
+    // painted into that paint, and the window died).
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    // The work that follows keeps the event loop from sending the request.
-    QGuiApplication::sync();
 }
 
 TBusyPointer::~TBusyPointer()
