@@ -112,14 +112,16 @@ void TImageLines::Upright(int x, int y1, int y2, QRgb colour)
 // couple of thousand steps, and this is most of a large diagram's paint.
 void TImageLines::Slanted(int x1, int y1, int x2, int y2, QRgb colour)
 {
-    const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+    const bool steep = std::abs(std::int64_t(y2) - y1) > std::abs(std::int64_t(x2) - x1);
     int along1 = steep ? y1 : x1, along2 = steep ? y2 : x2;
     int across1 = steep ? x1 : y1, across2 = steep ? x2 : y2;
     if (along1 > along2) {
         std::swap(along1, along2);
         std::swap(across1, across2);
     }
-    const double slope = double(across2 - across1) / (along2 - along1);
+    // Differences in double and 64 bits: the ends may lie far beyond the view.
+    const double length = double(along2) - along1;
+    const double slope = (double(across2) - across1) / length;
     const auto fixed = [](double value) { return std::int64_t(std::llround(value * kOne)); };
     const std::int64_t step = fixed(slope), halfBand = kOne / 2;
     const std::int64_t start = fixed(across1 + 0.5);
@@ -130,12 +132,12 @@ void TImageLines::Slanted(int x1, int y1, int x2, int y2, QRgb colour)
     for (int along = alongFirst; along <= alongLast; ++along) {
         // The line's middle in the part of it this pixel column holds.
         const bool end = along == along1 || along == along2;
-        const std::int64_t middle = !end            ? start + step * (along - along1)
+        const std::int64_t middle = !end            ? start + step * (std::int64_t(along) - along1)
                                     : along == along1 ? start + fixed(slope / 4)
-                                                      : start + fixed(slope * (along2 - along1 - 0.25));
+                                                      : start + fixed(slope * (length - 0.25));
         const std::int64_t low = middle - halfBand, high = middle + halfBand;
-        const int first = std::max(int(low >> kShift), acrossFirst);
-        const int last = std::min(int((high - 1) >> kShift), acrossLast);
+        const int first = int(std::max<std::int64_t>(low >> kShift, acrossFirst));
+        const int last = int(std::min<std::int64_t>((high - 1) >> kShift, acrossLast));
         for (int across = first; across <= last; ++across) {
             const std::int64_t cell = std::int64_t(across) << kShift;
             const std::int64_t held = std::min(cell + kOne, high) - std::max(cell, low);

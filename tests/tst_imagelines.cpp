@@ -152,6 +152,8 @@ private Q_SLOTS:
         QTest::newRow("out at the bottom") << QLine(10, 30, 44, 50);
         QTest::newRow("steep, in at the left") << QLine(5, 12, 15, 39);
         QTest::newRow("steep, out at the right") << QLine(40, 10, 50, 39);
+        QTest::newRow("ends two thousand million pixels off") << QLine(-2000000000, 12, 2000000000, 30);
+        QTest::newRow("steep, ends that far off") << QLine(20, -2000000000, 30, 2000000000);
     }
 
     void slantedLineStaysInTheVisiblePart()
