@@ -2,6 +2,7 @@
 
 #include "GermanUi.h"
 #include "MainUnit.h"
+#include "QtText.h"
 
 QString BoxName(const TIdee &idee)
 {
@@ -25,8 +26,7 @@ std::u16string_view BoxNameText(std::u16string_view text)
 
 QString BoxName(std::u16string_view text)
 {
-    const std::u16string_view name = BoxNameText(text);
-    return QString::fromUtf16(name.data(), qsizetype(name.size()));
+    return FromU16(BoxNameText(text));
 }
 
 std::vector<TNavBox> NavBoxes(const TMainForm &form)

@@ -1,5 +1,7 @@
 #include "TLetterWidths.h"
 
+#include "QtText.h"
+
 #include <QFontMetrics>
 #include <QString>
 
@@ -98,8 +100,7 @@ bool TLetterWidths::AddsUp()
         u"WAVE Vaya r. y, 7/11", u"\u00C4rger \u00FCber \u00D6l \u2026 \u2018x\u2019 \u00A0|"};
     for (const char16_t *sample : samples) {
         const std::u16string_view text(sample);
-        const QString qtext = QString::fromUtf16(text.data(), qsizetype(text.size()));
-        if (Sum(text) != QFontMetrics(font).horizontalAdvance(qtext))
+        if (Sum(text) != QFontMetrics(font).horizontalAdvance(FromU16(text)))
             return false;
     }
     return true;
