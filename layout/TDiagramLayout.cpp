@@ -1,10 +1,10 @@
 #include "TDiagramLayout.h"
 
 #include "Idee.h"
+#include "TBounds.h"
 #include "norvane.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -13,24 +13,12 @@ const TIdee &BoxAt(const TDynaArray &ideen, std::uint32_t i)
     return *static_cast<const TIdee *>(ideen.At(i));
 }
 
-struct TBounds
+// Whether `box` comes nearer to `bounds` than `gap`.
+bool Meets(const TBounds &bounds, const TIdee &box, double gap)
 {
-    double left = std::numeric_limits<double>::infinity(), top = left;
-    double right = -std::numeric_limits<double>::infinity(), bottom = right;
-
-    void Add(double x, double y, double width, double height)
-    {
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x + width);
-        bottom = std::max(bottom, y + height);
-    }
-    bool Meets(const TIdee &box, double gap) const
-    {
-        return box.x < right + gap && box.x + box.width > left - gap && box.y < bottom + gap
-            && box.y + box.height > top - gap;
-    }
-};
+    return box.x < bounds.right + gap && box.x + box.width > bounds.left - gap && box.y < bounds.bottom + gap
+        && box.y + box.height > bounds.top - gap;
+}
 
 } // namespace
 
@@ -94,7 +82,7 @@ std::vector<TLayoutPoint> PlaceGroup(const TDynaArray &ideen, const TLayoutGroup
             continue;
         const TIdee &box = BoxAt(ideen, i);
         others.Add(box.x, box.y, box.width, box.height);
-        covers = covers || after.Meets(box, gap / 2);
+        covers = covers || Meets(after, box, gap / 2);
     }
     if (covers)
         left = others.right + gap;

@@ -2,6 +2,7 @@
 
 #include "MainUnit.h"
 #include "SheetBoxes.h"
+#include "TBounds.h"
 #include "TKeyPanel.h"
 #include "TPaintBox.h"
 #include "TParallel.h"
@@ -31,36 +32,19 @@ double FitMargin(int viewSide)
 // Fewer boxes are looked at on one thread.
 constexpr std::size_t kLeastBoxesPerThread = 20000;
 
-// The rectangle in mm that boxes cover.
-struct TCovered
-{
-    double left = 0, top = 0, right = 0, bottom = 0;
-    bool any = false;
-
-    void Add(double l, double t, double r, double b)
-    {
-        left = any ? std::min(left, l) : l;
-        top = any ? std::min(top, t) : t;
-        right = any ? std::max(right, r) : r;
-        bottom = any ? std::max(bottom, b) : b;
-        any = true;
-    }
-};
-
 // What the boxes to be fitted cover (all, or the selected ones), those
 // off every target left out. A million boxes are looked at: threads share them.
-TCovered Covered(const TDynaArray &ideen, bool selectedOnly)
+TBounds Covered(const TDynaArray &ideen, bool selectedOnly)
 {
     const auto ranges =
-        CollectInRanges<TCovered>(ideen.Count(), kLeastBoxesPerThread, [&](std::size_t i, TCovered &out) {
+        CollectInRanges<TBounds>(ideen.Count(), kLeastBoxesPerThread, [&](std::size_t i, TBounds &out) {
             const TIdee &idee = *static_cast<const TIdee *>(ideen.At(std::uint32_t(i)));
             if (TMainForm::OnAnyTarget(idee) && (!selectedOnly || idee.selected))
-                out.Add(idee.x, idee.y, idee.x + idee.width, idee.y + idee.height);
+                out.Add(idee.x, idee.y, idee.width, idee.height);
         });
-    TCovered all;
-    for (const TCovered &range : ranges)
-        if (range.any)
-            all.Add(range.left, range.top, range.right, range.bottom);
+    TBounds all;
+    for (const TBounds &range : ranges)
+        all.Add(range);
     return all;
 }
 
