@@ -113,7 +113,7 @@ TMatchOptions TFindMenu::Options() const
 }
 
 // Where the searched text first stands in box `index`'s text, or -1.
-qsizetype TFindMenu::MatchIn(int index, const QString &pattern, TMatchOptions options, qsizetype *length) const
+qsizetype TFindMenu::MatchIn(int index, const TSearchPattern &pattern, TMatchOptions options, qsizetype *length) const
 {
     const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index)));
     return FindMatch(TextView(idee), pattern, options, 0, length);
@@ -123,10 +123,11 @@ int TFindMenu::Search(int start, bool backwards, bool inclusive, bool &wrapped) 
 {
     wrapped = false;
     const int count = int(form.ideen.Count());
-    const QString pattern = Pattern();
+    const QString typed = Pattern();
     const TMatchOptions options = Options();
-    if (count == 0 || pattern.isEmpty())
+    if (count == 0 || typed.isEmpty())
         return -1;
+    const TSearchPattern pattern(typed);
     const int step = backwards ? -1 : 1;
     int index = std::clamp(start, -1, count);
     if (!inclusive || index < 0 || index >= count)
@@ -221,9 +222,10 @@ void TFindMenu::KeepClearOf(const TIdee &idee)
 int TFindMenu::MarkAll()
 {
     Dialog();
-    const QString pattern = Pattern();
-    if (pattern.isEmpty())
+    const QString typed = Pattern();
+    if (typed.isEmpty())
         return 0;
+    const TSearchPattern pattern(typed);
     const TMatchOptions options = Options();
     // Matching a million texts is most of the work: threads share it. Each
     // notes the boxes whose selection turns, and only those are written,
@@ -263,10 +265,10 @@ int TFindMenu::MarkAll()
 void TFindMenu::ReplaceOne()
 {
     Dialog();
-    const QString pattern = Pattern();
     qsizetype length = 0;
-    const qsizetype at =
-        current >= 0 && current < int(form.ideen.Count()) ? MatchIn(current, pattern, Options(), &length) : -1;
+    const qsizetype at = current >= 0 && current < int(form.ideen.Count())
+        ? MatchIn(current, TSearchPattern(Pattern()), Options(), &length)
+        : -1;
     if (at >= 0) {
         TIdee &idee = *static_cast<TIdee *>(form.ideen.GetObject(std::uint32_t(current)));
         QString text = TextView(idee).toString();
@@ -282,11 +284,12 @@ void TFindMenu::ReplaceOne()
 int TFindMenu::ReplaceAll()
 {
     Dialog();
-    const QString pattern = Pattern();
+    const QString typed = Pattern();
     const TMatchOptions options = Options();
     const QString replacement = dialog->ReplaceEdit->text();
-    if (pattern.isEmpty())
+    if (typed.isEmpty())
         return 0;
+    const TSearchPattern pattern(typed);
     // Every box is looked at; in very many, that is seen to take a while.
     const TLongWork busy(form, form.ideen.Count() >= TMainForm::boxesForBusyPointer);
     int replaced = 0;

@@ -45,7 +45,7 @@ public:
 private:
     QString Pattern() const;
     TMatchOptions Options() const;
-    qsizetype MatchIn(int index, const QString &pattern, TMatchOptions options, qsizetype *length = nullptr) const;
+    qsizetype MatchIn(int index, const TSearchPattern &pattern, TMatchOptions options, qsizetype *length = nullptr) const;
     // Looks from `start` (itself included with `inclusive`) on; -1 where none.
     int Search(int start, bool backwards, bool inclusive, bool &wrapped) const;
     bool GoTo(int start, bool backwards, bool inclusive);

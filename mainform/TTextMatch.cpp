@@ -137,20 +137,15 @@ qsizetype FindIn(QStringView text, QStringView pattern, TMatchOptions options, q
 class TSearch
 {
 public:
-    // A plain pattern is searched for as it is: finding in 100,000 boxes
-    // makes no copy of it for each.
-    TSearch(QStringView text, QStringView typed, TMatchOptions options)
+    TSearch(QStringView text, const TSearchPattern &typed, TMatchOptions options)
         : original(text)
-        , typedHighest(Highest(typed))
-        , normalPattern(typedHighest < kFirstCombining ? QString()
-                                                       : typed.toString().normalized(QString::NormalizationForm_C))
-        , pattern(typedHighest < kFirstCombining ? typed : QStringView(normalPattern))
+        , pattern(typed.Text())
         , options(options)
     {
         const char16_t textHighest = Highest(text);
         if (textHighest >= kFirstCombining)
             normal.emplace(text);
-        ascii = textHighest < kFirstBeyondAscii && typedHighest < kFirstBeyondAscii;
+        ascii = textHighest < kFirstBeyondAscii && typed.Ascii();
     }
 
     // The first match at or after `from` (in the original), or none.
@@ -171,8 +166,6 @@ public:
 
 private:
     QStringView original;
-    char16_t typedHighest;
-    QString normalPattern;
     QStringView pattern;
     TMatchOptions options;
     std::optional<TNormalized> normal;
@@ -181,7 +174,22 @@ private:
 
 } // namespace
 
+// A plain pattern is taken as it is; a search through a million boxes
+// prepares it once, not for each box.
+TSearchPattern::TSearchPattern(QStringView typed)
+{
+    const char16_t highest = Highest(typed);
+    text = highest < kFirstCombining ? typed.toString() : typed.toString().normalized(QString::NormalizationForm_C);
+    ascii = highest < kFirstBeyondAscii;
+}
+
 qsizetype FindMatch(QStringView text, QStringView pattern, TMatchOptions options, qsizetype from, qsizetype *length)
+{
+    return FindMatch(text, TSearchPattern(pattern), options, from, length);
+}
+
+qsizetype FindMatch(QStringView text, const TSearchPattern &pattern, TMatchOptions options, qsizetype from,
+                    qsizetype *length)
 {
     const std::optional<TMatch> found = TSearch(text, pattern, options).Next(from);
     if (length)
@@ -189,7 +197,7 @@ qsizetype FindMatch(QStringView text, QStringView pattern, TMatchOptions options
     return found ? found->at : -1;
 }
 
-std::vector<TMatch> FindAllMatches(QStringView text, QStringView pattern, TMatchOptions options)
+std::vector<TMatch> FindAllMatches(QStringView text, const TSearchPattern &pattern, TMatchOptions options)
 {
     const TSearch search(text, pattern, options);
     std::vector<TMatch> matches;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <vector>
@@ -11,12 +12,28 @@ struct TMatchOptions
     bool wholeWords = false;    // no letter, digit or underscore right before or after
 };
 
+// A searched text made ready once for a search through many texts: in NFC
+// (a plain one as it stands), and whether it is plain ASCII.
+class TSearchPattern
+{
+public:
+    explicit TSearchPattern(QStringView typed);
+    QStringView Text() const { return text; }
+    bool Ascii() const { return ascii; }
+
+private:
+    QString text;
+    bool ascii = false;
+};
+
 // Where `pattern` first occurs in `text` at or after `from`, or -1; with
 // `length`, how many of the text's code units the match covers. An empty
 // pattern occurs nowhere. Both sides are compared in one Unicode normal
 // form (NFC), so "ä" typed as one character matches "a" with a combining
 // diaeresis; position and length are those in `text` as it stands.
 qsizetype FindMatch(QStringView text, QStringView pattern, TMatchOptions options, qsizetype from = 0,
+                    qsizetype *length = nullptr);
+qsizetype FindMatch(QStringView text, const TSearchPattern &pattern, TMatchOptions options, qsizetype from = 0,
                     qsizetype *length = nullptr);
 
 struct TMatch
@@ -26,4 +43,4 @@ struct TMatch
 };
 
 // Every match in `text`, left to right, none overlapping another.
-std::vector<TMatch> FindAllMatches(QStringView text, QStringView pattern, TMatchOptions options);
+std::vector<TMatch> FindAllMatches(QStringView text, const TSearchPattern &pattern, TMatchOptions options);
