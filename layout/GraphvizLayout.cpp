@@ -10,8 +10,8 @@
 #include <graphviz/gvc.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,18 +59,21 @@ const lt_symlist_t kBuiltIns[] = {
     {nullptr, nullptr},
 };
 
+// An attribute's number as Graphviz reads it: four decimals after a point.
+// printf wrote the user's decimal comma ("0,1575" under de_DE.UTF-8), which
+// the engine took for 0.
+std::string Number(double value)
+{
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
 // Graphviz keeps state of its own between calls: one layout at a time.
 std::mutex &EngineLock()
 {
     static std::mutex lock;
     return lock;
-}
-
-std::string Number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
 }
 
 void Set(void *object, const char *name, const std::string &value)

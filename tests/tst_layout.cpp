@@ -1,3 +1,4 @@
+#include "TestLocale.h"
 #include "TestWindow.h"
 
 #include "TDiagramLayout.h"
@@ -236,6 +237,46 @@ private Q_SLOTS:
         for (std::size_t i = 0; i < first->size(); ++i) {
             QCOMPARE((*second)[i].x, (*first)[i].x);
             QCOMPARE((*second)[i].y, (*first)[i].y);
+        }
+    }
+
+    // Graphviz reads and writes its numbers with the C library: under a
+    // German locale it read "0.1575" as 0 (a hierarchy of 40 boxes 5.3 m
+    // wide, a radial one all at NaN). Every layout is the same in both.
+    void layoutIsTheSameInEveryLocale_data()
+    {
+        QTest::addColumn<TLayoutStyle>("style");
+        QTest::addColumn<TLayoutGraph>("graph");
+        TLayoutGraph large = Graph(300, {});
+        for (std::uint32_t i = 1; i < 300; ++i)
+            large.edges.push_back({(i - 1) / 3, i, true});
+        for (const TLayoutStyle style :
+             {TLayoutStyle::TopDown, TLayoutStyle::LeftRight, TLayoutStyle::Radial, TLayoutStyle::Organic}) {
+            QTest::addRow("%s, tree", StyleName(style))
+                << style << Graph(7, {{0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}});
+            QTest::addRow("%s, two parts", StyleName(style)) << style << Graph(5, {{0, 1}, {2, 3}, {3, 4}});
+            QTest::addRow("%s, 300 boxes", StyleName(style)) << style << large;
+            QTest::addRow("%s, tangled", StyleName(style)) << style << Tangled();
+        }
+    }
+
+    void layoutIsTheSameInEveryLocale()
+    {
+        QFETCH(TLayoutStyle, style);
+        QFETCH(TLayoutGraph, graph);
+        std::vector<std::vector<TLayoutPoint>> answers;
+        for (const char *locale : kUsersLocales) {
+            const TNumbersInLocale numbers(locale);
+            QVERIFY2(numbers.Taken(), locale);
+            const auto corners = LayOutGraph(graph, style, kGap, 0);
+            QVERIFY(corners);
+            for (const TLayoutPoint &corner : *corners)
+                QVERIFY2(std::isfinite(corner.x) && std::isfinite(corner.y), locale);
+            answers.push_back(*corners);
+        }
+        for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
+            QCOMPARE(answers[1][i].x, answers[0][i].x);
+            QCOMPARE(answers[1][i].y, answers[0][i].y);
         }
     }
 
