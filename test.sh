@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs them all headless through ctest.
+# UndefinedBehaviorSanitizer, and runs them all headless through ctest, in
+# the German locale.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/install-deps.sh
@@ -9,6 +10,8 @@ source scripts/install-deps.sh
 # listening (under a small window manager, keys sent by xdotool).
 ordanix_install_deps xvfb xauth dbus at-spi2-core python3-pyatspi orca openbox xdotool \
     freeplane # opens our mind maps under Xvfb
+# Every test runs in de_DE.UTF-8 (tests/CMakeLists.txt), as our users do.
+ordanix_german_locale
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORDANIX_SANITIZE=ON -DORDANIX_BUILD_TESTS=ON -DORDANIX_BUILD_BENCH=ON >/dev/null
 cmake --build build-asan --parallel "$(nproc)"

@@ -41,3 +41,16 @@ ordanix_as_root() {
         return 1
     fi
 }
+
+# The tests run in the German locale our users have; Debian's "locales"
+# makes it, once it is named in /etc/locale.gen.
+ordanix_german_locale() {
+    ordanix_install_deps locales
+    if locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+        return 0
+    fi
+    echo "Generating the locale de_DE.UTF-8"
+    ordanix_as_root sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | ordanix_as_root tee -a /etc/locale.gen >/dev/null
+    ordanix_as_root locale-gen >/dev/null
+}
