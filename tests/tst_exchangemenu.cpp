@@ -1,6 +1,7 @@
 // "Importieren..." and "Exportieren als..." in the window, the command
 // line's conversions, and our files read by the other tools themselves
 // (networkx, Graphviz, Freeplane) where Debian has them.
+#include "TestLocale.h"
 #include "TestProcess.h"
 #include "TestWindow.h"
 
@@ -99,6 +100,42 @@ private Q_SLOTS:
         QCOMPARE(TDialogScript::Log().back().kind, QStringLiteral("save"));
         QCOMPARE(ReadFile(map), before);
         QCOMPARE(form->afilename, env->Path("neu.odx"));
+    }
+
+    // Files without places are laid out on import: under the German locale
+    // the boxes came in at NaN or metres apart (Graphviz read the decimal
+    // comma). Real files of each such format, imported in both locales.
+    void importIsTheSameInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Freeplane") << QStringLiteral("mm/fp-buzan.mm");
+        QTest::newRow("FreeMind") << QStringLiteral("mm/fm-testmap.mm");
+        QTest::newRow("OPML") << QStringLiteral("opml/cactus-notes.opml");
+        QTest::newRow("Mermaid") << QStringLiteral("mmd/jpipe-architecture.mmd");
+        QTest::newRow("DOT") << QStringLiteral("dot/clust4.gv");
+        QTest::newRow("GraphML without places") << QStringLiteral("graphml/nx-tree.graphml");
+    }
+
+    void importIsTheSameInEveryLocale()
+    {
+        QFETCH(QString, file);
+        const QString path = QStringLiteral(ORDANIX_REAL_FILES "/") + file;
+        if (!QFile::exists(path))
+            QSKIP("the other tools' diagrams are not here");
+        std::vector<std::string> documents;
+        for (const char *locale : kUsersLocales) {
+            const TNumbersInLocale numbers(locale);
+            QVERIFY2(numbers.Taken(), locale);
+            form = NewTestWindow();
+            QString error;
+            QVERIFY2(Menu().ImportFile(path, &error), qPrintable(error));
+            for (std::uint32_t i = 0; i < form->ideen.Count(); ++i) {
+                const TIdee &box = Box(*form, i);
+                QVERIFY2(std::isfinite(box.x) && std::isfinite(box.y), locale);
+            }
+            documents.push_back(DocumentBytes(*form));
+        }
+        QVERIFY(documents[0] == documents[1]);
     }
 
     // A file that cannot be read leaves the document and says why.
