@@ -67,4 +67,5 @@ struct TDiagramRead
     std::optional<TDiagram> diagram;
     QString error;
     int joinedLineBreaks = 0; // labels of several lines made one
+    int cutLabels = 0;        // labels cut to kMaxImportLabel characters
 };

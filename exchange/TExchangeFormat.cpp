@@ -4,6 +4,7 @@
 #include "TDrawio.h"
 #include "TFreeplane.h"
 #include "TGraphml.h"
+#include "TImportBounds.h"
 #include "TMermaid.h"
 #include "TOpml.h"
 
@@ -154,7 +155,9 @@ bool CanRead([[maybe_unused]] TExchangeFormat format)
 #endif
 }
 
-TDiagramRead ReadDiagram(TExchangeFormat format, QByteArray bytes)
+namespace {
+
+TDiagramRead ReadAsFormat(TExchangeFormat format, QByteArray bytes)
 {
     switch (format) {
     case TExchangeFormat::Freeplane:
@@ -177,6 +180,45 @@ TDiagramRead ReadDiagram(TExchangeFormat format, QByteArray bytes)
     refused.error = QStringLiteral("Dieses Programm liest keine DOT-Dateien (es ist ohne Graphviz gebaut).");
     return refused;
 #endif
+}
+
+// Labels longer than a box takes are cut, never inside a surrogate pair.
+int CutLongLabels(TDiagram &diagram)
+{
+    int cut = 0;
+    for (TDiagramBox &box : diagram.boxes) {
+        if (box.text.size() <= kMaxImportLabel)
+            continue;
+        std::size_t keep = kMaxImportLabel;
+        if (box.text[keep - 1] >= 0xD800 && box.text[keep - 1] <= 0xDBFF)
+            --keep;
+        box.text.resize(keep);
+        box.text.shrink_to_fit();
+        ++cut;
+    }
+    return cut;
+}
+
+} // namespace
+
+TDiagramRead ReadDiagram(TExchangeFormat format, QByteArray bytes)
+{
+    TDiagramRead read = ReadAsFormat(format, std::move(bytes));
+    if (!read.diagram)
+        return read;
+    // Each reader counts before it makes; this holds for any it missed.
+    QString tooMany;
+    if (read.diagram->boxes.size() > kMaxImportBoxes)
+        tooMany = WouldMakeTooManyBoxes(read.diagram->boxes.size());
+    else if (read.diagram->links.size() > kMaxImportLinks)
+        tooMany = WouldMakeTooManyLinks(read.diagram->links.size());
+    if (!tooMany.isEmpty()) {
+        TDiagramRead refused;
+        refused.error = tooMany;
+        return refused;
+    }
+    read.cutLabels = CutLongLabels(*read.diagram);
+    return read;
 }
 
 TDiagramWritten WriteDiagram(TExchangeFormat format, const TDiagram &diagram, const QString &title)

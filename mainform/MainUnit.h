@@ -412,7 +412,6 @@ private:
     void ShowWhetherSaved();
     const TSnapshot *SnapshotAt(std::int64_t index) const;
     void ClearSelection();
-    void ShowFileError(const QString &message, const QFile &file);
     void RefuseTooMuchText(const QString &what);
 
     TFontDialog *fontDialogForm = nullptr;

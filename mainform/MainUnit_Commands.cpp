@@ -5,6 +5,7 @@
 #include "SheetBoxes.h"
 #include "QtText.h"
 #include "TAnsiCodePage.h"
+#include "TBoundedRead.h"
 #include "TLongWork.h"
 #include "TMemo.h"
 #include "TMessageBox.h"
@@ -395,32 +396,23 @@ void TMainForm::extdateiimportieren1Click()
     if (!OpenDialog2.Execute(this))
         return;
     ClearSelection();
-    QFile file(OpenDialog2.FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowFileError(QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden: %2"), file);
+    const QString name = QFileInfo(OpenDialog2.FileName).fileName();
+    const TBoundedRead file = ReadWholeFile(OpenDialog2.FileName, qint64(kMaxImportText));
+    if (file.tooLarge) {
+        RefuseTooMuchText(QStringLiteral("Die Datei \"%1\" ist zu groß zum Importieren").arg(name));
+        return;
+    }
+    if (!file.error.isEmpty()) {
+        const QString message = file.opened ? QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden: %2")
+                                             : QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden: %2");
+        MessageBox(this, message.arg(name, file.error), QApplication::applicationName(), TMessageIcon::Stop);
         PaintBox1Paint();
         return;
     }
-    if (std::uint64_t(file.size()) > kMaxImportText) {
-        RefuseTooMuchText(
-            QStringLiteral("Die Datei \"%1\" ist zu groß zum Importieren").arg(QFileInfo(file.fileName()).fileName()));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ShowFileError(QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden: %2"), file);
-        PaintBox1Paint();
-        return;
-    }
+    const QByteArray &bytes = file.bytes;
     const TBusyPointer busy;
     ImportStringList(DecodeTextLines(std::string_view(bytes.constData(), std::size_t(bytes.size())), DecodeSystemAnsi));
     PaintBox1Paint();
-}
-
-void TMainForm::ShowFileError(const QString &message, const QFile &file)
-{
-    MessageBox(this, message.arg(QFileInfo(file.fileName()).fileName(), file.errorString()),
-               QApplication::applicationName(), TMessageIcon::Stop);
 }
 
 // More text than the program takes is refused whole, before anything

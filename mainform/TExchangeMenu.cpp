@@ -2,11 +2,13 @@
 
 #include "MainUnit.h"
 #include "MenuPlacement.h"
+#include "TBoundedRead.h"
 #include "TBusyPointer.h"
 #include "TColorDialog.h"
 #include "TDocumentDiagram.h"
 #include "TExchangeFormat.h"
 #include "TFileReason.h"
+#include "TImportBounds.h"
 #include "TKeyboardPlace.h"
 #include "TMessageBox.h"
 #include "TRxSpinEdit.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -94,37 +97,30 @@ void TExchangeMenu::Exportierenals1Click()
                    kExportCaption, TMessageIcon::Information);
 }
 
-std::optional<QString> TExchangeMenu::ReadDiagramFile(const QString &path, TDiagram &diagram, int &joinedLineBreaks)
+std::optional<QString> TExchangeMenu::ReadDiagramFile(const QString &path, TDiagramRead &read)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString why = WhyNotReadable(path);
-        return why.isEmpty() ? file.errorString() : why;
-    }
-    if (file.size() > kMaxExchangeBytes)
+    TBoundedRead file = ReadWholeFile(path, kMaxExchangeBytes);
+    if (file.tooLarge)
         return QStringLiteral("Sie ist größer als %1 MB.").arg(kMaxExchangeBytes >> 20);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
+    if (!file.error.isEmpty())
+        return file.error;
+    QByteArray bytes = std::move(file.bytes);
     std::optional<TExchangeFormat> format = FormatOfContent(bytes);
     if (!format)
         format = FormatOfName(path);
     if (!format)
         return QStringLiteral("Ihr Format ist keines der bekannten (Freeplane, OPML, draw.io, GraphML, DOT, Mermaid).");
     const TBusyPointer busy(bytes.size() > 4 << 20);
-    TDiagramRead read = ReadDiagram(*format, std::move(bytes));
+    read = ReadDiagram(*format, std::move(bytes));
     if (!read.diagram)
         return read.error;
-    diagram = std::move(*read.diagram);
-    joinedLineBreaks = read.joinedLineBreaks;
     return std::nullopt;
 }
 
 bool TExchangeMenu::ImportFile(const QString &path, QString *error)
 {
-    TDiagram diagram;
-    int joined = 0;
-    if (const auto failure = ReadDiagramFile(path, diagram, joined)) {
+    TDiagramRead read;
+    if (const auto failure = ReadDiagramFile(path, read)) {
         const QString text = QStringLiteral("Die Datei \"%1\" kann nicht importiert werden: %2")
                                  .arg(QFileInfo(path).fileName(), *failure);
         if (error)
@@ -133,13 +129,13 @@ bool TExchangeMenu::ImportFile(const QString &path, QString *error)
             MessageBox(&form, text, kImportCaption, TMessageIcon::Stop);
         return false;
     }
-    BecomeProject(diagram);
-    PlaceUnplaced(path, diagram);
+    BecomeProject(*read.diagram);
+    PlaceUnplaced(path, *read.diagram);
     form.findChild<TViewMenu *>()->GanzesDiagrammzeigen1Click(); // the whole diagram in view
     form.StartNewHistory();
     form.SetChanged();
     if (!error)
-        ReportImport(path, joined);
+        ReportImport(path, read);
     return true;
 }
 
@@ -193,19 +189,25 @@ void TExchangeMenu::PlaceInGrid()
     }
 }
 
-void TExchangeMenu::ReportImport(const QString &path, int joinedLineBreaks)
+void TExchangeMenu::ReportImport(const QString &path, const TDiagramRead &read)
 {
     const QString summary = QStringLiteral("Importiert aus %1: %2 Rahmen, %3 Verbindungen")
                                 .arg(QFileInfo(path).fileName())
                                 .arg(form.ideen.Count())
                                 .arg(form.links.Count());
     form.statusBar()->showMessage(summary, kStatusNoteMs);
-    if (joinedLineBreaks > 0)
-        MessageBox(&form,
-                   QStringLiteral("%1. %2 Zeilenumbrüche wurden zu Leerzeichen: ein Rahmen hält eine Zeile.")
-                       .arg(summary)
-                       .arg(joinedLineBreaks),
-                   kImportCaption, TMessageIcon::Information);
+    QStringList notes;
+    if (read.joinedLineBreaks > 0)
+        notes << QStringLiteral("%1 Zeilenumbrüche wurden zu Leerzeichen: ein Rahmen hält eine Zeile.")
+                     .arg(read.joinedLineBreaks);
+    if (read.cutLabels > 0)
+        notes << QStringLiteral("%1 %2 auf %3 Zeichen gekürzt.")
+                     .arg(read.cutLabels)
+                     .arg(read.cutLabels == 1 ? QStringLiteral("Beschriftung") : QStringLiteral("Beschriftungen"))
+                     .arg(QLocale(QLocale::German).toString(qulonglong(kMaxImportLabel)));
+    if (!notes.isEmpty())
+        MessageBox(&form, summary + QStringLiteral(". ") + notes.join(QLatin1Char(' ')), kImportCaption,
+                   TMessageIcon::Information);
 }
 
 std::optional<QString> TExchangeMenu::ExportFile(QString &path, const QString &filter, std::size_t &leftOut)

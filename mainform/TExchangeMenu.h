@@ -11,6 +11,7 @@ class QMenu;
 class TKeyboardPlace;
 class TMainForm;
 struct TDiagram;
+struct TDiagramRead;
 
 // "Importieren..." and "Exportieren als..." in the "Datei" menu: diagrams
 // of other tools (Freeplane/FreeMind, OPML, draw.io, GraphML, DOT, Mermaid)
@@ -43,11 +44,11 @@ public:
     std::optional<QString> ExportFile(QString &path, const QString &filter, std::size_t &leftOut);
 
 private:
-    std::optional<QString> ReadDiagramFile(const QString &path, TDiagram &diagram, int &joinedLineBreaks);
+    std::optional<QString> ReadDiagramFile(const QString &path, TDiagramRead &read);
     void BecomeProject(const TDiagram &diagram);
     void PlaceUnplaced(const QString &path, const TDiagram &diagram);
     void PlaceInGrid();
-    void ReportImport(const QString &path, int joinedLineBreaks);
+    void ReportImport(const QString &path, const TDiagramRead &read);
 
     TMainForm &form;
     TKeyboardPlace &place;

@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 class TstCommands : public QObject
 {
     Q_OBJECT
@@ -200,6 +204,24 @@ private Q_SLOTS:
         QVERIFY(TDialogScript::Log().at(1).text.startsWith("Die Datei \"fehlt.txt\" konnte nicht geöffnet werden: "));
         QCOMPARE(form->ideen.Count(), 1u);
         QCOMPARE(Selection(*form), QStringLiteral("0"));
+    }
+
+    // A FIFO named like a text file waited for a writer for ever.
+    void textImportRefusesAFifo()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no FIFOs in its file system");
+#else
+        const QString path = env->Path("rohr.txt");
+        QCOMPARE(::mkfifo(qPrintable(path), 0600), 0);
+        TDialogScript::Push(path);
+        TDialogScript::Push(mrOk);
+        form->extdateiimportieren1Click();
+        QCOMPARE(TDialogScript::Log().at(1).text,
+                 QStringLiteral("Die Datei \"rohr.txt\" konnte nicht geöffnet werden: Es ist keine gewöhnliche Datei"));
+        QCOMPARE(form->ideen.Count(), 0u);
+        QFile::remove(path);
+#endif
     }
 
     // Regression: a 100 MB line on the clipboard became one empty box and

@@ -9,12 +9,17 @@
 #include "TExchangeFormat.h"
 #include "TExchangeMenu.h"
 #include "TFreeplane.h"
+#include "TImportBounds.h"
 
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <cmath>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -151,6 +156,67 @@ private Q_SLOTS:
         QVERIFY(TDialogScript::Log().back().text.startsWith(
             QStringLiteral("Die Datei \"kaputt.drawio\" kann nicht importiert werden: ")));
         QCOMPARE(Texts(*form), QStringList{"bleibt"});
+    }
+
+    // Only a regular file is imported: a FIFO waited for a writer for ever
+    // and /dev/zero filled gigabytes, in the window and on the command line.
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder" << "Es ist ein Ordner";
+        QTest::newRow("FIFO") << "fifo" << "Es ist keine gewöhnliche Datei";
+        QTest::newRow("symlink to /dev/zero") << "zero" << "Es ist keine gewöhnliche Datei";
+        QTest::newRow("symlink to a FIFO") << "link to fifo" << "Es ist keine gewöhnliche Datei";
+        QTest::newRow("dangling symlink") << "dangling" << "Datei oder Verzeichnis nicht gefunden";
+    }
+
+    void onlyRegularFilesAreRead()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("FIFOs, devices and symlinks as Linux has them");
+#else
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = env->Path(kind.split(' ').front() + QStringLiteral(".mm"));
+        const QString fifo = env->Path("rohr");
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        if (kind == "fifo" || kind == "link to fifo")
+            QCOMPARE(::mkfifo(qPrintable(kind == "fifo" ? path : fifo), 0600), 0);
+        if (kind == "zero")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        if (kind == "link to fifo")
+            QVERIFY(QFile::link(fifo, path));
+        if (kind == "dangling")
+            QVERIFY(QFile::link(env->Path("nirgends"), path));
+        QString error;
+        QVERIFY(!Menu().ImportFile(path, &error));
+        QCOMPARE(error, QStringLiteral("Die Datei \"%1\" kann nicht importiert werden: %2")
+                            .arg(QFileInfo(path).fileName(), reason));
+        const TRun run = Run(QStringLiteral(ORDANIX_BINARY), {QStringLiteral("--export"), env->Path("aus.drawio"), path});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QFile::remove(path);
+        QFile::remove(fifo);
+        QDir(path).removeRecursively();
+#endif
+    }
+
+    // A label longer than the sheet shapes is cut on import, with a note.
+    void overlongLabelIsCut()
+    {
+        const QString path = env->Path("lang.mm");
+        const QByteArray label(qsizetype(kMaxImportLabel) + 10, 'a');
+        WriteFile(path, "<map version=\"1.0.1\"><node TEXT=\"" + label + "\"><node TEXT=\"kurz\"/></node></map>");
+        TDialogScript::Push(path);
+        TDialogScript::Push(mrOk);
+        Menu().Importieren1Click();
+        QCOMPARE(TDialogScript::Log().back().text,
+                 QStringLiteral("Importiert aus lang.mm: 2 Rahmen, 1 Verbindungen. 1 Beschriftung auf 1.000.000 Zeichen "
+                                "gekürzt."));
+        QCOMPARE(TextOf(Box(*form, 0)).size(), qsizetype(kMaxImportLabel));
+        QCOMPARE(TextOf(Box(*form, 1)), QStringLiteral("kurz"));
     }
 
     void lineBreaksAreCounted()
