@@ -7,8 +7,10 @@
 
 // Work that runs beside the window and can be stopped at once, even in the
 // middle of a library call that offers no way to stop it (a graph layout):
-// on Linux it runs in a child process that is killed when stopped; on
-// Windows, in a thread whose answer is dropped and which ends on its own.
+// on Linux it runs in a child process that is killed when stopped, and
+// with the program (which must make it on the thread that lives as long
+// as the program: the window's); on Windows, in a thread whose answer is
+// dropped and which ends on its own, or with the program.
 // The work's answer is bytes; the work must not touch the window or Qt.
 class TStoppableWork
 {

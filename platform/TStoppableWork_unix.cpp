@@ -6,6 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 // The child has a copy of the program as it was at the fork, runs the work
 // and writes its answer into a pipe. Only the forking thread exists in it,
 // and the work touches nothing of the window's.
@@ -42,6 +46,27 @@ bool WriteAll(int fd, const std::string &bytes)
     return true;
 }
 
+// The child ends with the program: killed with it (a layout of 10,000 boxes
+// had computed on for half a minute after a kill -9 of the window), and
+// holding none of its output, so that whoever reads the program's standard
+// error sees its end when the program ends.
+void BelongToParent(pid_t parent)
+{
+#ifdef __linux__
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    // The parent may have died before the signal was asked for.
+    if (::getppid() != parent)
+        ::_exit(1);
+    const int nowhere = ::open("/dev/null", O_RDWR);
+    if (nowhere >= 0) {
+        for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            ::dup2(nowhere, standard);
+        if (nowhere > STDERR_FILENO)
+            ::close(nowhere);
+    }
+}
+
 } // namespace
 
 TStoppableWork::TStoppableWork(std::function<std::string()> work)
@@ -52,11 +77,13 @@ TStoppableWork::TStoppableWork(std::function<std::string()> work)
         running->ended = true;
         return;
     }
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
         // Whatever happens, the child never returns into the parent's code
         // and runs none of its exit handlers.
         ::close(ends[0]);
+        BelongToParent(parent);
         bool sent = false;
         try {
             sent = WriteAll(ends[1], work());
