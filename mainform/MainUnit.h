@@ -118,9 +118,9 @@ public:
     // their reading order, brought up to the records.
     const TSheetIndex &IndexedSheet();
     // What a drop of the selection on box `target` does: each selected box
-    // connected to it with `arrows`, or disconnected where it was, one undo
-    // step per pair; then a paint.
-    void ConnectSelectionTo(int target, int arrows);
+    // connected to it with `arrows`, or disconnected where it was; then a
+    // paint. A drop takes one undo step per pair, "Verbinden..." one for all.
+    void ConnectSelectionTo(int target, int arrows, bool oneStep = false);
     void Neu1Click();
     void ffnen1Click();
     void Speichern1Click();
@@ -204,7 +204,8 @@ public:
     // Commands (MainUnit_Commands.cpp)
     void CreateUndo();
     void RestoreUndo(bool redoit);
-    static QString StepWords(const TSnapshot::TChange &change, const QString &name, qint64 older, qint64 newer);
+    static QString StepWords(const TSnapshot::TChange &change, const QString &name, qint64 older, qint64 newer,
+                             qint64 linksApart);
     void ReDoItAgain();
     void SetUndoState();
     void UndoBtnClick();

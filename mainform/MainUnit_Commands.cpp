@@ -109,7 +109,7 @@ void TMainForm::RestoreUndo(bool redoit)
         undosdone = 1;
     }
     EndEditing();
-    const std::uint32_t boxesBefore = ideen.Count();
+    const std::uint32_t boxesBefore = ideen.Count(), linksBefore = links.Count();
     TSnapshot::TChange change;
     // The document equals the snapshot after the one restored (before it,
     // for redo, which stepped back two): what the two share is passed over.
@@ -125,7 +125,8 @@ void TMainForm::RestoreUndo(bool redoit)
     ShowWhetherSaved();
     PaintBox1Paint();
     const qint64 older = redoit ? boxesBefore : ideen.Count(), newer = redoit ? ideen.Count() : boxesBefore;
-    const QString step = StepWords(change, name, older, newer);
+    const qint64 linksApart = std::abs(qint64(links.Count()) - qint64(linksBefore));
+    const QString step = StepWords(change, name, older, newer, linksApart);
     statusBar()->showMessage((redoit ? QStringLiteral("Wiederherstellen") : QStringLiteral("Rückgängig"))
                                  + (step.isEmpty() ? QString() : QStringLiteral(": ") + step),
                              kStatusNoteMs);
@@ -133,8 +134,10 @@ void TMainForm::RestoreUndo(bool redoit)
 
 // What a step of the history did, in a few words: "Text von Schirm",
 // "Verschieben von 3 Rahmen". `older` and `newer` are the numbers of boxes
-// before and after the step.
-QString TMainForm::StepWords(const TSnapshot::TChange &change, const QString &name, qint64 older, qint64 newer)
+// before and after the step, `linksApart` how many connections it made or
+// removed ("5 Verbindungen" of one "Verbinden...").
+QString TMainForm::StepWords(const TSnapshot::TChange &change, const QString &name, qint64 older, qint64 newer,
+                             qint64 linksApart)
 {
     using TKind = TSnapshot::TChange::TKind;
     const auto which = [&] {
@@ -154,7 +157,7 @@ QString TMainForm::StepWords(const TSnapshot::TChange &change, const QString &na
     case TKind::Colour:
         return QStringLiteral("Farbe von ") + which();
     case TKind::Links:
-        return QStringLiteral("Verbindung");
+        return linksApart > 1 ? QStringLiteral("%1 Verbindungen").arg(linksApart) : QStringLiteral("Verbindung");
     case TKind::Selection:
         return QStringLiteral("Auswahl");
     case TKind::None:

@@ -362,13 +362,16 @@ void TMainForm::DropSelection(int x, int y)
     PaintBox1Paint();
 }
 
-void TMainForm::ConnectSelectionTo(int target, int arrows)
+void TMainForm::ConnectSelectionTo(int target, int arrows, bool oneStep)
 {
+    bool first = true;
     for (const int s : SelectedIndexes()) {
         if (s == target)
             continue;
         const bool connected = Connected(s, target);
-        CreateUndo();
+        if (first || !oneStep)
+            CreateUndo();
+        first = false;
         if (connected)
             DeleteLinksBetween(s, target);
         else

@@ -191,7 +191,7 @@ void TConnectMenu::Connect()
         return;
     const std::vector<int> from = form.SelectedIndexes();
     const QString note = DoneNote(from, target, dialog->Arrows(), Parted(from, target));
-    form.ConnectSelectionTo(target, dialog->Arrows());
+    form.ConnectSelectionTo(target, dialog->Arrows(), true);
     form.statusBar()->showMessage(note, kStatusNoteMs);
 }
 

@@ -416,7 +416,7 @@ private Q_SLOTS:
         QVERIFY(Links(*form).contains(QStringLiteral("%1-%2:0").arg(from).arg(first + 9999)));
     }
 
-    // Two selected boxes: one connection and one undo step each.
+    // Two selected boxes: one connection each.
     void connectDialogConnectsEachSelectedBox()
     {
         Press(*form, QStringLiteral("Tab, Tab, Ctrl+Tab, Ctrl+Space")); // B and C
@@ -430,15 +430,59 @@ private Q_SLOTS:
         QTest::keyClicks(dialog->FilterEdit, QStringLiteral("d"));
         QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         QCOMPARE(Links(*form), QStringLiteral("1-0:0 3-0:0"));
-        form->UndoBtnClick();
-        QCOMPARE(Links(*form), QStringLiteral("1-0:0"));
-        // B and D are joined, C and D not: the dialog says what OK will do.
+        // B and D joined, C and D not: the dialog says what OK will do.
+        form->links.Delete(1);
+        form->PaintBox1Paint();
         Press(*form, QStringLiteral("Ctrl+K"));
         QTRY_VERIFY(dialog->isVisible());
         QTest::keyClicks(dialog->FilterEdit, QStringLiteral("d"));
         QCOMPARE(dialog->OutcomeLabel->text(),
                  QStringLiteral("1 von 2 Verbindungen bestehen schon und werden entfernt, die anderen neu angelegt."));
         dialog->reject();
+    }
+
+    // One "Verbinden..." is one step of the history, however many boxes
+    // were selected: five had taken five steps, each "Rückgängig: Verbindung".
+    void connectDialogIsOneUndoStep_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("undone");
+        QTest::addColumn<QString>("redone");
+        QTest::newRow("one box") << 1 << "Rückgängig: Verbindung" << "Wiederherstellen: Verbindung";
+        QTest::newRow("five boxes") << 5 << "Rückgängig: 5 Verbindungen" << "Wiederherstellen: 5 Verbindungen";
+        QTest::newRow("every box but the chosen one")
+            << 8 << "Rückgängig: 8 Verbindungen" << "Wiederherstellen: 8 Verbindungen";
+    }
+
+    void connectDialogIsOneUndoStep()
+    {
+        QFETCH(int, selected);
+        QFETCH(QString, undone);
+        QFETCH(QString, redone);
+        for (const char16_t *name : {u"E", u"F", u"G", u"H"})
+            AddBox(*form, name, 200, 10 + 20.0 * (name[0] - u'E'));
+        AddBox(*form, u"Ziel", 300, 10);
+        const std::uint32_t target = form->ideen.Count() - 1;
+        for (std::uint32_t i = 0; i < form->ideen.Count(); ++i)
+            Box(*form, i).selected = int(i) < selected;
+        form->PaintBox1Paint();
+        const QString before = Links(*form);
+        const std::uint32_t steps = form->undos.Count();
+        Press(*form, QStringLiteral("Ctrl+K"));
+        TConnectDialog *dialog = ConnectDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::keyClicks(dialog->FilterEdit, QStringLiteral("Ziel"));
+        QCOMPARE(dialog->ChosenBox(), int(target));
+        QTest::keyClick(dialog->FilterEdit, Qt::Key_Return);
+        const QString after = Links(*form);
+        QCOMPARE(after.split(u' ').size(), selected);
+        QCOMPARE(form->undos.Count(), steps + 1);
+        form->UndoBtnClick();
+        QCOMPARE(Links(*form), before);
+        QCOMPARE(form->statusBar()->currentMessage(), undone);
+        form->ReDoBtnClick();
+        QCOMPARE(Links(*form), after);
+        QCOMPARE(form->statusBar()->currentMessage(), redone);
     }
 
     void connectDialogCancelChangesNothing()
