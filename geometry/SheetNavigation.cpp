@@ -60,28 +60,46 @@ double SquaredDistanceAhead(double fromX, double fromY, double toX, double toY, 
     return dx * dx + dy * dy;
 }
 
+double AheadInRow(const TNavBox &from, const TNavBox &to, TNavDirection direction)
+{
+    const bool across = direction == TNavDirection::Left || direction == TNavDirection::Right;
+    // The spans across the direction must overlap, touching is not enough.
+    const bool shared = across ? to.y < from.y + from.height && from.y < to.y + to.height
+                               : to.x < from.x + from.width && from.x < to.x + to.width;
+    double ahead = 0;
+    switch (direction) {
+    case TNavDirection::Left: ahead = (from.x + from.width / 2) - (to.x + to.width / 2); break;
+    case TNavDirection::Right: ahead = (to.x + to.width / 2) - (from.x + from.width / 2); break;
+    case TNavDirection::Up: ahead = (from.y + from.height / 2) - (to.y + to.height / 2); break;
+    case TNavDirection::Down: ahead = (to.y + to.height / 2) - (from.y + from.height / 2); break;
+    }
+    return shared && ahead > 0 ? ahead : std::numeric_limits<double>::infinity();
+}
+
 int NearestInDirection(const std::vector<TNavBox> &boxes, int from, TNavDirection direction)
 {
     if (from < 0 || from >= int(boxes.size()))
         return -1;
-    auto centre = [&](int i) {
-        const TNavBox &b = boxes[std::size_t(i)];
-        return std::pair(b.x + b.width / 2, b.y + b.height / 2);
-    };
-    const auto [cx, cy] = centre(from);
-    int best = -1;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < int(boxes.size()); ++i) {
-        if (i == from)
-            continue;
-        const auto [x, y] = centre(i);
-        const double distance = SquaredDistanceAhead(cx, cy, x, y, direction);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
+    const TNavBox &here = boxes[std::size_t(from)];
+    const auto nearest = [&](const auto &distanceTo) {
+        int best = -1;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < int(boxes.size()); ++i) {
+            const double distance = i == from ? bestDistance : distanceTo(boxes[std::size_t(i)]);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
         }
-    }
-    return best;
+        return best;
+    };
+    const int inRow = nearest([&](const TNavBox &to) { return AheadInRow(here, to, direction); });
+    if (inRow >= 0)
+        return inRow;
+    return nearest([&](const TNavBox &to) {
+        return SquaredDistanceAhead(here.x + here.width / 2, here.y + here.height / 2, to.x + to.width / 2,
+                                    to.y + to.height / 2, direction);
+    });
 }
 
 // The keys are worked out once and sorted themselves: a million boxes sort

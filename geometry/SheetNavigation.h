@@ -17,10 +17,16 @@ enum class TNavDirection { Left, Right, Up, Down };
 // (last) box. Boxes at coordinates that are no numbers come last.
 int NextInReadingOrder(const std::vector<TNavBox> &boxes, int from, bool backwards);
 
-// The box whose centre is nearest to that of box `from` in `direction`,
-// within 45 degrees either side of it; the lower index where two are
-// equally near.
+// The next box in `direction` in the row (for left and right) or column
+// (up and down) of box `from`: the nearest by centres among the boxes ahead
+// that share some of its height (width). Where the row has none ahead, the
+// box whose centre is nearest within 45 degrees either side of the
+// direction. The lower index where two are equally near.
 int NearestInDirection(const std::vector<TNavBox> &boxes, int from, TNavDirection direction);
+
+// How far ahead box `to` lies in the row or column of box `from` (between
+// centres, along the direction); infinity where it is not ahead in it.
+double AheadInRow(const TNavBox &from, const TNavBox &to, TNavDirection direction);
 
 // The squared distance from one centre to another where the other lies in
 // `direction`, within 45 degrees either side of it; infinity elsewhere.

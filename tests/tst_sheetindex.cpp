@@ -207,6 +207,8 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(TKind)
+Q_DECLARE_METATYPE(TNavDirection)
+Q_DECLARE_METATYPE(std::vector<TNavBox>)
 
 class TstSheetIndex : public QObject
 {
@@ -223,6 +225,56 @@ private Q_SLOTS:
         QTest::newRow("far off and broken") << 3u << TKind::FarAndBroken << 5000;
         QTest::newRow("wider than the cells allow") << 4u << TKind::Wide << 3000;
         QTest::newRow("a million boxes in rows") << 5u << TKind::Rows << 1000000;
+    }
+
+    // Alt+arrow: the next box of the row (or column) where it has one, else
+    // the nearest within 45 degrees. Wide boxes in rows close together had
+    // led Alt+Left three rows up, whose centre was nearer.
+    void altArrowKeepsToTheRow_data()
+    {
+        QTest::addColumn<std::vector<TNavBox>>("boxes");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<TNavDirection>("direction");
+        QTest::addColumn<int>("expected");
+        // Three rows of three boxes 60 x 8 mm, 70 mm apart across, 12 down.
+        std::vector<TNavBox> rows;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                rows.push_back({70.0 * column, 12.0 * row, 60, 8});
+        // The last row starts a little further right: its boxes are aslant.
+        for (int column = 0; column < 3; ++column)
+            rows.push_back({70.0 * column + 40, 36, 60, 8});
+        QTest::newRow("row: left") << rows << 8 << TNavDirection::Left << 7;
+        QTest::newRow("row: right") << rows << 6 << TNavDirection::Right << 7;
+        QTest::newRow("row: left of the shifted row") << rows << 11 << TNavDirection::Left << 10;
+        QTest::newRow("row: none further left, the nearest aslant") << rows << 9 << TNavDirection::Left << 6;
+        QTest::newRow("column: down") << rows << 1 << TNavDirection::Down << 4;
+        QTest::newRow("column: up") << rows << 7 << TNavDirection::Up << 4;
+        // Tall narrow boxes side by side: a column's next box far below
+        // wins over one nearer aslant.
+        const std::vector<TNavBox> columns{{0, 0, 8, 60}, {0, 200, 8, 60}, {12, 40, 8, 60}};
+        QTest::newRow("column: far below rather than near aslant") << columns << 0 << TNavDirection::Down << 1;
+        // Scattered boxes sharing no row: the nearest centre within 45 degrees.
+        const std::vector<TNavBox> scattered{{0, 0, 10, 5}, {30, 20, 10, 5}, {20, -28, 10, 5}, {-50, 10, 10, 5}};
+        QTest::newRow("scattered: right, the nearer aslant") << scattered << 0 << TNavDirection::Right << 1;
+        QTest::newRow("scattered: up, within 45 degrees") << scattered << 0 << TNavDirection::Up << 2;
+        QTest::newRow("scattered: left") << scattered << 0 << TNavDirection::Left << 3;
+        QTest::newRow("scattered: nothing below within 45 degrees") << scattered << 3 << TNavDirection::Down << -1;
+    }
+
+    void altArrowKeepsToTheRow()
+    {
+        QFETCH(std::vector<TNavBox>, boxes);
+        QFETCH(int, from);
+        QFETCH(TNavDirection, direction);
+        QFETCH(int, expected);
+        QCOMPARE(NearestInDirection(boxes, from, direction), expected);
+        TDocument doc;
+        for (const TNavBox &box : boxes)
+            doc.AddBox(box.x, box.y, box.width, box.height, false);
+        TSheetIndex index;
+        index.Update(doc.ideen, doc.links);
+        QCOMPARE(NearestInDirection(index, doc.ideen, from, direction), expected);
     }
 
     void answersHoldEveryMeetingRectangle()
