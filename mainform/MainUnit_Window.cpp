@@ -528,12 +528,15 @@ void TMainForm::NewAll()
 }
 
 // A new or opened document begins a history of its own: an undo must
-// never bring another document's content back under this one's name.
+// never bring another document's content back under this one's name. The
+// keyboard starts on its first box.
 void TMainForm::StartNewHistory()
 {
     ReleaseHistory();
     SetUndoState();
     idleSnapshot->Schedule();
+    if (keyboardPlace)
+        keyboardPlace->StartAtFirstBox();
 }
 
 void TMainForm::Beenden1Click()

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -166,8 +167,44 @@ void TKeyboardPlace::EditCurrent()
         kStatusNoteMs);
 }
 
+void TKeyboardPlace::StartAtFirstBox()
+{
+    SetCurrent(NextInReadingOrder(form.IndexedSheet(), -1, false));
+}
+
+// Below `y`, as far down as it takes for a box of the current one's size
+// at `x` to meet no other box, with the gap between.
+double TKeyboardPlace::ClearBelow(const TIdee &current, double x, double y) const
+{
+    const double gap = form.AbstandEd->Value();
+    const TSheetIndex &index = form.IndexedSheet();
+    std::vector<std::uint32_t> near;
+    // Each round moves below a box it met; a column of boxes ends.
+    for (std::uint32_t round = 0; round <= form.ideen.Count(); ++round) {
+        near.clear();
+        const double right = x + current.width, bottom = y + current.height;
+        if (!index.Boxes().Query(x, y, right, bottom, near)) {
+            near.resize(form.ideen.Count());
+            std::iota(near.begin(), near.end(), 0u);
+        }
+        double below = y;
+        for (const std::uint32_t i : near) {
+            const auto &other = *static_cast<const TIdee *>(std::as_const(form.ideen).At(i));
+            const bool meets = other.x < right && x < other.x + other.width && other.y < bottom
+                && y < other.y + other.height;
+            if (meets)
+                below = std::max(below, other.y + other.height + gap);
+        }
+        if (!(below > y))
+            return y;
+        y = below;
+    }
+    return y;
+}
+
 // As Enter while editing: an empty box below, separated by the gap for
-// arranging, being edited; the first one at the top left of the view.
+// arranging, clear of the boxes there, being edited; the first one at the
+// top left of the view.
 void TKeyboardPlace::InsertBelow()
 {
     const int from = Current();
@@ -175,7 +212,7 @@ void TKeyboardPlace::InsertBelow()
     if (from >= 0) {
         const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(from)));
         x = idee.x;
-        y = (idee.y + idee.height) + form.AbstandEd->Value();
+        y = ClearBelow(idee, x, (idee.y + idee.height) + form.AbstandEd->Value());
     } else {
         x = TMainForm::PixeltoMM(kInsetPixels, form.Zoom(), form.ScrollX(), form.gdpi);
         y = TMainForm::PixeltoMM(kInsetPixels, form.Zoom(), form.ScrollY(), form.gdpi);

@@ -9,6 +9,7 @@ class QAction;
 class QMenu;
 class TCanvas;
 class TMainForm;
+struct TIdee;
 
 // The keyboard's place on the sheet: the current box. It follows a box
 // taken up for editing and moves with the sheet's keys (when the sheet has
@@ -43,6 +44,9 @@ public:
     // for a deleted box. The place keeps to its box, or takes the first box
     // left after it (the one that moved into its index), else the last.
     void BoxesDeleted(const std::vector<std::int32_t> &renumber);
+    // A new document (opened, imported, restored, new): the keyboard starts
+    // on its first box in reading order, none in an empty one.
+    void StartAtFirstBox();
 
     void Step(bool backwards);
     void Pass(bool backwards);
@@ -68,6 +72,7 @@ private:
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
     void MoveTo(int index);
     void SetCurrent(int index);
+    double ClearBelow(const TIdee &current, double x, double y) const;
 
     TMainForm &form;
     int current = -1;

@@ -5,6 +5,7 @@
 
 #include "TConnectDialog.h"
 #include "TConnectMenu.h"
+#include "TExchangeMenu.h"
 #include "TKeyPanel.h"
 #include "TKeyboardPlace.h"
 #include "TPaintBox.h"
@@ -217,6 +218,93 @@ private Q_SLOTS:
         QCOMPARE(form->ideen.Count(), 6u);
         QVERIFY(form->inedit && form->editnr == 5);
         QCOMPARE(Box(*form, 5).x, left);
+    }
+
+    // The new box keeps clear of the boxes below the current one: it had
+    // covered a box standing right below.
+    void insertKeepsClearOfOtherBoxes_data()
+    {
+        QTest::addColumn<QString>("below"); // boxes as "x y" in mm, ";" between
+        QTest::newRow("a box right below") << "10 22";
+        QTest::newRow("a column of boxes below") << "10 22; 10 30; 10 38";
+        QTest::newRow("a box below, a little to the right") << "20 24";
+        QTest::newRow("room between two boxes") << "10 24; 10 70";
+    }
+
+    void insertKeepsClearOfOtherBoxes()
+    {
+        QFETCH(QString, below);
+        for (const QString &place : below.split(u';')) {
+            const QStringList xy = place.split(u' ', Qt::SkipEmptyParts);
+            AddBox(*form, u"unten", xy[0].toDouble(), xy[1].toDouble());
+        }
+        form->PaintBox1Paint();
+        form->AbstandEd->SetValue(2);
+        Press(*form, QStringLiteral("Tab, Insert")); // A, at 10 / 10
+        const std::uint32_t made = form->ideen.Count() - 1;
+        QCOMPARE(form->keyboardPlace->Current(), int(made));
+        QTest::keyClicks(form->Panel3, QStringLiteral("neu"));
+        const TIdee &box = Box(*form, made);
+        const QRectF rect(box.x, box.y, box.width, box.height);
+        QCOMPARE(box.x, Box(*form, 2).x);
+        QVERIFY(box.y > Box(*form, 2).y);
+        for (std::uint32_t i = 0; i < made; ++i) {
+            const TIdee &other = Box(*form, i);
+            QVERIFY2(!rect.intersects(QRectF(other.x, other.y, other.width, other.height)),
+                     qPrintable(QStringLiteral("meets box %1").arg(i)));
+        }
+        // Where the boxes leave room, the box goes there, not below them all.
+        if (below == "10 24; 10 70")
+            QVERIFY(box.y < 70);
+    }
+
+    // After opening, importing or New the keyboard starts on the first box
+    // in reading order: F2 and typing had done nothing until Tab, and
+    // Enter had made a box at 0 / 0 mm.
+    void aNewDocumentStartsAtItsFirstBox_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("opened") << "open";
+        QTest::newRow("imported") << "import";
+        QTest::newRow("New") << "new";
+    }
+
+    void aNewDocumentStartsAtItsFirstBox()
+    {
+        QFETCH(QString, how);
+        Press(*form, QStringLiteral("Tab, Tab")); // B, index 1: another index than A's
+        if (how == "open") {
+            form->afilename = env->Path("vier.odx");
+            QVERIFY(form->SaveTheFile());
+            form->NewAll();
+            QVERIFY(form->OpenFileWithName(env->Path("vier.odx")));
+        } else if (how == "import") {
+            const QString path = env->Path("karte.mm");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<map version=\"1.0.1\"><node TEXT=\"Wurzel\"><node TEXT=\"Ast\"/></node></map>");
+            file.close();
+            QVERIFY(form->findChild<TExchangeMenu *>()->ImportFile(path));
+        } else {
+            form->NewAll();
+            QCOMPARE(form->keyboardPlace->Current(), -1);
+            return;
+        }
+        // The topmost box, the leftmost of equals.
+        std::uint32_t top = 0;
+        for (std::uint32_t i = 1; i < form->ideen.Count(); ++i)
+            if (std::pair(Box(*form, i).y, Box(*form, i).x) < std::pair(Box(*form, top).y, Box(*form, top).x))
+                top = i;
+        const QString first = TextOf(Box(*form, top));
+        QCOMPARE(first, how == "open" ? QStringLiteral("A") : first);
+        QCOMPARE(CurrentName(*form), first);
+        Press(*form, QStringLiteral("F2"));
+        QVERIFY(form->inedit);
+        QCOMPARE(TextOf(Box(*form, std::uint32_t(form->editnr))), first);
+        Press(*form, QStringLiteral("Escape, Return"));
+        const TIdee &current = Box(*form, std::uint32_t(form->keyboardPlace->Current()));
+        QVERIFY(current.y > 0);
+        QCOMPARE(TextOf(current), QString());
     }
 
     void insertWithoutACurrentBoxStartsAtTheViewsCorner()
