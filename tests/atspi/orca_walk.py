@@ -138,13 +138,16 @@ def main():
                     print(log.read()[-9000:])
             return 1
         editor = subprocess.Popen([program, path], env=dict(env, QT_QPA_PLATFORM="xcb"))
+        # The opened project's first box in reading order is current.
         heard, ok = orca.wait_for("Zeichenblatt", 60)
         print("start:", " | ".join(heard))
         if not ok:
             print("FAIL: the sheet was never announced")
             return 1
-        # Tab: the first box in reading order, selected alone.
-        step("Tab", ["Tab"], "Umzug")
+        if "Umzug." not in heard:
+            failures.append("start: expected to hear the current box 'Umzug.'")
+        # Ctrl+Space takes it into the selection.
+        step("Ctrl+Space", ["ctrl+space"], "ausgewählt")
         # The dialog's list filtered to one row: the reader names that row.
         # Each step waits for what Orca says before the next keys go: a busy
         # machine opens the dialog later than the keys arrive.
