@@ -26,8 +26,11 @@ ordanix_install_deps() {
     [ ${#missing[@]} -eq 0 ] && return 0
 
     echo "Installing: ${missing[*]}"
-    ordanix_as_root apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive ordanix_as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # Another apt-get (an update running by itself) holds the package
+    # system's lock: wait for it, a few minutes at most, instead of failing.
+    local wait=(-o DPkg::Lock::Timeout=300)
+    ordanix_as_root apt-get "${wait[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive ordanix_as_root apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # Runs a command as root: directly when we are root, else through sudo.
