@@ -92,14 +92,23 @@ TFindDialog *TFindMenu::Dialog()
     return dialog;
 }
 
+// A search opened anew starts after the box the keyboard is on; it had
+// started at the top, or at its last match wherever the user was since.
 void TFindMenu::Suchen1Click()
 {
+    startAfterCurrent = true;
     Dialog()->ShowFor(false);
 }
 
 void TFindMenu::Ersetzen1Click()
 {
+    startAfterCurrent = true;
     Dialog()->ShowFor(true);
+}
+
+int TFindMenu::StartBox() const
+{
+    return form.keyboardPlace->Current();
 }
 
 QString TFindMenu::Pattern() const
@@ -152,6 +161,7 @@ bool TFindMenu::GoTo(int start, bool backwards, bool inclusive)
         ShowNotFound();
         return false;
     }
+    startAfterCurrent = false;
     ShowMatch(found);
     // The match by its text, for a reader as much as for the eye.
     QString note = QStringLiteral("Gefunden: %1").arg(BoxName(form, found));
@@ -167,7 +177,7 @@ bool TFindMenu::FindNext(bool backwards)
     Dialog();
     if (Pattern().isEmpty())
         return false;
-    return GoTo(current, backwards, false);
+    return GoTo(StartBox(), backwards, false);
 }
 
 void TFindMenu::SearchChanged()
@@ -177,7 +187,10 @@ void TFindMenu::SearchChanged()
         form.statusBar()->clearMessage();
         return;
     }
-    GoTo(std::max(current, 0), false, true);
+    // Typing on keeps a match that still matches; the first letter looks
+    // beyond the box the search was opened on.
+    const int start = StartBox();
+    GoTo(start, false, !(startAfterCurrent && start >= 0));
 }
 
 void TFindMenu::ShowNotFound()

@@ -53,8 +53,12 @@ private:
     void KeepClearOf(const TIdee &idee);
     void ShowNotFound();
     void SheetTakesKeys();
+    // Where a search goes on from: the keyboard's current box (a match
+    // becomes it), -1 for none.
+    int StartBox() const;
 
     TMainForm &form;
     TFindDialog *dialog = nullptr;
     int current = -1; // the box last found
+    bool startAfterCurrent = false; // the window was just opened
 };

@@ -211,6 +211,45 @@ private Q_SLOTS:
         QCOMPARE(TextOf(Box(*form, 1)), QStringLiteral("Astrid"));
     }
 
+    // A search opened anew starts after the current box: it had started at
+    // the top, or at its last match wherever the user had gone since.
+    void searchStartsAfterTheCurrentBox_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("found");
+        // "pfel" is in boxes 0, 4 and 5.
+        QTest::newRow("typed, from the middle") << 2 << "typing" << 4;
+        QTest::newRow("typed, the current box itself matching") << 4 << "typing" << 5;
+        QTest::newRow("typed, no current box") << -1 << "typing" << 0;
+        QTest::newRow("F3 with the text left from before") << 2 << "F3" << 4;
+        QTest::newRow("Shift+F3 with the text left from before") << 2 << "Shift+F3" << 0;
+        QTest::newRow("F3 after moving on from the last match") << 5 << "moved, F3" << 0;
+    }
+
+    void searchStartsAfterTheCurrentBox()
+    {
+        QFETCH(int, current);
+        QFETCH(QString, how);
+        QFETCH(int, found);
+        if (how != "typing") {
+            Search(QStringLiteral("pfel"));
+            QCOMPARE(Selected(*form), QList<int>{0});
+            find->Dialog()->hide();
+        }
+        if (current >= 0)
+            form->keyboardPlace->Follow(current);
+        if (how == "typing") {
+            Search(QStringLiteral("pfel"));
+        } else {
+            find->Suchen1->trigger();
+            QTest::keyClick(find->Dialog()->FindEdit, Qt::Key_F3,
+                            how == "Shift+F3" ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        QCOMPARE(Selected(*form), QList<int>{found});
+        QCOMPARE(form->keyboardPlace->Current(), found);
+    }
+
     // Nothing to look for: "Weitersuchen" and "Alle markieren" leave the
     // selection and say nothing (every box was deselected, the status bar
     // said "Nicht gefunden: ").
