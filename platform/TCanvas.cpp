@@ -2,6 +2,7 @@
 
 #include "QtText.h"
 #include "TLetterWidths.h"
+#include "TLongText.h"
 
 #include <QFontMetrics>
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 QFont QtFontFor(const TFont &source, int dpi, int points)
 {
@@ -28,23 +30,35 @@ QFont QtFontFor(const TFont &source, int dpi, int points)
     return font;
 }
 
-namespace {
-
-} // namespace
-
 struct TextHash
 {
     using is_transparent = void;
     std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
 };
 
+// A long text by its length and hash: it is not copied to be remembered.
+using LongTextKey = std::pair<std::size_t, std::size_t>;
+
 // The measured widths of one font's texts, with the font's line height.
 struct FontExtents
 {
+    FontExtents(const QFont &font, bool withLetters)
+        : metrics(font)
+        , exactMetrics(font)
+        , lineHeight(metrics.height())
+        , pixels(font.pixelSize())
+    {
+        if (withLetters)
+            letters.emplace(font);
+    }
+
     QFontMetrics metrics;
+    QFontMetricsF exactMetrics; // for pieces of long texts, added up in 1/64 pixel
     int lineHeight; // asked of Qt once: it looks the font up each time
+    int pixels;
     std::optional<TLetterWidths> letters; // none when measuring afresh every time
     std::unordered_map<std::u16string, int, TextHash, std::equal_to<>> widths;
+    std::vector<std::pair<LongTextKey, std::shared_ptr<const TLongText>>> longTexts; // the newest last
 };
 
 namespace {
@@ -62,9 +76,7 @@ public:
         const QString key = font.key();
         auto found = fonts.find(key);
         if (found == fonts.end())
-            found = fonts.emplace(key, FontExtents{QFontMetrics(font), QFontMetrics(font).height(),
-                                                   TLetterWidths(font), {}})
-                        .first;
+            found = fonts.try_emplace(key, font, true).first;
         return &found->second;
     }
 
@@ -73,6 +85,8 @@ public:
         // Adding up letters is quicker than looking the text up.
         if (const std::optional<QSize> extent = ByLetters(extents, text))
             return *extent;
+        if (const std::shared_ptr<const TLongText> laidOut = LongText(extents, text))
+            return QSize(PixelsOf(laidOut->width), extents.lineHeight);
         auto found = extents.widths.find(text);
         if (found == extents.widths.end()) {
             if (extents.widths.size() >= kMaxTextsPerFont)
@@ -86,17 +100,57 @@ public:
     {
         if (const std::optional<QSize> extent = ByLetters(extents, text))
             return *extent;
+        if (const std::shared_ptr<const TLongText> laidOut = LongText(extents, text))
+            return QSize(PixelsOf(laidOut->width), extents.lineHeight);
         return QSize(Width(extents, text), extents.lineHeight);
     }
 
-    // The extent from the letter table alone, where it holds the text.
+    // The extent from the letter table alone, where it holds the text:
+    // exact however long it is, where Qt's own sum would wrap.
     static std::optional<QSize> ByLetters(FontExtents &extents, std::u16string_view text)
     {
-        const std::optional<int> width = extents.letters ? extents.letters->Width(text) : std::nullopt;
-        return width ? std::optional<QSize>(QSize(*width, extents.lineHeight)) : std::nullopt;
+        const std::optional<std::int64_t> width = extents.letters ? extents.letters->FixedWidth(text, kWidest) : std::nullopt;
+        return width ? std::optional<QSize>(QSize(PixelsOf(*width), extents.lineHeight)) : std::nullopt;
+    }
+
+    // The text laid out in pieces where Qt cannot lay it out whole; the
+    // last few such texts of a font are remembered by length and hash.
+    static std::shared_ptr<const TLongText> LongText(FontExtents &extents, std::u16string_view text)
+    {
+        if (TLongText::LaysOutWhole(text.size(), extents.pixels))
+            return nullptr;
+        const LongTextKey key{text.size(), std::hash<std::u16string_view>()(text)};
+        auto &known = extents.longTexts;
+        const auto found = std::find_if(known.begin(), known.end(), [&](const auto &entry) { return entry.first == key; });
+        if (found != known.end()) {
+            std::rotate(found, found + 1, known.end());
+            return known.back().second;
+        }
+        auto laidOut = std::make_shared<const TLongText>(LayOutLongText(
+            text, extents.pixels, kWidest, [&](std::u16string_view whole, const TTextPiece &piece) {
+                return PieceWidth(extents, whole, piece);
+            }));
+        if (known.size() >= kLongTextsPerFont)
+            known.erase(known.begin());
+        known.emplace_back(key, laidOut);
+        return laidOut;
     }
 
 private:
+    static std::int64_t PieceWidth(FontExtents &extents, std::u16string_view text, const TTextPiece &piece)
+    {
+        if (extents.letters && !piece.rightToLeft)
+            if (const std::optional<std::int64_t> width = extents.letters->FixedWidth(text.substr(piece.begin, piece.size), kWidest))
+                return *width;
+        return std::llround(extents.exactMetrics.horizontalAdvance(PieceText(text, piece)) * 64);
+    }
+
+    // Qt rounds its fixed point half up; no box is wider than kMaxWidth.
+    static int PixelsOf(std::int64_t fixed)
+    {
+        return int(std::clamp<std::int64_t>((fixed + 32) >> 6, 0, kMaxWidth));
+    }
+
     // Qt's advances are fixed point; an absurd text may wrap them.
     static int Width(const FontExtents &extents, std::u16string_view text)
     {
@@ -105,7 +159,9 @@ private:
 
 
     static constexpr std::size_t kMaxTextsPerFont = 100000;
+    static constexpr std::size_t kLongTextsPerFont = 8;
     static constexpr int kMaxWidth = 1 << 28;
+    static constexpr std::int64_t kWidest = std::int64_t(kMaxWidth) << 6;
     std::map<QString, FontExtents> fonts;
 };
 
@@ -155,7 +211,7 @@ void TCanvas::MoveTo(int x, int y)
 QSize TCanvas::TextExtent(std::u16string_view text) const
 {
     if (!cacheEnabled) {
-        FontExtents fresh{QFontMetrics(font), QFontMetrics(font).height(), std::nullopt, {}};
+        FontExtents fresh(font, false);
         return TextExtentCache::Lookup(fresh, text);
     }
     return TextExtentCache::Lookup(CachedExtents(), text);
@@ -173,6 +229,15 @@ std::optional<QSize> TCanvas::LetterExtent(std::u16string_view text) const
     if (!cacheEnabled)
         return std::nullopt;
     return TextExtentCache::ByLetters(CachedExtents(), text);
+}
+
+std::shared_ptr<const TLongText> TCanvas::LongText(std::u16string_view text) const
+{
+    if (!cacheEnabled) {
+        FontExtents fresh(font, false);
+        return TextExtentCache::LongText(fresh, text);
+    }
+    return TextExtentCache::LongText(CachedExtents(), text);
 }
 
 int TCanvas::FontAscent() const

@@ -6,10 +6,12 @@
 #include <QRect>
 #include <QSize>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
 struct FontExtents;
+struct TLongText;
 
 enum class TPenStyle { Solid, Dot };
 enum class TBrushStyle { Solid, Clear };
@@ -68,6 +70,10 @@ public:
     // way: none where the table lacks a character of the text (controls,
     // tabs and lone surrogates are never in it) or measuring is afresh.
     std::optional<QSize> LetterExtent(std::u16string_view text) const;
+    // The text laid out in pieces in the current font, where it is too long
+    // for Qt to lay out whole (TLongText); none where it is not. Remembered
+    // per text and font like the extents.
+    std::shared_ptr<const TLongText> LongText(std::u16string_view text) const;
     // Distance from the top of a text line to its base line.
     int FontAscent() const;
     // Measuring afresh every time, to check that remembering changes nothing.

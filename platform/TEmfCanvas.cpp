@@ -1,6 +1,11 @@
 #include "TEmfCanvas.h"
 
+#include "QtText.h"
+#include "TLongText.h"
+
 #include <QFontMetrics>
+
+#include <cmath>
 
 namespace {
 
@@ -111,6 +116,8 @@ void TEmfCanvas::LineTo(int x, int y)
     moved = true;
 }
 
+// A text too long to lay out whole is written as one record per piece,
+// each placed where the pieces before it end.
 void TEmfCanvas::TextOut(int x, int y, std::u16string_view text)
 {
     if (text.empty())
@@ -120,6 +127,21 @@ void TEmfCanvas::TextOut(int x, int y, std::u16string_view text)
         writer.SetBkMode(transparent);
         bkTransparent = transparent;
     }
+    const QSize extent = TextExtent(text);
+    if (const std::shared_ptr<const TLongText> laidOut = LongText(text)) {
+        for (const TLongText::TPiece &piece : laidOut->pieces) {
+            const int left = x + int(std::lround(piece.left / 64.0));
+            const int right = x + int(std::lround((piece.left + piece.width) / 64.0));
+            WriteText(left, y, U16View(PieceText(text, piece.text)), {left, y, right, y + extent.height()});
+        }
+        return;
+    }
+    WriteText(x, y, text, {x, y, x + extent.width(), y + extent.height()});
+}
+
+// One text record, with the advance of each code unit.
+void TEmfCanvas::WriteText(int x, int y, std::u16string_view text, const TEmfWriter::Rect &bounds)
+{
     const QFontMetrics metrics(font);
     std::vector<std::int32_t> advances;
     advances.reserve(text.size());
@@ -133,8 +155,7 @@ void TEmfCanvas::TextOut(int x, int y, std::u16string_view text)
             ++i;
         }
     }
-    const QSize extent = TextExtent(text);
-    writer.TextOut(x, y + FontAscent(), text, advances, {x, y, x + extent.width(), y + extent.height()});
+    writer.TextOut(x, y + FontAscent(), text, advances, bounds);
 }
 
 std::string TEmfCanvas::Finish(const TEmfWriter::Rect &frame) const

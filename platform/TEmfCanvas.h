@@ -27,6 +27,7 @@ private:
     void UsePen();
     void UseBrush();
     void UseFont();
+    void WriteText(int x, int y, std::u16string_view text, const TEmfWriter::Rect &bounds);
     // Creates the object in the free one of its two slots, selects it and
     // deletes the one it replaces.
     void Replace(std::uint32_t &slot, std::uint32_t first);

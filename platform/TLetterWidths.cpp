@@ -65,12 +65,22 @@ int TLetterWidths::MeasureKerning(int first, int second)
 
 std::optional<int> TLetterWidths::Width(std::u16string_view text)
 {
-    return usable ? Sum(text) : std::nullopt;
+    // Qt's fixed point would wrap on an absurdly long text: it measures that.
+    constexpr std::int64_t kQtWidest = std::int64_t(1) << 30;
+    const std::optional<std::int64_t> sum = FixedWidth(text, kQtWidest);
+    if (!sum || *sum > kQtWidest)
+        return std::nullopt;
+    return int((*sum + 32) >> 6); // Qt rounds its fixed point half up
 }
 
-std::optional<int> TLetterWidths::Sum(std::u16string_view text)
+std::optional<std::int64_t> TLetterWidths::FixedWidth(std::u16string_view text, std::int64_t widest)
 {
-    long long sum = 0;
+    return usable ? Sum(text, widest) : std::nullopt;
+}
+
+std::optional<std::int64_t> TLetterWidths::Sum(std::u16string_view text, std::int64_t widest)
+{
+    std::int64_t sum = 0;
     int previous = -1;
     for (const char16_t c : text) {
         const int slot = Slot(c);
@@ -83,12 +93,11 @@ std::optional<int> TLetterWidths::Sum(std::u16string_view text)
             const int kerning = row ? row[slot] : kUnknown;
             sum += kerning != kUnknown ? kerning : MeasureKerning(previous, slot);
         }
+        if (sum > widest)
+            return sum;
         previous = slot;
     }
-    // Qt's fixed point would wrap on an absurdly long text: it measures that.
-    if (sum > (1LL << 30))
-        return std::nullopt;
-    return int((sum + 32) >> 6); // Qt rounds its fixed point half up
+    return sum;
 }
 
 // Texts with kerned pairs, digits, umlauts and quotes: where one of them
@@ -100,7 +109,8 @@ bool TLetterWidths::AddsUp()
         u"WAVE Vaya r. y, 7/11", u"\u00C4rger \u00FCber \u00D6l \u2026 \u2018x\u2019 \u00A0|"};
     for (const char16_t *sample : samples) {
         const std::u16string_view text(sample);
-        if (Sum(text) != QFontMetrics(font).horizontalAdvance(FromU16(text)))
+        const std::optional<std::int64_t> sum = Sum(text, std::numeric_limits<std::int64_t>::max());
+        if (!sum || int((*sum + 32) >> 6) != QFontMetrics(font).horizontalAdvance(FromU16(text)))
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ public:
     // What QFontMetrics::horizontalAdvance gives for `text`; none where the
     // text holds a character outside the table.
     std::optional<int> Width(std::u16string_view text);
+    // The same in 1/64 pixel and without Qt's bound (its fixed point wraps
+    // from 2^25 pixels on), added up only until it passes `widest`.
+    std::optional<std::int64_t> FixedWidth(std::u16string_view text, std::int64_t widest);
 
 private:
     static constexpr int kUnknown = std::numeric_limits<int>::min();
@@ -36,8 +40,9 @@ private:
     }
     static int OtherSlot(char16_t c);
     static char16_t Letter(int slot);
-    // The sum, whether or not the font adds up.
-    std::optional<int> Sum(std::u16string_view text);
+    // The sum in 1/64 pixel until it passes `widest`, whether or not the
+    // font adds up.
+    std::optional<std::int64_t> Sum(std::u16string_view text, std::int64_t widest);
     int MeasureAdvance(int slot);
     int MeasureKerning(int first, int second);
     bool AddsUp();

@@ -3,6 +3,7 @@
 #include "QtText.h"
 #include "TBoxCorners.h"
 #include "TColorDialog.h"
+#include "TLongText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -17,6 +18,8 @@ constexpr int kWidestPen = 32767;
 constexpr std::size_t kLongText = 512;
 // Letters this far beyond the target are laid out too, so that none is cut.
 constexpr double kShownBeyond = 64;
+// Qt places text in 26.6 fixed point: from 2^25 pixels on it would wrap.
+constexpr double kFixedPlaces = 1 << 24;
 
 // Scripts whose letters Qt places one after the other without shaping
 // (Latin, Greek, Cyrillic, their punctuation and currency signs); Arabic
@@ -357,10 +360,40 @@ void TPainterCanvas::TextOut(int x, int y, std::u16string_view text)
     painter.setPen(ToQColor(fontColor));
     if (!transparent)
         painter.fillRect(QRect(QPoint(x, y), TextExtent(text)), ToQColor(brushColor));
+    if (const std::shared_ptr<const TLongText> laidOut = LongText(text)) {
+        DrawShownPieces(*laidOut, x, y + FontAscent(), text);
+        return;
+    }
     qreal from = x;
     const std::u16string_view shown =
         text.size() > kLongText && PlacedLetterByLetter(text) ? ShownPart(text, from) : text;
     painter.drawText(QPointF(from, y + FontAscent()), FromU16(shown));
+}
+
+// A text too long for Qt to lay out whole: the pieces that reach the
+// target, each where the pieces before it end.
+void TPainterCanvas::DrawShownPieces(const TLongText &laidOut, int x, int baseline, std::u16string_view text)
+{
+    const qreal left = bounds.left() - kShownBeyond - x, right = bounds.right() + kShownBeyond - x;
+    auto piece = std::partition_point(laidOut.pieces.begin(), laidOut.pieces.end(), [&](const TLongText::TPiece &p) {
+        return (p.left + p.width) / 64.0 < left;
+    });
+    for (; piece != laidOut.pieces.end() && piece->left / 64.0 <= right; ++piece)
+        DrawRun(x + piece->left / 64.0, baseline, PieceText(text, piece->text));
+}
+
+// Far out on a page (a PDF kilometres wide) the painter is moved there, so
+// that Qt places the glyphs near its origin.
+void TPainterCanvas::DrawRun(qreal x, qreal baseline, const QString &run)
+{
+    if (std::abs(x) < kFixedPlaces && std::abs(baseline) < kFixedPlaces) {
+        painter.drawText(QPointF(x, baseline), run);
+        return;
+    }
+    painter.save();
+    painter.translate(x, baseline);
+    painter.drawText(QPointF(0, 0), run);
+    painter.restore();
 }
 
 // A text a million letters long (a kilometre wide) took a second a paint

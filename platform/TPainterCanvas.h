@@ -9,6 +9,7 @@
 #include <tuple>
 
 class QPainter;
+struct TLongText;
 
 // What a painter canvas smooths: nothing on printers and in PDF (exact
 // vector shapes), everything on the screen and in pictures, and only the
@@ -59,6 +60,8 @@ private:
     int DevicePen() const;
     QRect PenCovers(int x1, int y1, int x2, int y2) const;
     std::u16string_view ShownPart(std::u16string_view text, qreal &from) const;
+    void DrawShownPieces(const TLongText &laidOut, int x, int baseline, std::u16string_view text);
+    void DrawRun(qreal x, qreal baseline, const QString &run);
     QRect DevicePixels(const QRect &logical) const;
     bool FillsWholly(int x1, int y1, int x2, int y2);
     void RectangleOnDeviceGrid(int x1, int y1, int x2, int y2);

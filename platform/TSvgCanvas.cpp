@@ -3,6 +3,7 @@
 #include "DisplayText.h"
 #include "QtText.h"
 #include "TColorDialog.h"
+#include "TLongText.h"
 
 #include <QFontInfo>
 
@@ -82,7 +83,10 @@ void TSvgCanvas::LineTo(int x, int y)
 }
 
 // Placed by its base line, which every reader puts in the same place;
-// letter by letter as it was measured, without ligatures or kerning.
+// letter by letter as it was measured, without ligatures or kerning. A text
+// too long to lay out whole is written in its pieces, each placed where the
+// pieces before it end (a reader lays out each on its own), and only those
+// that reach the picture.
 void TSvgCanvas::TextOut(int x, int y, std::u16string_view text)
 {
     if (text.empty())
@@ -92,16 +96,29 @@ void TSvgCanvas::TextOut(int x, int y, std::u16string_view text)
         decoration << QStringLiteral("underline");
     if (sourceFont.Style & fsStrikeOut)
         decoration << QStringLiteral("line-through");
-    body += QStringLiteral("<text x=\"%1\" y=\"%2\" font-family=\"%3\" font-size=\"%4\" font-weight=\"%5\" "
+    QString content;
+    QString place = QStringLiteral(" x=\"%1\"").arg(x);
+    if (const std::shared_ptr<const TLongText> laidOut = LongText(text)) {
+        place.clear();
+        for (const TLongText::TPiece &piece : laidOut->pieces) {
+            const double left = x + piece.left / 64.0;
+            if (left <= size.width() && left + piece.width / 64.0 >= 0)
+                content += QStringLiteral("<tspan x=\"%1\">%2</tspan>")
+                               .arg(Number(left), XmlText(U16View(PieceText(text, piece.text))));
+        }
+    } else {
+        content = XmlText(text);
+    }
+    body += QStringLiteral("<text%1 y=\"%2\" font-family=\"%3\" font-size=\"%4\" font-weight=\"%5\" "
                            "font-style=\"%6\" text-decoration=\"%7\" fill=\"%8\" xml:space=\"preserve\" "
                            "style=\"font-variant-ligatures:none;font-kerning:none\">%9</text>\n")
                 // All at once: a name or text holding "%1" stays as it is.
-                .arg(QString::number(x), QString::number(y + FontAscent()),
+                .arg(place, QString::number(y + FontAscent()),
                      FontFamilies(), QString::number(font.pixelSize()),
                      (sourceFont.Style & fsBold) ? QStringLiteral("bold") : QStringLiteral("normal"),
                      (sourceFont.Style & fsItalic) ? QStringLiteral("italic") : QStringLiteral("normal"),
                      decoration.isEmpty() ? QStringLiteral("none") : decoration.join(' '), Colour(fontColor),
-                     XmlText(text));
+                     content);
 }
 
 // The box's face first; then the face this program really drew with where
