@@ -53,6 +53,8 @@ TExchangeMenu::TExchangeMenu(TMainForm &form, TKeyboardPlace &place, QMenu &menu
     , exportDialog(TFileDialog::TKind::Save, ExportFilter(), QStringLiteral("drawio"))
 {
     exportDialog.SelectedFilter = FilterOfFormat(TExchangeFormat::Drawio);
+    for (const TFormatInfo &info : ExchangeFormats())
+        exportDialog.KnownSuffixes << info.extension << info.others;
     importDialog.Title = QStringLiteral("Diagramm importieren");
     exportDialog.Title = QStringLiteral("Diagramm exportieren");
     for (TFileDialog *dialog : {&importDialog, &exportDialog})

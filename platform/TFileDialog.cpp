@@ -2,12 +2,79 @@
 
 #include "TDialogScript.h"
 
+#include "TMessageBox.h"
 #include "TStartFolder.h"
 #include "TTypedNameDialog.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#ifdef Q_OS_WIN
+bool TFileDialog::systemAppendsSuffix = true;
+#else
+bool TFileDialog::systemAppendsSuffix = false;
+#endif
+
+namespace {
+
+// The extensions of a filter "draw.io-Diagramme (*.drawio *.dio)".
+QStringList SuffixesOf(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;)]+)"));
+    QStringList suffixes;
+    for (const QRegularExpressionMatch &match : pattern.globalMatch(filter))
+        suffixes << match.captured(1);
+    return suffixes;
+}
+
+// Asks before a file is replaced that the system's dialog checked under
+// another name.
+bool MayReplace(QWidget *owner, const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return MessageBox(owner,
+                      QStringLiteral("„%1“ ist bereits vorhanden. Möchten Sie die Datei ersetzen?")
+                          .arg(QFileInfo(path).fileName()),
+                      QStringLiteral("Speichern unter"), TMessageIcon::Warning, TMessageButtons::YesNo)
+        == mrYes;
+}
+
+} // namespace
+
+QString RealFileName(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.dir();
+    QStringList matches;
+    for (const QString &name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        if (name == info.fileName())
+            return path; // its name as it stands
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            matches << name;
+    }
+    return matches.size() == 1 ? folder.filePath(matches.front()) : path;
+}
+
+QString TFileDialog::Chosen(const QString &answer, bool &stripped) const
+{
+    stripped = false;
+    if (Kind == TKind::Open)
+        return RealFileName(answer);
+    if (!systemAppendsSuffix)
+        return answer;
+    const QFileInfo info(answer);
+    const QString appended = info.suffix();
+    const QString typed = QFileInfo(info.completeBaseName()).suffix();
+    QStringList filterSuffixes = SuffixesOf(SelectedFilter.isEmpty() ? Filter : SelectedFilter);
+    filterSuffixes << DefaultExt;
+    if (typed.isEmpty() || !KnownSuffixes.contains(typed, Qt::CaseInsensitive)
+        || !filterSuffixes.contains(appended, Qt::CaseInsensitive) || typed.compare(appended, Qt::CaseInsensitive) == 0)
+        return answer;
+    stripped = true;
+    return answer.left(answer.size() - appended.size() - 1);
+}
 TFileDialog::TFileDialog(TKind kind, QString filter, QString defaultExt)
     : Kind(kind)
     , Filter(std::move(filter))
@@ -23,16 +90,23 @@ bool TFileDialog::Execute(QWidget *owner)
         const auto *path = std::get_if<QString>(&answer);
         if (!path)
             return false;
-        FileName = *path;
-        TStartFolder::Remember(FileName);
-        return true;
+        return Take(owner, *path);
     }
 
     const std::unique_ptr<QFileDialog> dialog = CreateDialog(owner);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
-    FileName = dialog->selectedFiles().constFirst();
     SelectedFilter = dialog->selectedNameFilter();
+    return Take(owner, dialog->selectedFiles().constFirst());
+}
+
+bool TFileDialog::Take(QWidget *owner, const QString &answer)
+{
+    bool stripped = false;
+    const QString path = Chosen(answer, stripped);
+    if (stripped && OverwritePrompt && !MayReplace(owner, path))
+        return false;
+    FileName = path;
     TStartFolder::Remember(FileName);
     return true;
 }

@@ -8,10 +8,13 @@
 #include "TDialogScript.h"
 #include "TExchangeFormat.h"
 #include "TExchangeMenu.h"
+#include "TFileDialog.h"
 #include "TFreeplane.h"
 #include "TImportBounds.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -250,6 +253,55 @@ private Q_SLOTS:
         QVERIFY(std::abs(read.diagram->boxes[1].x - 60) < 1e-3);
         QCOMPARE(read.diagram->links.size(), std::size_t(1));
         QVERIFY(read.diagram->links[0].heads == THeads::AtTo);
+    }
+
+    // Windows' own dialog appends the chosen filter's extension to a name
+    // typed with another: "export.mm" under draw.io became
+    // "export.mm.drawio" in draw.io's format. A typed known extension
+    // decides, as on Linux; a file it would replace is asked for.
+    void typedExtensionDecidesWhereTheDialogAppends_data()
+    {
+        QTest::addColumn<QString>("answer");  // as the system's dialog gives it
+        QTest::addColumn<QString>("written"); // the file that is written
+        QTest::addColumn<bool>("existing");   // the typed file is there already
+        QTest::addColumn<int>("replace");     // the answer to "ersetzen?", mrNone where not asked
+        QTest::newRow("a known extension typed") << "export.mm.drawio" << "export.mm" << false << int(mrNone);
+        QTest::newRow("the filter's own") << "export.drawio" << "export.drawio" << false << int(mrNone);
+        QTest::newRow("an unknown one typed") << "export.txt.drawio" << "export.txt.drawio" << false << int(mrNone);
+        QTest::newRow("replacing, confirmed") << "export.mm.drawio" << "export.mm" << true << int(mrYes);
+        QTest::newRow("replacing, refused") << "export.mm.drawio" << QString() << true << int(mrNo);
+    }
+
+    void typedExtensionDecidesWhereTheDialogAppends()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, written);
+        QFETCH(bool, existing);
+        QFETCH(int, replace);
+        const bool appends = std::exchange(TFileDialog::systemAppendsSuffix, true);
+        const auto restore = qScopeGuard([appends] { TFileDialog::systemAppendsSuffix = appends; });
+        AddBox(*form, u"eins");
+        form->PaintBox1Paint();
+        QDir(env->Path("typed")).removeRecursively();
+        QVERIFY(QDir().mkpath(env->Path("typed")));
+        const QString folder = env->Path("typed") + QLatin1Char('/');
+        if (existing)
+            WriteFile(folder + "export.mm", "alt");
+        TDialogScript::Push(folder + answer);
+        if (replace != mrNone)
+            TDialogScript::Push(TModalResult(replace));
+        Menu().Exportierenals1Click();
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        if (written.isEmpty()) {
+            QCOMPARE(files, QStringList{"export.mm"});
+            QCOMPARE(ReadFile(folder + "export.mm"), QByteArray("alt"));
+            return;
+        }
+        QVERIFY(files.contains(written));
+        QCOMPARE(files.size(), 1);
+        const auto format = FormatOfContent(ReadFile(folder + written));
+        QVERIFY(format);
+        QCOMPARE(*format, written.endsWith(".mm") ? TExchangeFormat::Freeplane : TExchangeFormat::Drawio);
     }
 
     void outlineExportSaysWhatItLeftOut()

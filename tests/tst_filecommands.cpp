@@ -666,6 +666,19 @@ private Q_SLOTS:
         QVERIFY(form->afilename.isEmpty());
     }
 
+    // Windows opens a file named in another case ("umzug märz" typed for
+    // "Umzug März.odx"): the title and "Zuletzt geöffnet" take the file's
+    // real name, not the typed one, so that one file is one entry.
+    void openedFileKeepsItsRealName()
+    {
+        const QString real = WriteSample("Umzug März.odx");
+        TDialogScript::Push(env->Path("umzug märz.odx"));
+        form->ffnen1Click();
+        QCOMPARE(form->afilename, real);
+        QCOMPARE(TRecentFiles::Files().value(0), real);
+        QVERIFY(form->windowTitle().contains(QStringLiteral("Umzug März.odx")));
+    }
+
     // An empty entry is not listed; a long name is shortened in its middle
     // with the whole path in the tool tip.
     void recentEntriesShowSensibly()
