@@ -19,7 +19,7 @@ TSheetContextMenu::TSheetContextMenu(TMainForm &form, TKeyboardPlace &place, QAc
     , place(place)
     , menu(new QMenu(&form))
 {
-    menu->addAction(Entry(form.extimDialogfensterbearbeiten1));
+    menu->addAction(EditInDialogEntry());
     menu->addSeparator();
     menu->addAction(QStringLiteral("&Schriftart..."), &form, &TMainForm::FontBtnClick);
     menu->addAction(QStringLiteral("&Linienfarbe..."), &form, &TMainForm::LineColorBtnClick);
@@ -49,6 +49,25 @@ QAction *TSheetContextMenu::Entry(QAction *original)
     entry->setEnabled(original->isEnabled());
     connect(original, &QAction::changed, entry, [entry, original] { entry->setEnabled(original->isEnabled()); });
     connect(entry, &QAction::triggered, original, &QAction::trigger);
+    return entry;
+}
+
+// The window's "Text im Dialogfenster bearbeiten..." acts only on a box
+// being typed into; here, where the menu was opened for a box, the entry
+// first takes up the current box for typing (as F2 does), so that it acts
+// wherever it is offered.
+QAction *TSheetContextMenu::EditInDialogEntry()
+{
+    QAction *original = form.extimDialogfensterbearbeiten1;
+    auto *entry = new QAction(original->text(), menu);
+    standsFor.emplace_back(entry, original);
+    connect(menu, &QMenu::aboutToShow, entry, [this, entry] { entry->setEnabled(form.inedit || place.Current() >= 0); });
+    connect(entry, &QAction::triggered, this, [this] {
+        if (!form.inedit)
+            place.EditCurrent();
+        if (form.inedit)
+            form.extimDialogfensterbearbeiten1Click();
+    });
     return entry;
 }
 

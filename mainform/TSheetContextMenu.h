@@ -32,6 +32,7 @@ protected:
 
 private:
     QAction *Entry(QAction *original);
+    QAction *EditInDialogEntry();
     void ShowKeys();
 
     TMainForm &form;

@@ -431,6 +431,34 @@ private Q_SLOTS:
         menu->hide();
     }
 
+    // The context menu offers "Text im Dialogfenster bearbeiten..." for the
+    // current box: opened on a box not being typed into, it did nothing.
+    // It takes the box up for typing and opens the dialog; with no box it
+    // is not offered. The window's own entry still acts only while typing.
+    void contextMenuEditsTheCurrentBoxInTheDialog()
+    {
+        QMenu *menu = form->findChild<TSheetContextMenu *>()->Menu();
+        QAction *entry = nullptr;
+        for (QAction *action : menu->actions())
+            if (Caption(*action) == QStringLiteral("Text im Dialogfenster bearbeiten..."))
+                entry = action;
+        QVERIFY(entry);
+        Press(*form, QStringLiteral("Menu"));
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(!entry->isEnabled()); // no current box yet
+        menu->hide();
+        Press(*form, QStringLiteral("Tab, Menu")); // A, not being typed into
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(!form->inedit);
+        QVERIFY(entry->isEnabled());
+        TDialogScript::Push(QStringLiteral("Anfang"));
+        entry->trigger();
+        menu->hide();
+        QCOMPARE(TDialogScript::Log().back().text, QStringLiteral("A"));
+        QCOMPARE(TextOf(Box(*form, 2)), QStringLiteral("Anfang"));
+        QVERIFY(form->inedit && form->editnr == 2);
+    }
+
     // Verbinden... connects the selection to the chosen box as a drop does,
     // with the arrowheads chosen in the dialog; the same again removes it.
     void connectDialog_data()
