@@ -359,6 +359,27 @@ void BM_ConnectFilterCharacter(benchmark::State &state)
     delete form;
 }
 
+// One character more that leaves every row in the list: "Idee" to "Idee ".
+void BM_ConnectFilterCharacterNotNarrowing(benchmark::State &state)
+{
+    TMainForm *form = FullHdDocument(int(state.range(0)));
+    static_cast<TIdee *>(form->ideen.At(0))->selected = 1;
+    auto *menu = form->findChild<TConnectMenu *>();
+    menu->Verbinden1Click();
+    QApplication::processEvents();
+    QLineEdit *filter = menu->Dialog()->FilterEdit;
+    for (auto _ : state) {
+        state.PauseTiming();
+        filter->setText(QStringLiteral("Idee"));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        filter->setText(QStringLiteral("Idee "));
+        QApplication::processEvents();
+    }
+    menu->Dialog()->reject();
+    delete form;
+}
+
 // Alt+Right, then Alt+Left: the current box moves to its neighbour and back.
 void BM_AltArrow(benchmark::State &state)
 {
@@ -424,6 +445,7 @@ BENCHMARK(BM_FitWholeDiagram) SIZES;
 BENCHMARK(BM_Tab) SIZES;
 BENCHMARK(BM_ConnectDialogOpen) SIZES;
 BENCHMARK(BM_ConnectFilterCharacter) SIZES;
+BENCHMARK(BM_ConnectFilterCharacterNotNarrowing) SIZES;
 BENCHMARK(BM_AltArrow) SIZES;
 BENCHMARK(BM_Save) SIZES->Iterations(3);
 BENCHMARK(BM_FindNextMatch) SIZES;
