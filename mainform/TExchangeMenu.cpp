@@ -11,6 +11,7 @@
 #include "TImportBounds.h"
 #include "TKeyboardPlace.h"
 #include "TMessageBox.h"
+#include "TNullCanvas.h"
 #include "TRxSpinEdit.h"
 #include "TSafeFile.h"
 #include "TViewMenu.h"
@@ -33,6 +34,8 @@
 namespace {
 
 const QString kImportCaption = QStringLiteral("Importieren");
+// draw.io, yEd and Graphviz count 96 pixels to the inch.
+constexpr int kFormatsDpi = 96;
 const QString kExportCaption = QStringLiteral("Exportieren");
 // A layout of more takes longer than waiting for a file to open should:
 // such an import is set out in a grid instead.
@@ -223,7 +226,13 @@ std::optional<QString> TExchangeMenu::ExportFile(QString &path, const QString &f
     }
     if (const auto refusal = form.OutputOverProject(path))
         return refusal;
+    // The boxes as large as at 100 %, at the formats' 96 pixels to the
+    // inch: the sheet measures them at its zoom, and the same box went out
+    // 139 x 19 pixels at 10 % and 255 x 31 at 300 %.
+    TNullCanvas measure;
+    form.DrawIt(measure, 1.0, 1.0, kFormatsDpi, 0, 0, true);
     const TDiagram diagram = DiagramOfDocument(form.ideen, form.links, form.CurrentSettings(), RgbOf);
+    form.PaintBox1Paint(); // the sheet's own sizes back
     const TDiagramWritten written =
         WriteDiagram(*format, diagram, QFileInfo(form.DocumentName()).completeBaseName());
     leftOut = written.leftOutLinks;

@@ -10,6 +10,7 @@
 #include "TExchangeMenu.h"
 #include "TFileDialog.h"
 #include "TFreeplane.h"
+#include "TRxSpinEdit.h"
 #include "TImportBounds.h"
 
 #include <QDir>
@@ -302,6 +303,41 @@ private Q_SLOTS:
         const auto format = FormatOfContent(ReadFile(folder + written));
         QVERIFY(format);
         QCOMPARE(*format, written.endsWith(".mm") ? TExchangeFormat::Freeplane : TExchangeFormat::Drawio);
+    }
+
+    // The formats that carry sizes get them as at 100 %, whatever the zoom:
+    // the same box went out 139 x 19 pixels at 10 % and 255 x 31 at 300 %.
+    void exportedSizesDoNotFollowTheZoom_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("GraphML") << "graphml";
+        QTest::newRow("draw.io") << "drawio";
+        QTest::newRow("DOT") << "dot";
+    }
+
+    void exportedSizesDoNotFollowTheZoom()
+    {
+        QFETCH(QString, extension);
+        AddBox(*form, u"Getränke für das Sommerfest", 10, 20);
+        AddBox(*form, u"Zelt", 10, 60);
+        AddLink(*form, 0, 1, 2);
+        std::vector<std::pair<double, double>> sizes;
+        for (const double zoom : {10.0, 96.0, 100.0, 300.0}) {
+            form->ZoomEd->SetValue(zoom);
+            form->PaintBox1Paint();
+            const double onSheet = Box(*form, 0).width;
+            QString path = env->Path(QStringLiteral("zoom.") + extension);
+            std::size_t leftOut = 0;
+            QVERIFY(!Menu().ExportFile(path, {}, leftOut));
+            QCOMPARE(Box(*form, 0).width, onSheet); // the sheet keeps its own
+            const TDiagramRead read = ReadDiagram(*FormatOfName(path), ReadFile(path));
+            QVERIFY2(read.diagram, qPrintable(read.error));
+            sizes.emplace_back(read.diagram->boxes[0].width, read.diagram->boxes[0].height);
+        }
+        for (const auto &size : sizes) {
+            QCOMPARE(size.first, sizes.front().first);
+            QCOMPARE(size.second, sizes.front().second);
+        }
     }
 
     void outlineExportSaysWhatItLeftOut()
