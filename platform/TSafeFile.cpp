@@ -1,27 +1,46 @@
 #include "TSafeFile.h"
 
 #include "TFileReason.h"
+#include "TPrivateFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <filesystem>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace {
 
 std::optional<qint64> failAfter;
 QString failReason;
 
+// Old content is copied and put back in pieces of this size, so a large
+// file is never held in memory twice.
+constexpr qint64 kPiece = qint64(1) << 20;
+
+const QString kUnchanged = QStringLiteral(" Die Datei ist unverändert.");
+
+// A reason that another sentence follows.
+QString Sentence(const QString &reason)
+{
+    return reason.endsWith(QLatin1Char('.')) ? reason : reason + QLatin1Char('.');
+}
+
 // A short write says nothing of its reason; writing the rest fails with it
 // (a full disk, a file-size limit), which the user is then told.
-bool WriteAll(QSaveFile &file, std::string_view bytes, QString &error)
+bool WriteAll(QFileDevice &file, const char *data, qint64 size, QString &error)
 {
-    const qint64 size = qint64(bytes.size());
     for (qint64 done = 0; done < size;) {
         errno = 0;
-        const qint64 written = file.write(bytes.data() + done, size - done);
+        const qint64 written = file.write(data + done, size - done);
         if (written <= 0) {
             error = WriteFailureReason(errno, file.errorString());
             return false;
@@ -29,6 +48,164 @@ bool WriteAll(QSaveFile &file, std::string_view bytes, QString &error)
         done += written;
     }
     return true;
+}
+
+// The test's simulated failure, where one is set for a write of this size.
+bool FailsForTest(QFileDevice &file, std::string_view bytes, QString &error)
+{
+    if (!failAfter || *failAfter >= qint64(bytes.size()))
+        return false;
+    file.write(bytes.data(), *failAfter);
+    error = failReason;
+    return true;
+}
+
+// Flushed and on the disk, as QSaveFile leaves a file when it commits.
+bool SyncToDisk(QFile &file, QString &error)
+{
+    errno = 0;
+    if (!file.flush()) {
+        error = WriteFailureReason(errno, file.errorString());
+        return false;
+    }
+#ifndef Q_OS_WIN
+    // Windows gives no descriptor for a file opened by name; its cache
+    // outlives the program, only a power cut does not wait for it.
+    if (::fsync(file.handle()) != 0) {
+        error = WriteFailureReason(errno, file.errorString());
+        return false;
+    }
+#endif
+    return true;
+}
+
+bool CopyContent(QFile &from, QFile &to, QString &error)
+{
+    for (;;) {
+        const QByteArray piece = from.read(kPiece);
+        if (piece.isEmpty())
+            break;
+        if (!WriteAll(to, piece.constData(), piece.size(), error))
+            return false;
+    }
+    if (from.error() != QFileDevice::NoError) {
+        error = from.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Where the folder takes no new file (read-only, a project 0666 in a 0555
+// folder, on Windows a folder whose rights forbid new files) but the file
+// itself may be written.
+bool OnlyTheFileTakesWrites(const QString &path, int code)
+{
+#ifndef Q_OS_WIN
+    if (code != EACCES && code != EPERM)
+        return false;
+#else
+    Q_UNUSED(code);
+#endif
+    const QFileInfo target(path);
+    return target.isFile() && target.isWritable();
+}
+
+// The file's present content copied into the recovery folder (private to
+// the user), so that neither a failed write nor a crash during it loses it.
+bool KeepOldContent(const QString &path, QString &copyPath, QString &reason)
+{
+    if (!PreparePrivateFolder(RecoveryFolder(), reason))
+        return false;
+    QTemporaryFile copy(QDir(RecoveryFolder()).filePath(QFileInfo(path).fileName() + QStringLiteral(".alt-XXXXXX")));
+    copy.setAutoRemove(false);
+    QFile old(path);
+    errno = 0;
+    if (!copy.open()) {
+        reason = WriteFailureReason(errno, copy.errorString());
+        return false;
+    }
+    errno = 0;
+    if (!old.open(QIODevice::ReadOnly)) {
+        reason = WriteFailureReason(errno, old.errorString());
+        copy.remove();
+        return false;
+    }
+    if (!CopyContent(old, copy, reason) || !SyncToDisk(copy, reason)) {
+        copy.remove();
+        return false;
+    }
+    copyPath = copy.fileName();
+    return true;
+}
+
+// The new bytes over the file itself from its start, the rest cut off.
+bool Overwrite(QFile &file, std::string_view bytes, QString &error)
+{
+    if (!file.seek(0)) {
+        error = file.errorString();
+        return false;
+    }
+    if (FailsForTest(file, bytes, error))
+        return false;
+    if (!WriteAll(file, bytes.data(), qint64(bytes.size()), error))
+        return false;
+    errno = 0;
+    if (!file.resize(qint64(bytes.size()))) {
+        error = WriteFailureReason(errno, file.errorString());
+        return false;
+    }
+    return SyncToDisk(file, error);
+}
+
+// The old content back from its copy, the file cut to its old size.
+bool PutBack(QFile &file, const QString &copyPath, qint64 size)
+{
+    QFile copy(copyPath);
+    QString ignored;
+    return copy.open(QIODevice::ReadOnly) && file.seek(0) && CopyContent(copy, file, ignored) && file.resize(size)
+        && SyncToDisk(file, ignored);
+}
+
+// Written over in place, the one way where the folder takes no file beside
+// it. Unlike QSaveFile's direct write, which cuts the file before writing,
+// this keeps the old content and puts it back when the write fails, and
+// does not begin where the disk has no room for what the file grows by.
+bool WriteInPlace(const QString &path, std::string_view bytes, QString &error)
+{
+    QString copyPath;
+    if (!KeepOldContent(path, copyPath, error)) {
+        error = QStringLiteral("Der Ordner nimmt keine neue Datei auf, und der alte Inhalt lässt sich nicht sichern: %1")
+                    .arg(Sentence(error))
+            + kUnchanged;
+        return false;
+    }
+    const qint64 oldSize = QFileInfo(copyPath).size();
+    const qint64 growth = qint64(bytes.size()) - oldSize;
+    if (growth > 0 && QStorageInfo(path).bytesAvailable() < growth) {
+        QFile::remove(copyPath);
+        error = Sentence(SystemReason(ENOSPC)) + kUnchanged;
+        return false;
+    }
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        error = Sentence(WriteFailureReason(errno, file.errorString())) + kUnchanged;
+        QFile::remove(copyPath);
+        return false;
+    }
+    if (Overwrite(file, bytes, error)) {
+        QFile::remove(copyPath);
+        return true;
+    }
+    if (PutBack(file, copyPath, oldSize)) {
+        QFile::remove(copyPath);
+        error = Sentence(error) + QStringLiteral(" Der alte Inhalt ist zurückgeschrieben, die Datei ist unverändert.");
+        return false;
+    }
+    error = Sentence(error)
+        + QStringLiteral(" Der alte Inhalt ließ sich nicht zurückschreiben; er liegt in „%1“.")
+              .arg(QDir::toNativeSeparators(copyPath));
+    return false;
 }
 
 } // namespace
@@ -58,23 +235,23 @@ bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error
         error = SystemReason(EISDIR);
         return false;
     }
+    // Without QSaveFile's direct write fallback: it truncates the old file
+    // before writing, and a full disk then left a stump of it.
     QSaveFile file(path);
-    // A folder that takes no new file (read-only, a project 0666 in a 0555
-    // folder) is no reason to refuse a file that may itself be written: it
-    // is then written in place, the one case without the safe replacement.
-    file.setDirectWriteFallback(true);
     // Unbuffered, so that a failing write says so at once, with its reason.
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = file.errorString();
+        const int code = errno;
+        if (OnlyTheFileTakesWrites(path, code))
+            return WriteInPlace(path, bytes, error);
+        error = WriteFailureReason(code, file.errorString());
         return false;
     }
-    if (failAfter && *failAfter < qint64(bytes.size())) {
-        file.write(bytes.data(), *failAfter);
-        error = failReason;
+    if (FailsForTest(file, bytes, error)) {
         file.cancelWriting();
         return false;
     }
-    if (!WriteAll(file, bytes, error)) {
+    if (!WriteAll(file, bytes.data(), qint64(bytes.size()), error)) {
         file.cancelWriting();
         return false;
     }

@@ -7,8 +7,13 @@
 
 // Writes a whole file so that a failure at any point leaves the old file as
 // it was: the bytes go to a temporary file beside the target, which is
-// flushed to disk and only then put in the target's place.
-// On failure `error` holds the system's reason.
+// flushed to disk and only then put in the target's place. Where the folder
+// takes no new file but the file may be written, it is written over in
+// place: its old content is first copied into the recovery folder, a disk
+// without room for the growth is refused before anything is written, and a
+// failed write puts the old content back.
+// On failure `error` holds the system's reason, and says whether the file
+// is unchanged where it was written in place.
 bool WriteFileSafely(const QString &path, std::string_view bytes, QString &error);
 
 // The reason a write failed with the system's error `code`, as the user
