@@ -4,6 +4,7 @@
 #include "Utf8Path.h"
 #include "norvane.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -336,11 +337,26 @@ TOdxLoadResult LoadOdxFile(const std::string &path, TDynaArray &ideen, TDynaArra
     }
 }
 
+std::uint64_t OdxFileSize(const TDynaArray &ideen, const TDynaArray &links)
+{
+    // The two counts and the settings; per box its text, the font's face
+    // name (cut to 255 units) and the fields of fixed size; 12 bytes a link.
+    constexpr std::uint64_t kFixed = 4 + 4 + 4 * 8 + 4 + 1 + 3 * 8;
+    constexpr std::uint64_t kBoxFixed = 4 + (1 + 4 + 1 + 1 + 4 + 4 + 1) + (1 + 4 * 8 + 4 + 4);
+    std::uint64_t size = kFixed + std::uint64_t(links.Count()) * 12;
+    for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
+        const auto &idee = *static_cast<const TIdee *>(ideen.At(i));
+        const std::uint64_t units = IdeeText(idee).size() + std::min<std::size_t>(idee.font->Name.size(), 255);
+        size += kBoxFixed + 2 * units;
+    }
+    return size;
+}
+
 std::string SerializeOdx(const TDynaArray &ideen, const TDynaArray &links,
                          const TOdxSettings &settings)
 {
     std::string bytes;
-    bytes.reserve(69 + std::size_t(ideen.Count()) * 100 + std::size_t(links.Count()) * 12);
+    bytes.reserve(std::size_t(OdxFileSize(ideen, links)));
     TOdxWriter out(bytes);
 
     out.WriteU32(ideen.Count());

@@ -33,7 +33,10 @@ inline constexpr const char *kNotAProject = "Die Datei ist keine Ordanix-Projekt
 
 // No project comes near this size (a million boxes take some 100 MB); a
 // larger file is refused before anything is read, so a file larger than
-// memory cannot end the program.
+// memory cannot end the program. The reader holds the whole file besides the
+// records it makes, so the bound cannot grow to whatever the writer could
+// make (a box's text alone may be 4 GB long): the writer refuses a project
+// beyond it instead (OdxFileSize), so what is saved can be opened again.
 inline constexpr std::uintmax_t kMaxOdxFileBytes = std::uintmax_t(1) << 30;
 
 enum class TOdxLoadStatus {
@@ -65,6 +68,10 @@ bool ParseOdx(std::string_view bytes, TDynaArray &ideen, TDynaArray &links,
 // `path` is UTF-8.
 TOdxLoadResult LoadOdxFile(const std::string &path, TDynaArray &ideen, TDynaArray &links,
                            TOdxSettings &settings, const TOdxProgress &progress = {});
+
+// The size of SerializeOdx's bytes for these boxes and connections,
+// counted without making them.
+std::uint64_t OdxFileSize(const TDynaArray &ideen, const TDynaArray &links);
 
 // The project file's bytes for a document.
 std::string SerializeOdx(const TDynaArray &ideen, const TDynaArray &links,

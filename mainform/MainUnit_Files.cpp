@@ -99,8 +99,18 @@ bool TMainForm::OpenProject(const QString &path)
     return AskSaveFirst(kSaveFirstOpen) && OpenAndRemember(path);
 }
 
+// Regression: 10,000,000 boxes were saved as 1.09 GB without a word, and
+// the file was then refused as too large to open. A project beyond what the
+// reader takes is refused before anything is made or written.
 bool TMainForm::SaveTheFile()
 {
+    if (const std::uint64_t size = OdxFileSize(ideen, links); size > kMaxOdxFileBytes) {
+        MessageBox(this,
+                   QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2 Es wurde nichts geschrieben.")
+                       .arg(QFileInfo(afilename).fileName(), ProjectBeyondReadableSize(size)),
+                   QStringLiteral("Speichern"), TMessageIcon::Stop);
+        return false;
+    }
     if (!WriteOrReport(afilename, SerializeOdx(ideen, links, CurrentSettings()), QStringLiteral("Speichern")))
         return false;
     Q_EMIT ProjectFileUsed(afilename);

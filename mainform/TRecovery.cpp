@@ -1,6 +1,7 @@
 #include "TRecovery.h"
 
 #include "MainUnit.h"
+#include "TFileReason.h"
 #include "TMessageBox.h"
 #include "TSafeFile.h"
 
@@ -152,6 +153,11 @@ bool TRecovery::HoldLock(QString &reason)
 void TRecovery::WriteCopy()
 {
     sinceCopy.start();
+    // A copy the reader refuses would only be reported damaged after a crash.
+    if (const std::uint64_t size = OdxFileSize(form.ideen, form.links); size > kMaxOdxFileBytes) {
+        TellCannotWrite(ProjectBeyondReadableSize(size));
+        return;
+    }
     QString reason;
     if (!HoldLock(reason)
         || !WritePrivately(PathOf(id, QStringLiteral(".name")), form.afilename.toUtf8().toStdString(), reason)

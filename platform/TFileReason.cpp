@@ -1,5 +1,7 @@
 #include "TFileReason.h"
 
+#include "OdxFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -58,4 +60,13 @@ QString TooLargeForProject(const QString &path)
     const QFileInfo info(path);
     const QString size = QLocale(QLocale::German).formattedDataSize(info.size(), 1, QLocale::DataSizeSIFormat);
     return QStringLiteral("„%1“ ist zu groß für eine Ordanix-Projektdatei (%2).").arg(info.fileName(), size);
+}
+
+// Two decimals: the limit and a project just beyond it both read "1,1 GB".
+QString ProjectBeyondReadableSize(std::uint64_t bytes)
+{
+    const QLocale german(QLocale::German);
+    return QStringLiteral("Das Projekt wäre %1 groß; Ordanix öffnet Projektdateien nur bis %2.")
+        .arg(german.formattedDataSize(qint64(bytes), 2, QLocale::DataSizeSIFormat),
+             german.formattedDataSize(qint64(kMaxOdxFileBytes), 2, QLocale::DataSizeSIFormat));
 }

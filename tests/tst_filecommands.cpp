@@ -738,6 +738,63 @@ private Q_SLOTS:
         QDir::setCurrent(working);
     }
 
+    // The size a save checks against the reader's bound is the size it
+    // writes, to the byte.
+    void projectSizeIsCountedExactly_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("umlauts, an emoji, an empty text") << "texts";
+        QTest::newRow("face name beyond 255 units") << "long face";
+        QTest::newRow("connections") << "links";
+    }
+
+    void projectSizeIsCountedExactly()
+    {
+        QFETCH(QString, document);
+        if (document == "texts") {
+            AddBox(*form, u"Größe für Übermaß", 0, 0);
+            AddBox(*form, u"Idee \U0001F4A1", 40, 0);
+            AddBox(*form, u"", 80, 0);
+        } else if (document == "long face") {
+            EditFont(AddBox(*form, u"Schrift"), [](TFont &font) { font.Name = std::u16string(300, u'F'); });
+        } else if (document == "links") {
+            AddBox(*form, u"Eins");
+            AddBox(*form, u"Zwei", 40, 0);
+            AddBox(*form, u"Drei", 80, 0);
+            AddLink(*form, 0, 1, 1);
+            AddLink(*form, 1, 2, 3);
+        }
+        QCOMPARE(OdxFileSize(form->ideen, form->links), std::uint64_t(DocumentBytes(*form).size()));
+    }
+
+    // Regression: 10,000,000 boxes (made by copy and paste) were saved as
+    // 1,085,555,629 bytes without a word, and opening the file then said it
+    // was too large. A project beyond what the reader takes is refused
+    // before anything is written, with its size. Many boxes sharing one long
+    // text make as large a document without the memory.
+    void projectBeyondTheReaderIsNotSaved()
+    {
+        const QString path = env->Path("gross.odx");
+        WriteBytes(path, "das alte Projekt");
+        AddBox(*form, std::u16string(std::size_t(1) << 22, u'x'));
+        for (int i = 1; i < 130; ++i) {
+            auto *copy = static_cast<TIdee *>(form->ideen.Add()); // may move the first box
+            CopyIdee(*copy, Box(*form, 0));
+        }
+        form->SetChanged();
+        form->afilename = path;
+        TDialogScript::Push(mrOk);
+        QVERIFY(!form->SaveFile());
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(TDialogScript::Log().at(0).text,
+                 "Die Datei \"gross.odx\" konnte nicht gespeichert werden: Das Projekt wäre 1,09 GB groß; Ordanix "
+                 "öffnet Projektdateien nur bis 1,07 GB. Es wurde nichts geschrieben.");
+        QVERIFY(ReadBytes(path) == "das alte Projekt");
+        QVERIFY(form->changed);
+        QVERIFY(!TRecentFiles::Files().contains(path));
+    }
+
     void closeUnchangedAsksNothing()
     {
         form->show();

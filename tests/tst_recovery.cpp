@@ -121,6 +121,8 @@ void Change(TMainForm &form)
     form.PaintBox1Paint();
 }
 
+const QString kCannotWrite = QStringLiteral("Wiederherstellungskopien können nicht geschrieben werden: ");
+
 } // namespace
 
 class TstRecovery : public QObject
@@ -435,6 +437,25 @@ private Q_SLOTS:
         QFile::remove(TRecovery::Folder());
         QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
         QVERIFY(TDialogScript::Log().at(0).text.startsWith("Wiederherstellungskopien können nicht geschrieben werden: "));
+    }
+    // Regression: the writer made projects the reader refuses as too large
+    // (10,000,000 boxes, 1.09 GB); a copy of one would be reported damaged
+    // after the crash it was kept for. Many boxes sharing one long text
+    // make as large a document without the memory.
+    void copyBeyondTheReaderIsNotWritten()
+    {
+        auto form = Start({mrOk});
+        AddBox(*form, std::u16string(std::size_t(1) << 22, u'x'));
+        for (int i = 1; i < 130; ++i) {
+            auto *copy = static_cast<TIdee *>(form->ideen.Add()); // may move the first box
+            CopyIdee(*copy, Box(*form, 0));
+        }
+        form->SetChanged();
+        Recovery(*form).WriteCopy();
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(TDialogScript::Log().at(0).text,
+                 kCannotWrite + "Das Projekt wäre 1,09 GB groß; Ordanix öffnet Projektdateien nur bis 1,07 GB.");
+        QVERIFY(!QFile::exists(Recovery(*form).CopyPath()));
     }
 };
 
