@@ -3,6 +3,7 @@
 #include "MainUnit.h"
 #include "TFileReason.h"
 #include "TMessageBox.h"
+#include "TPrivateFolder.h"
 #include "TSafeFile.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QUuid>
 
 #include <algorithm>
@@ -29,13 +29,26 @@ void RemoveFiles(const QString &id)
     QFile::remove(PathOf(id, QStringLiteral(".name")));
 }
 
+// Whether a copy's files are the user's own and no links: one planted by
+// another user, or a link to some other file, is neither offered, read nor
+// removed. A missing name or lock is no harm.
+bool IsOwnCopy(const QString &id)
+{
+    const auto ownOrMissing = [&id](const QString &suffix) {
+        const QString path = PathOf(id, suffix);
+        return IsOwnPlainFile(path) || (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
+    };
+    return IsOwnPlainFile(PathOf(id, QStringLiteral(".odx"))) && ownOrMissing(QStringLiteral(".name"))
+        && ownOrMissing(QStringLiteral(".lock"));
+}
+
 // The project a copy belongs to. Only a plain absolute path to a project
 // file counts: "Ja" saves over whatever it names, so anything else (a
 // relative path, a line break, another kind of file) leaves the copy unnamed.
 QString ReadName(const QString &id)
 {
     QFile file(PathOf(id, QStringLiteral(".name")));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!IsOwnPlainFile(file.fileName()) || !file.open(QIODevice::ReadOnly))
         return {};
     const QString name = QString::fromUtf8(file.read(64 * 1024));
     const bool plain = QDir::isAbsolutePath(name) && name.endsWith(QStringLiteral(".odx"), Qt::CaseInsensitive)
@@ -43,10 +56,8 @@ QString ReadName(const QString &id)
     return plain ? QDir::cleanPath(name) : QString();
 }
 
-// Unsaved work is the user's alone: the folder and every file in it are
+// Unsaved work is the user's alone: every file in the (private) folder is
 // kept from other users, whatever the umask or an older run left.
-constexpr QFileDevice::Permissions kPrivateFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 bool WritePrivately(const QString &path, std::string_view bytes, QString &reason)
@@ -66,7 +77,7 @@ std::unique_ptr<QLockFile> LockFor(const QString &id)
 
 QString TRecovery::Folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/recovery");
+    return RecoveryFolder();
 }
 
 int TRecovery::IntervalSeconds()
@@ -134,10 +145,10 @@ bool TRecovery::HoldLock(QString &reason)
 {
     if (lock)
         return true;
-    if (!QDir().mkpath(Folder()) || !QFile::setPermissions(Folder(), kPrivateFolder)) {
-        reason = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(Folder()));
+    // A link in the folder's place, or another user's folder, is not used:
+    // the copies would land where they are not the user's alone.
+    if (!PreparePrivateFolder(Folder(), reason))
         return false;
-    }
     auto candidate = LockFor(id);
     if (!candidate->tryLock(0)) {
         reason = QStringLiteral("Die Sperrdatei im Ordner \"%1\" kann nicht angelegt werden.")
@@ -184,10 +195,22 @@ void TRecovery::RemoveCopy()
     lock.reset(); // unlocks and removes the lock file
 }
 
+// Regression: a link in the folder's place (to a folder of projects) had
+// every project offered as "unbenannt.odx", "Nein" deleted it and the
+// folder was made 0700; another user's folder offered a copy planted there
+// under the name of one of the user's projects, saved over it after "Ja".
+// Such a folder is neither read nor changed, and the user is told that no
+// copies are kept.
 void TRecovery::OfferOrphans()
 {
-    const QStringList copies =
-        QDir(Folder()).entryList({QStringLiteral("*.odx")}, QDir::Files, QDir::Name);
+    const QString folder = Folder();
+    if (folder.isEmpty())
+        return;
+    if (const QString unfit = WhyNotPrivateFolder(folder); !unfit.isEmpty()) {
+        TellCannotWrite(unfit);
+        return;
+    }
+    const QStringList copies = QDir(folder).entryList({QStringLiteral("*.odx")}, QDir::Files, QDir::Name);
     for (const QString &copy : copies)
         if (const QString orphanId = QFileInfo(copy).completeBaseName(); orphanId != id)
             OfferOrphan(orphanId);
@@ -195,6 +218,14 @@ void TRecovery::OfferOrphans()
 
 void TRecovery::OfferOrphan(const QString &orphanId)
 {
+    if (!IsOwnCopy(orphanId)) {
+        MessageBox(&form,
+                   QStringLiteral("Die Wiederherstellungskopie \"%1\" gehört einem anderen Benutzer oder ist eine "
+                                  "symbolische Verknüpfung; Ordanix bietet sie nicht an und lässt sie unberührt.")
+                       .arg(QDir::toNativeSeparators(PathOf(orphanId, QStringLiteral(".odx")))),
+                   QStringLiteral("Wiederherstellen"), TMessageIcon::Warning);
+        return;
+    }
     // Holding its lock while asking keeps a second instance starting now away.
     const auto orphanLock = LockFor(orphanId);
     if (!orphanLock->tryLock(0))

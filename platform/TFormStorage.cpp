@@ -1,5 +1,7 @@
 #include "TFormStorage.h"
 
+#include "TPrivateFolder.h"
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -32,12 +34,26 @@ const QScreen *ScreenUnder(const QRect &frame)
     return best;
 }
 
+// The settings name the user's projects and folders: their file is made
+// the user's alone before anything is written to it (Windows keeps them in
+// the registry, under the user's own key).
+void KeepSettingsPrivate()
+{
+    const QSettings settings;
+#ifdef Q_OS_WIN
+    if (settings.format() == QSettings::NativeFormat)
+        return;
+#endif
+    KeepFilePrivate(settings.fileName());
+}
+
 } // namespace
 
 TFormStorage::TFormStorage(QWidget *form, QString key)
     : form(form)
     , key(std::move(key))
 {
+    KeepSettingsPrivate();
 }
 
 bool TFormStorage::RestoreFormPlacement()

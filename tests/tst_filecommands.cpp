@@ -795,6 +795,45 @@ private Q_SLOTS:
         QVERIFY(!TRecentFiles::Files().contains(path));
     }
 
+    // The settings name the user's projects and folders: their file is the
+    // user's alone (0600) and a folder made for it 0700, whatever the
+    // umask, also where an older run left the file open to others.
+    void settingsFileIsPrivate_data()
+    {
+        QTest::addColumn<bool>("fileExisted");
+        QTest::newRow("made anew") << false;
+        QTest::newRow("left open by an older run") << true;
+    }
+
+    void settingsFileIsPrivate()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the settings are kept in the user's own part of the registry");
+#else
+        QFETCH(bool, fileExisted);
+        form.reset();
+        const QString file = QSettings().fileName();
+        const QString folder = QFileInfo(file).path();
+        QSettings().sync();
+        QVERIFY(QDir(folder).removeRecursively());
+        const mode_t previous = ::umask(022);
+        if (fileExisted) {
+            QVERIFY(QDir().mkpath(folder));
+            WriteBytes(file, "[General]\n");
+            QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6644)));
+        }
+        form = NewTestWindow(false);
+        TRecentFiles::Remember(env->Path("geheim/plan.odx"));
+        QSettings().sync();
+        ::umask(previous);
+        const QFileDevice::Permissions modeBits(0x7077); // without the asking user's digit
+        QCOMPARE(QFileInfo(file).permissions() & modeBits, QFileDevice::Permissions(0x6000));
+        if (!fileExisted)
+            QCOMPARE(QFileInfo(folder).permissions() & modeBits, QFileDevice::Permissions(0x7000));
+        QCOMPARE(TRecentFiles::Files(), QStringList{env->Path("geheim/plan.odx")});
+#endif
+    }
+
     void closeUnchangedAsksNothing()
     {
         form->show();

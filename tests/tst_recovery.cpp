@@ -13,6 +13,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <chrono>
@@ -123,6 +124,23 @@ void Change(TMainForm &form)
 
 const QString kCannotWrite = QStringLiteral("Wiederherstellungskopien können nicht geschrieben werden: ");
 
+// A folder's or file's mode bits in Qt's digits (owner, user, group,
+// other), without the user's, which depend on who asks.
+QFileDevice::Permissions ModeOf(const QString &path)
+{
+    return QFileInfo(path).permissions() & QFileDevice::Permissions(0x7077);
+}
+const QFileDevice::Permissions kMode0755(0x7055);
+const QFileDevice::Permissions kMode0700(0x7000);
+
+#ifndef Q_OS_WIN
+// Gives a file or a folder with everything in it to the user nobody.
+bool GiveToAnotherUser(const QString &path)
+{
+    return QProcess::execute(QStringLiteral("chown"), {"-R", "65534:65534", path}) == 0;
+}
+#endif
+
 } // namespace
 
 class TstRecovery : public QObject
@@ -142,6 +160,9 @@ private Q_SLOTS:
     {
         QSettings().setValue(QStringLiteral("Recovery/IntervalSeconds"), 1);
         QCOMPARE(TDialogScript::Pending(), std::size_t(0));
+        // A link in the folder's place goes alone, not what it leads to.
+        if (QFileInfo(TRecovery::Folder()).isSymLink())
+            QFile::remove(TRecovery::Folder());
         QDir(TRecovery::Folder()).removeRecursively();
     }
 
@@ -438,6 +459,142 @@ private Q_SLOTS:
         QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
         QVERIFY(TDialogScript::Log().at(0).text.startsWith("Wiederherstellungskopien können nicht geschrieben werden: "));
     }
+
+    // Every folder made for the copies on the way to the recovery folder
+    // is the user's alone, the data folder included.
+    void foldersMadeOnTheWayArePrivate()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps the local application data private by its access rights");
+#else
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QVERIFY(QDir(data).removeRecursively());
+        const mode_t previous = ::umask(022);
+        auto form = Start({});
+        Change(*form);
+        Recovery(*form).WriteCopy();
+        ::umask(previous);
+        for (QString folder = TRecovery::Folder(); folder.startsWith(data); folder = QFileInfo(folder).path())
+            QVERIFY2(ModeOf(folder) == kMode0700, qPrintable(folder));
+#endif
+    }
+
+    // Regression: with a link to a folder of projects in the recovery
+    // folder's place, every project there was offered as "unbenannt.odx",
+    // "Nein" deleted it, and the folder became 0700. Now the link is not
+    // followed: nothing is offered, read, written or changed there, and the
+    // user is told once that no copies are kept.
+    void linkedRecoveryFolderIsNotFollowed()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("making a link needs the developer mode on Windows");
+#else
+        const QString projects = env->Path("projekte");
+        QVERIFY(QDir().mkpath(projects));
+        QVERIFY(QFile::setPermissions(projects, QFileDevice::Permissions(0x7755)));
+        const std::string bytes = SampleBytes();
+        WriteBytes(projects + "/plan.odx", bytes);
+        QVERIFY(QDir().mkpath(QFileInfo(TRecovery::Folder()).path()));
+        QVERIFY(QFile::link(projects, TRecovery::Folder()));
+
+        auto form = Start({mrOk});
+        Change(*form);
+        Recovery(*form).WriteCopy();
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(TDialogScript::Log().at(0).text,
+                 kCannotWrite
+                     + QStringLiteral("Der Ordner \"%1\" ist eine symbolische Verknüpfung; Ordanix folgt ihr nicht.")
+                           .arg(QDir::toNativeSeparators(TRecovery::Folder())));
+        form.reset();
+        QCOMPARE(QDir(projects).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.odx"});
+        QVERIFY(ReadBytes(projects + "/plan.odx") == bytes);
+        QCOMPARE(ModeOf(projects), kMode0755);
+#endif
+    }
+
+    // Regression: a recovery folder of another user held a copy naming one
+    // of the user's projects; it was offered, and "Ja" with Ctrl+S saved
+    // it over the real project. Another user's folder is not read or
+    // changed, and the user is told that no copies are kept.
+    void foreignRecoveryFolderIsNotUsed()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps the local application data private by its access rights");
+#else
+        if (!RunsAsSuperuser())
+            QSKIP("only the superuser can give a folder to another user");
+        const QString project = env->Path("echt.odx");
+        WriteBytes(project, "das echte Projekt");
+        QVERIFY(QDir().mkpath(TRecovery::Folder()));
+        QVERIFY(QFile::setPermissions(TRecovery::Folder(), QFileDevice::Permissions(0x7755)));
+        WriteBytes(FolderPath("planted.odx"), SampleBytes());
+        WriteBytes(FolderPath("planted.name"), project.toStdString());
+        QVERIFY(GiveToAnotherUser(TRecovery::Folder()));
+
+        auto form = Start({mrOk});
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(TDialogScript::Log().at(0).text,
+                 kCannotWrite
+                     + QStringLiteral("Der Ordner \"%1\" gehört einem anderen Benutzer; Ordanix benutzt ihn nicht.")
+                           .arg(QDir::toNativeSeparators(TRecovery::Folder())));
+        QCOMPARE(form->ideen.Count(), 0u);
+        QVERIFY(form->afilename.isEmpty());
+        Change(*form);
+        Recovery(*form).WriteCopy();
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        form.reset();
+        QVERIFY(ReadBytes(project) == "das echte Projekt");
+        QCOMPARE(QDir(TRecovery::Folder()).entryList(QDir::Files), QStringList({"planted.name", "planted.odx"}));
+        QCOMPARE(ModeOf(TRecovery::Folder()), kMode0755);
+        QCOMPARE(QFileInfo(TRecovery::Folder()).ownerId(), 65534u);
+#endif
+    }
+
+    // In the user's own folder a copy of another user, or a link in a
+    // copy's place, is neither offered nor read nor removed.
+    void foreignOrLinkedCopyIsNotOffered_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("copy of another user") << "foreign";
+        QTest::newRow("copy is a link to a project") << "linked copy";
+        QTest::newRow("name is a link") << "linked name";
+    }
+
+    void foreignOrLinkedCopyIsNotOffered()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps the local application data private by its access rights");
+#else
+        QFETCH(QString, kind);
+        if (kind == "foreign" && !RunsAsSuperuser())
+            QSKIP("only the superuser can give a file to another user");
+        const QString project = env->Path("verlinkt.odx");
+        const std::string bytes = SampleBytes();
+        WriteBytes(project, bytes);
+        QVERIFY(QDir().mkpath(TRecovery::Folder()));
+        if (kind == "linked copy")
+            QVERIFY(QFile::link(project, FolderPath("fremd.odx")));
+        else
+            WriteBytes(FolderPath("fremd.odx"), bytes);
+        if (kind == "linked name")
+            QVERIFY(QFile::link(env->Path("irgendwas"), FolderPath("fremd.name")));
+        if (kind == "foreign")
+            QVERIFY(GiveToAnotherUser(FolderPath("fremd.odx")));
+        const QStringList files = QDir(TRecovery::Folder()).entryList(QDir::Files | QDir::System);
+
+        auto form = Start({mrOk});
+        QCOMPARE(TDialogScript::Log().size(), std::size_t(1));
+        QCOMPARE(TDialogScript::Log().at(0).text,
+                 QStringLiteral("Die Wiederherstellungskopie \"%1\" gehört einem anderen Benutzer oder ist eine "
+                                "symbolische Verknüpfung; Ordanix bietet sie nicht an und lässt sie unberührt.")
+                     .arg(QDir::toNativeSeparators(FolderPath("fremd.odx"))));
+        QCOMPARE(form->ideen.Count(), 0u);
+        form.reset();
+        QCOMPARE(QDir(TRecovery::Folder()).entryList(QDir::Files | QDir::System), files);
+        QVERIFY(ReadBytes(project) == bytes);
+#endif
+    }
+
     // Regression: the writer made projects the reader refuses as too large
     // (10,000,000 boxes, 1.09 GB); a copy of one would be reported damaged
     // after the crash it was kept for. Many boxes sharing one long text
