@@ -86,6 +86,9 @@ public:
     // Leaves in-place editing, if a box is being edited.
     void EndEditing();
     void Beenden1Click();
+    // What a command did, in the status bar for a few seconds and told to a
+    // screen reader, the same words again too ("Rückgängig: ..." three times).
+    void ShowNote(const QString &text);
     // The seven numeric settings, the connector colour and the paper switch.
     TOdxSettings CurrentSettings() const;
     void ApplySettings(const TOdxSettings &settings);

@@ -127,9 +127,8 @@ void TMainForm::RestoreUndo(bool redoit)
     const qint64 older = redoit ? boxesBefore : ideen.Count(), newer = redoit ? ideen.Count() : boxesBefore;
     const qint64 linksApart = std::abs(qint64(links.Count()) - qint64(linksBefore));
     const QString step = StepWords(change, name, older, newer, linksApart);
-    statusBar()->showMessage((redoit ? QStringLiteral("Wiederherstellen") : QStringLiteral("Rückgängig"))
-                                 + (step.isEmpty() ? QString() : QStringLiteral(": ") + step),
-                             kStatusNoteMs);
+    ShowNote((redoit ? QStringLiteral("Wiederherstellen") : QStringLiteral("Rückgängig"))
+             + (step.isEmpty() ? QString() : QStringLiteral(": ") + step));
 }
 
 // What a step of the history did, in a few words: "Text von Schirm",

@@ -526,7 +526,7 @@ void TMainForm::DeleteSelectedObjects()
         CreateUndo();
         DeleteBoxes(selected);
         SetChanged();
-        statusBar()->showMessage(note, kStatusNoteMs);
+        ShowNote(note);
     }
     PaintBox1Paint();
 }

@@ -544,6 +544,15 @@ void TMainForm::Beenden1Click()
     close();
 }
 
+// Qt's status bar tells nothing of a message it shows already: the same
+// words again go out as a new message.
+void TMainForm::ShowNote(const QString &text)
+{
+    if (statusBar()->currentMessage() == text)
+        statusBar()->clearMessage();
+    statusBar()->showMessage(text, kStatusNoteMs);
+}
+
 TOdxSettings TMainForm::CurrentSettings() const
 {
     TOdxSettings s;

@@ -50,7 +50,7 @@ void TConnectMenu::Verbinden1Click()
         from = {place.Current()};
     }
     if (from.empty()) {
-        form.statusBar()->showMessage(QStringLiteral("Erst einen Rahmen markieren, dann verbinden"), kStatusNoteMs);
+        form.ShowNote(QStringLiteral("Erst einen Rahmen markieren, dann verbinden"));
         return;
     }
     QStringList names;
@@ -192,7 +192,7 @@ void TConnectMenu::Connect()
     const std::vector<int> from = form.SelectedIndexes();
     const QString note = DoneNote(from, target, dialog->Arrows(), Parted(from, target));
     form.ConnectSelectionTo(target, dialog->Arrows(), true);
-    form.statusBar()->showMessage(note, kStatusNoteMs);
+    form.ShowNote(note);
 }
 
 // What OK did, by name: "Verbunden: Kisten mit Küche, Pfeil zu Küche",

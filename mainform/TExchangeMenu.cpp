@@ -200,7 +200,7 @@ void TExchangeMenu::ReportImport(const QString &path, const TDiagramRead &read)
                                 .arg(QFileInfo(path).fileName())
                                 .arg(form.ideen.Count())
                                 .arg(form.links.Count());
-    form.statusBar()->showMessage(summary, kStatusNoteMs);
+    form.ShowNote(summary);
     QStringList notes;
     if (read.joinedLineBreaks > 0)
         notes << QStringLiteral("%1 Zeilenumbrüche wurden zu Leerzeichen: ein Rahmen hält eine Zeile.")

@@ -167,7 +167,7 @@ bool TFindMenu::GoTo(int start, bool backwards, bool inclusive)
     QString note = QStringLiteral("Gefunden: %1").arg(BoxName(form, found));
     if (wrapped)
         note += backwards ? QStringLiteral(" (Suche am Ende fortgesetzt)") : QStringLiteral(" (Suche am Anfang fortgesetzt)");
-    form.statusBar()->showMessage(note, kStatusNoteMs);
+    form.ShowNote(note);
     return true;
 }
 
@@ -195,7 +195,7 @@ void TFindMenu::SearchChanged()
 
 void TFindMenu::ShowNotFound()
 {
-    form.statusBar()->showMessage(QStringLiteral("Nicht gefunden: %1").arg(Pattern()), kStatusNoteMs);
+    form.ShowNote(QStringLiteral("Nicht gefunden: %1").arg(Pattern()));
 }
 
 // The match alone selected, out of any editing, in the middle of the view.
@@ -270,7 +270,7 @@ int TFindMenu::MarkAll()
     }
     form.EndEditing();
     form.keyboardPlace->Follow(current);
-    form.statusBar()->showMessage(QStringLiteral("%1 markiert").arg(found), kStatusNoteMs);
+    form.ShowNote(QStringLiteral("%1 markiert").arg(found));
     form.findChild<TViewMenu *>()->FitView(true); // with its one paint
     return found;
 }
@@ -332,7 +332,7 @@ int TFindMenu::ReplaceAll()
         return 0;
     }
     form.SetChanged();
-    form.statusBar()->showMessage(QStringLiteral("%1 ersetzt").arg(replaced), kStatusNoteMs);
+    form.ShowNote(QStringLiteral("%1 ersetzt").arg(replaced));
     form.PaintBox1Paint();
     return replaced;
 }

@@ -55,7 +55,7 @@ bool TKeyboardMover::MoveSelection(double dx, double dy)
     }
     form.SetChanged();
     form.PaintBox1Paint();
-    form.statusBar()->showMessage(MovedNote(selected, dx, dy), kStatusNoteMs);
+    form.ShowNote(MovedNote(selected, dx, dy));
     return true;
 }
 

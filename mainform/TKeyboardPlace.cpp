@@ -162,9 +162,7 @@ void TKeyboardPlace::EditCurrent()
         return;
     form.SelectOnly(index);
     form.EditIdee(index);
-    form.statusBar()->showMessage(
-        QStringLiteral("Bearbeiten: %1").arg(BoxName(form, index)),
-        kStatusNoteMs);
+    form.ShowNote(QStringLiteral("Bearbeiten: %1").arg(BoxName(form, index)));
 }
 
 void TKeyboardPlace::StartAtFirstBox()

@@ -65,7 +65,7 @@ bool TLayoutMenu::Arrange(TLayoutStyle style)
     form.EndEditing();
     const TLayoutGroup group = GroupToLayOut(form.ideen, form.links);
     if (group.boxes.size() < 2) {
-        form.statusBar()->showMessage(QStringLiteral("Zum Anordnen braucht es mindestens zwei Rahmen."), kStatusNoteMs);
+        form.ShowNote(QStringLiteral("Zum Anordnen braucht es mindestens zwei Rahmen."));
         return false;
     }
     const bool ranked = style == TLayoutStyle::TopDown || style == TLayoutStyle::LeftRight;
@@ -113,7 +113,7 @@ std::optional<std::vector<TLayoutPoint>> TLayoutMenu::LayOutWithProgress(const T
     while (!job.Finished()) {
         const auto done = std::uint64_t(std::clamp(double(elapsed.elapsed()) / expectedMs * kSteps, 1.0, kSteps - 1.0));
         if (!progress.Step(done)) {
-            form.statusBar()->showMessage(QStringLiteral("Anordnen abgebrochen"), kStatusNoteMs);
+            form.ShowNote(QStringLiteral("Anordnen abgebrochen"));
             return std::nullopt;
         }
         QThread::msleep(10);
@@ -143,7 +143,7 @@ void TLayoutMenu::Apply(const TLayoutGroup &group, const std::vector<TLayoutPoin
         box.y = placed[k].y;
     }
     form.SetChanged();
-    form.statusBar()->showMessage(QStringLiteral("%1 Rahmen angeordnet").arg(group.boxes.size()), kStatusNoteMs);
+    form.ShowNote(QStringLiteral("%1 Rahmen angeordnet").arg(group.boxes.size()));
     KeepInSight(group, group.boxes.size() == form.ideen.Count(), centre);
 }
 

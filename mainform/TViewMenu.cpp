@@ -126,7 +126,5 @@ void TViewMenu::Allesauswaehlen1Click()
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
         static_cast<TIdee *>(form.ideen.At(i))->selected = 1;
     form.PaintBox1Paint();
-    form.statusBar()->showMessage(
-        BoxCount(form.ideen.Count()) + QStringLiteral(" ausgewählt"),
-        kStatusNoteMs);
+    form.ShowNote(BoxCount(form.ideen.Count()) + QStringLiteral(" ausgewählt"));
 }

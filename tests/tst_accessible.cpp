@@ -301,6 +301,13 @@ private Q_SLOTS:
                               << "Wiederherstellen: Löschen von 1 Rahmen";
         QTest::newRow("F2") << K{tab, Qt::Key_F2} << "Bearbeiten: Anfang";
         QTest::newRow("select all") << K{Qt::CTRL | Qt::Key_A} << "4 Rahmen ausgewählt";
+        // The same words again are told again: the second and third undo
+        // of three moves had been silent.
+        const QKeyCombination right(Qt::Key_Right), redo(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        QTest::newRow("the third of three undos") << K{tab, right, right, right, undo, undo, undo}
+                                                  << "Rückgängig: Verschieben von Anfang";
+        QTest::newRow("the second of two redos") << K{tab, right, right, undo, undo, redo, redo}
+                                                 << "Wiederherstellen: Verschieben von Anfang";
     }
 
     void keysAreToldAsNotices()
