@@ -12,6 +12,7 @@
 #include "TProgress.h"
 #include "TRxSpinEdit.h"
 #include "TIdleSnapshot.h"
+#include "TKeyboardPlace.h"
 #include "TSnapshot.h"
 #include "TextLines.h"
 
@@ -117,7 +118,8 @@ void TMainForm::RestoreUndo(bool redoit)
     const std::uint32_t boxesAfter = SnapshotAt(restored)->BoxCount();
     const TLongWork busy(*this, std::max(boxesBefore, boxesAfter) - std::min(boxesBefore, boxesAfter)
                             >= boxesForBusyPointer);
-    SnapshotAt(restored)->RestoreOver(ideen, links, &change, SnapshotAt(restored + (redoit ? -1 : 1)));
+    keyboardPlace->KeepToItsBox(
+        [&] { SnapshotAt(restored)->RestoreOver(ideen, links, &change, SnapshotAt(restored + (redoit ? -1 : 1))); });
     // The step is named as it was done: undo names the box as it was
     // before, redo as it is now.
     const QString name = redoit && change.box < ideen.Count() ? BoxName(IdeeAt(change.box)) : BoxName(change.textBefore);

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 #include <utility>
 
@@ -163,6 +164,28 @@ void TKeyboardPlace::EditCurrent()
     form.SelectOnly(index);
     form.EditIdee(index);
     form.ShowNote(QStringLiteral("Bearbeiten: %1").arg(BoxName(form, index)));
+}
+
+void TKeyboardPlace::KeepToItsBox(const std::function<void()> &change)
+{
+    const int before = Current();
+    const auto revisionAt = [this](int index) {
+        return static_cast<const TIdee *>(std::as_const(form.ideen).At(std::uint32_t(index)))->revision;
+    };
+    const std::uint64_t revision = before >= 0 ? revisionAt(before) : 0;
+    const int countBefore = int(form.ideen.Count());
+    change();
+    // Boxes keep their order; only where some came or went do the indices
+    // change (an undone typing gives the box another revision in place).
+    const int count = int(form.ideen.Count());
+    if (before < 0 || count == countBefore || (before < count && revisionAt(before) == revision))
+        return;
+    // Copies share a revision: of those, the one nearest the old index.
+    int found = -1;
+    for (int i = 0; i < count; ++i)
+        if (revisionAt(i) == revision && (found < 0 || std::abs(i - before) < std::abs(found - before)))
+            found = i;
+    SetCurrent(found >= 0 ? found : std::min(before, count - 1));
 }
 
 void TKeyboardPlace::StartAtFirstBox()

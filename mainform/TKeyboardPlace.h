@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -44,6 +45,11 @@ public:
     // for a deleted box. The place keeps to its box, or takes the first box
     // left after it (the one that moved into its index), else the last.
     void BoxesDeleted(const std::vector<std::int32_t> &renumber);
+    // Runs `change`, which may renumber the boxes (an undo or redo puts
+    // deleted boxes back between the others), and keeps the place on its
+    // box: the one of the same text and font nearest its old index, else
+    // the box now at that index.
+    void KeepToItsBox(const std::function<void()> &change);
     // A new document (opened, imported, restored, new): the keyboard starts
     // on its first box in reading order, none in an empty one.
     void StartAtFirstBox();

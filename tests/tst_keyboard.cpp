@@ -8,6 +8,9 @@
 #include "TExchangeMenu.h"
 #include "TKeyPanel.h"
 #include "TKeyboardPlace.h"
+#ifdef ORDANIX_LAYOUT
+#include "TLayoutMenu.h"
+#endif
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
 #include "TSheetContextMenu.h"
@@ -256,6 +259,51 @@ private Q_SLOTS:
         // Where the boxes leave room, the box goes there, not below them all.
         if (below == "10 24; 10 70")
             QVERIFY(box.y < 70);
+    }
+
+    // The current box stays the same box where others come and go: after
+    // a Delete and its undo the dotted frame had moved to another box (the
+    // place was an index, adjusted on deleting only).
+    void theCurrentBoxStaysItself_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("undo of a deletion before it") << "undo";
+        QTest::newRow("redo of it") << "redo";
+        QTest::newRow("paste") << "paste";
+#ifdef ORDANIX_LAYOUT
+        QTest::newRow("layout") << "layout";
+#endif
+    }
+
+    void theCurrentBoxStaysItself()
+    {
+        QFETCH(QString, how);
+        Press(*form, QStringLiteral("Tab, Tab, Tab")); // C, index 3
+        QCOMPARE(form->keyboardPlace->Current(), 3);
+        // A (index 2) alone selected, C still current.
+        for (std::uint32_t i = 0; i < 4; ++i)
+            Box(*form, i).selected = i == 2;
+        form->PaintBox1Paint();
+        if (how == "undo" || how == "redo") {
+            Press(*form, QStringLiteral("Delete"));
+            QCOMPARE(CurrentName(*form), QStringLiteral("C"));
+            form->UndoBtnClick();
+            QCOMPARE(form->ideen.Count(), 4u);
+            if (how == "redo") {
+                form->ReDoBtnClick();
+                QCOMPARE(form->ideen.Count(), 3u);
+            }
+        } else if (how == "paste") {
+            form->Kopieren1Click();
+            form->Einfgen1Click();
+            QCOMPARE(form->ideen.Count(), 5u);
+        } else {
+            for (std::uint32_t i = 0; i < 4; ++i)
+                Box(*form, i).selected = 1;
+            AddLink(*form, 0, 1, 2);
+            QVERIFY(form->findChild<TLayoutMenu *>()->Arrange(TLayoutStyle::TopDown));
+        }
+        QCOMPARE(CurrentName(*form), QStringLiteral("C"));
     }
 
     // After opening, importing or New the keyboard starts on the first box
