@@ -2,6 +2,7 @@
 #include "MainUnit.h"
 #include "TConsole.h"
 #include "TExchangeMenu.h"
+#include "TFileReason.h"
 #include "TMessageBox.h"
 #include "TPictureExport.h"
 #include "TSafeFile.h"
@@ -128,7 +129,10 @@ int ExportFromCommandLine(const QCommandLineParser &parser)
     if (const auto refusal = form.OutputOverProject(target))
         return Fail(out, *refusal);
     if (QFileInfo(target).suffix().compare(QLatin1String("odx"), Qt::CaseInsensitive) == 0) {
-        // A diagram of another tool converted into a project.
+        // A diagram of another tool converted into a project, which the
+        // program must be able to open again.
+        if (const std::uint64_t size = OdxFileSize(form.ideen, form.links); size > kMaxOdxFileBytes)
+            return Fail(out, ProjectBeyondReadableSize(size));
         const std::string project = SerializeOdx(form.ideen, form.links, form.CurrentSettings());
         if (const auto failed = WriteFileOrExplain(target, project))
             return Fail(out, *failed);

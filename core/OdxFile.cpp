@@ -353,14 +353,17 @@ std::uint64_t OdxFileSize(const TDynaArray &ideen, const TDynaArray &links)
 }
 
 std::string SerializeOdx(const TDynaArray &ideen, const TDynaArray &links,
-                         const TOdxSettings &settings)
+                         const TOdxSettings &settings, const TOdxProgress &progress)
 {
+    constexpr std::uint32_t kBoxesPerStep = 65536;
     std::string bytes;
     bytes.reserve(std::size_t(OdxFileSize(ideen, links)));
     TOdxWriter out(bytes);
 
     out.WriteU32(ideen.Count());
     for (std::uint32_t i = 0; i < ideen.Count(); ++i) {
+        if (progress && i % kBoxesPerStep == 0 && i > 0 && !progress(i, ideen.Count()))
+            return {};
         const auto &idee = *static_cast<const TIdee *>(ideen.At(i));
         WriteWideString(out, IdeeText(idee));
         WriteFont(out, *idee.font);

@@ -73,6 +73,8 @@ TOdxLoadResult LoadOdxFile(const std::string &path, TDynaArray &ideen, TDynaArra
 // counted without making them.
 std::uint64_t OdxFileSize(const TDynaArray &ideen, const TDynaArray &links);
 
-// The project file's bytes for a document.
+// The project file's bytes for a document; told now and then how many of
+// the boxes are written, of how many, `progress` may stop it (nothing
+// then, an empty string).
 std::string SerializeOdx(const TDynaArray &ideen, const TDynaArray &links,
-                         const TOdxSettings &settings);
+                         const TOdxSettings &settings, const TOdxProgress &progress = {});

@@ -117,6 +117,9 @@ public:
     // Work on this many boxes or more (measuring all of them, deleting,
     // undoing, opening) takes about half a second: the busy pointer shows.
     static inline std::uint32_t boxesForBusyPointer = 150000;
+    // Saving this many takes some two seconds: it shows how far it is and
+    // can be stopped, before anything is written.
+    static inline std::uint32_t boxesForSaveProgress = 4000000;
     // The index of where boxes and connections lie, which are selected and
     // their reading order, brought up to the records.
     const TSheetIndex &IndexedSheet();

@@ -52,7 +52,7 @@ bool TMainForm::OpenFileWithName(const QString &sfn, QString *error)
     const TOdxLoadResult result = LoadOdxFile(sfn.toStdString(), loadedIdeen, loadedLinks, settings,
                                               large && !error ? LoadProgress(bytes) : TOdxProgress());
     if (result.status == TOdxLoadStatus::Stopped)
-        statusBar()->showMessage(QStringLiteral("Öffnen abgebrochen"), kStatusNoteMs);
+        ShowNote(QStringLiteral("Öffnen abgebrochen"));
     if (result.status != TOdxLoadStatus::Loaded) {
         const QString text = LoadFailureText(result, sfn, error != nullptr);
         if (error)
@@ -111,9 +111,23 @@ bool TMainForm::SaveTheFile()
                    QStringLiteral("Speichern"), TMessageIcon::Stop);
         return false;
     }
-    if (!WriteOrReport(afilename, SerializeOdx(ideen, links, CurrentSettings()), QStringLiteral("Speichern")))
+    const TLongWork busy(*this, ideen.Count() >= boxesForBusyPointer);
+    std::string bytes;
+    if (ideen.Count() >= boxesForSaveProgress) {
+        TProgress progress(this, QStringLiteral("Projekt wird gespeichert ..."), ideen.Count(), nullptr);
+        bytes = SerializeOdx(ideen, links, CurrentSettings(),
+                             [&progress](std::uint64_t done, std::uint64_t) { return progress.Step(done); });
+        if (bytes.empty()) {
+            ShowNote(QStringLiteral("Speichern abgebrochen"));
+            return false;
+        }
+    } else {
+        bytes = SerializeOdx(ideen, links, CurrentSettings());
+    }
+    if (!WriteOrReport(afilename, bytes, QStringLiteral("Speichern")))
         return false;
     Q_EMIT ProjectFileUsed(afilename);
+    ShowNote(QStringLiteral("Gespeichert: %1").arg(QFileInfo(afilename).fileName()));
     return true;
 }
 
@@ -151,7 +165,7 @@ bool TMainForm::ExportOrReport(const QString &path, std::string_view bytes, cons
 
 void TMainForm::ShowExported(const QString &path)
 {
-    statusBar()->showMessage(QStringLiteral("Exportiert: %1").arg(QDir::toNativeSeparators(path)), kStatusNoteMs);
+    ShowNote(QStringLiteral("Exportiert: %1").arg(QDir::toNativeSeparators(path)));
 }
 
 bool TMainForm::AskSaveFirst(const QString &question)

@@ -1,5 +1,7 @@
 #include "TestWindow.h"
 
+#include "OdxFile.h"
+#include "TProgress.h"
 #include "TRecentFiles.h"
 #include "TRxSpinEdit.h"
 #include "TSafeFile.h"
@@ -12,6 +14,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -330,6 +334,31 @@ private Q_SLOTS:
         QVERIFY(TDialogScript::Log().empty());
         QVERIFY(ReadBytes(path) == DocumentBytes(*form));
         QCOMPARE(form->windowTitle(), kCaption + " - [named.odx]");
+        // Said in the status bar (and so to a reader), as an export is.
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Gespeichert: named.odx"));
+    }
+
+    // A save of very many boxes shows its progress; "Abbrechen" leaves the
+    // old file as it was and the document changed.
+    void stoppedSaveLeavesTheOldFile()
+    {
+        const std::uint32_t threshold = std::exchange(TMainForm::boxesForSaveProgress, 70000);
+        const auto restore = qScopeGuard([threshold] { TMainForm::boxesForSaveProgress = threshold; });
+        const QString path = WriteSample("gross.odx");
+        const std::string before = ReadBytes(path);
+        form->afilename = path;
+        for (int i = 0; i < 70000; ++i)
+            AddBox(*form, u"Idee", (i % 100) * 30.0, (i / 100) * 10.0);
+        form->SetChanged();
+        TProgress::CancelAfter(1);
+        form->Speichern1Click();
+        QCOMPARE(TDialogScript::Log().back().text, QStringLiteral("Projekt wird gespeichert ..."));
+        QVERIFY(ReadBytes(path) == before);
+        QVERIFY(form->changed);
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Speichern abgebrochen"));
+        form->Speichern1Click(); // not stopped: written
+        QVERIFY(!form->changed);
+        QCOMPARE(ReadBytes(path).size(), std::size_t(OdxFileSize(form->ideen, form->links)));
     }
 
     void saveAsRenamesEvenWhenUnchanged()
