@@ -448,6 +448,8 @@ BENCHMARK(BM_ConnectFilterCharacter) SIZES;
 BENCHMARK(BM_ConnectFilterCharacterNotNarrowing) SIZES;
 BENCHMARK(BM_AltArrow) SIZES;
 BENCHMARK(BM_Save) SIZES->Iterations(3);
+// Beyond a second: under the busy pointer (from 150,000 boxes on).
+BENCHMARK(BM_Save)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FindNextMatch) SIZES;
 BENCHMARK(BM_MarkAllMatches) SIZES;
 BENCHMARK(BM_ImportLines)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(1);
