@@ -9,8 +9,9 @@ namespace {
 // Pieces no wider than 2^22 pixels' worth of letters of the font's size:
 // even letters eight times as wide as high stay below Qt's 2^25.
 constexpr std::int64_t kPieceSpan = std::int64_t(1) << 22;
-constexpr std::size_t kFewestPieceUnits = 64;
-constexpr char16_t kRightToLeftMark = 0x200F;
+constexpr std::size_t kFewestPieceUnits = 16;
+constexpr char16_t kRightToLeftEmbedding = 0x202B;
+constexpr char16_t kPopDirectional = 0x202C;
 
 } // namespace
 
@@ -25,38 +26,35 @@ std::size_t TLongText::PieceUnits(int pixels)
     return std::min(mostPieceUnits, std::max(kFewestPieceUnits, fitting));
 }
 
-// A right-to-left run's pieces show in reverse order: they are placed
-// once the run ends.
+// The pieces in the order the line runs, those of a run against it in
+// reverse order; a right-to-left line then shows them all from its end.
 TLongText LayOutLongText(std::u16string_view text, int pixels, std::int64_t widest, const TPieceWidth &widthOf)
 {
     TLongText laidOut;
     std::vector<TLongText::TPiece> run;
-    std::int64_t runWidth = 0;
     const auto placeRun = [&] {
-        for (auto piece = run.rbegin(); piece != run.rend(); ++piece) {
-            piece->left = laidOut.width;
-            laidOut.width += piece->width;
-            laidOut.pieces.push_back(*piece);
-        }
+        laidOut.pieces.insert(laidOut.pieces.end(), run.rbegin(), run.rend());
         run.clear();
-        runWidth = 0;
     };
     TTextPieces pieces(text, TLongText::PieceUnits(pixels));
-    while (laidOut.width + runWidth <= widest) {
+    laidOut.rightToLeftLine = pieces.RightToLeftLine();
+    while (laidOut.width <= widest) {
         const std::optional<TTextPiece> piece = pieces.Next();
         if (!piece)
             break;
-        const std::int64_t width = widthOf(text, *piece);
-        if (piece->rightToLeft) {
-            run.push_back({*piece, 0, width});
-            runWidth += width;
-            continue;
-        }
-        placeRun();
-        laidOut.pieces.push_back({*piece, laidOut.width, width});
-        laidOut.width += width;
+        if (!piece->againstLine)
+            placeRun();
+        (piece->againstLine ? run : laidOut.pieces).push_back({*piece, 0, widthOf(text, *piece)});
+        laidOut.width += (piece->againstLine ? run : laidOut.pieces).back().width;
     }
     placeRun();
+    if (laidOut.rightToLeftLine)
+        std::reverse(laidOut.pieces.begin(), laidOut.pieces.end());
+    std::int64_t left = 0;
+    for (TLongText::TPiece &piece : laidOut.pieces) {
+        piece.left = left;
+        left += piece.width;
+    }
     return laidOut;
 }
 
@@ -65,5 +63,5 @@ QString PieceText(std::u16string_view text, const TTextPiece &piece)
     const QString part = FromU16(text.substr(piece.begin, piece.size));
     if (!piece.rightToLeft)
         return part;
-    return QChar(kRightToLeftMark) + part + QChar(kRightToLeftMark);
+    return QChar(kRightToLeftEmbedding) + part + QChar(kPopDirectional);
 }

@@ -26,6 +26,7 @@ struct TLongText
     };
     std::vector<TPiece> pieces; // as they show from left to right
     std::int64_t width = 0;     // of all pieces laid out
+    bool rightToLeftLine = false;
 
     static bool LaysOutWhole(std::size_t units, int pixels);
     // The code units of one piece at the font's size in pixels: short
@@ -44,7 +45,8 @@ using TPieceWidth = std::function<std::int64_t(std::u16string_view text, const T
 // than `widest` (1/64 pixel): no box is wider, and the rest never shows.
 TLongText LayOutLongText(std::u16string_view text, int pixels, std::int64_t widest, const TPieceWidth &widthOf);
 
-// A piece as it is given to Qt and written into files: a right-to-left
-// run's piece between right-to-left marks (U+200F, no width), so that
-// spaces and signs at its ends stay in the run as they were in the whole.
+// A piece as it is given to Qt and written into files: one shown right to
+// left is embedded as such (U+202B ... U+202C, no width), so that spaces
+// and signs at its ends run as they did in the whole, and a reader whose
+// lines run left to right (SVG, EMF) shows it as Qt does.
 QString PieceText(std::u16string_view text, const TTextPiece &piece);

@@ -378,8 +378,13 @@ void TPainterCanvas::DrawShownPieces(const TLongText &laidOut, int x, int baseli
     auto piece = std::partition_point(laidOut.pieces.begin(), laidOut.pieces.end(), [&](const TLongText::TPiece &p) {
         return (p.left + p.width) / 64.0 < left;
     });
-    for (; piece != laidOut.pieces.end() && piece->left / 64.0 <= right; ++piece)
+    const Qt::LayoutDirection direction = painter.layoutDirection();
+    for (; piece != laidOut.pieces.end() && piece->left / 64.0 <= right; ++piece) {
+        // Each in its own direction: Qt would take a piece's first letter's.
+        painter.setLayoutDirection(piece->text.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         DrawRun(x + piece->left / 64.0, baseline, PieceText(text, piece->text));
+    }
+    painter.setLayoutDirection(direction);
 }
 
 // Far out on a page (a PDF kilometres wide) the painter is moved there, so

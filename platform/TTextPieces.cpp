@@ -33,19 +33,21 @@ char32_t CodePointAt(std::u16string_view text, std::size_t i)
     return text[i];
 }
 
-bool LeftToRight(QChar::Direction direction)
+bool LeftToRight(char32_t c)
 {
-    return direction == QChar::DirL;
+    return QChar::direction(c) == QChar::DirL;
 }
 
-bool RightToLeft(QChar::Direction direction)
+bool RightToLeft(char32_t c)
 {
+    const QChar::Direction direction = QChar::direction(c);
     return direction == QChar::DirR || direction == QChar::DirAL;
 }
 
 // Spaces and signs, which take the direction of the letters around them.
-bool Neutral(QChar::Direction direction)
+bool Neutral(char32_t c)
 {
+    const QChar::Direction direction = QChar::direction(c);
     return direction == QChar::DirWS || direction == QChar::DirON || direction == QChar::DirB
         || direction == QChar::DirS || direction == QChar::DirBN;
 }
@@ -64,28 +66,37 @@ bool Extends(char32_t c)
     }
 }
 
-// Whether the last letter of [from, to) runs right to left; `before` where
-// [from, to) has no letter.
-bool EndsRightToLeft(std::u16string_view text, std::size_t from, std::size_t to, bool before)
-{
-    for (std::size_t i = to; i > from; --i) {
-        if (InsidePair(text, i - 1))
-            continue;
-        const QChar::Direction direction = QChar::direction(CodePointAt(text, i - 1));
-        if (LeftToRight(direction))
-            return false;
-        if (RightToLeft(direction))
-            return true;
-    }
-    return before;
-}
-
 } // namespace
 
 TTextPieces::TTextPieces(std::u16string_view text, std::size_t longest)
     : text(text)
     , longest(std::max<std::size_t>(longest, 2))
+    , rightToLeftLine(QStringView(text.data(), qsizetype(text.size())).isRightToLeft())
 {
+}
+
+bool TTextPieces::WithLine(char32_t c) const
+{
+    return rightToLeftLine ? RightToLeft(c) : LeftToRight(c);
+}
+
+bool TTextPieces::AgainstLine(char32_t c) const
+{
+    return rightToLeftLine ? LeftToRight(c) : RightToLeft(c);
+}
+
+bool TTextPieces::EndsAgainstLine(std::size_t from, std::size_t to, bool before) const
+{
+    for (std::size_t i = to; i > from; --i) {
+        if (InsidePair(text, i - 1))
+            continue;
+        const char32_t c = CodePointAt(text, i - 1);
+        if (WithLine(c))
+            return false;
+        if (AgainstLine(c))
+            return true;
+    }
+    return before;
 }
 
 std::optional<TTextPiece> TTextPieces::Next()
@@ -108,26 +119,26 @@ std::optional<TTextPiece> TTextPieces::Next()
     return PieceOfStretch();
 }
 
-TTextPiece TTextPieces::Take(std::size_t cut, bool rightToLeft)
+TTextPiece TTextPieces::Take(std::size_t cut, bool against)
 {
-    const TTextPiece piece{at, cut - at, rightToLeft};
-    afterRightToLeft = EndsRightToLeft(text, at, cut, afterRightToLeft);
+    const TTextPiece piece{at, cut - at, against != rightToLeftLine, against};
+    afterAgainst = EndsAgainstLine(at, cut, afterAgainst);
     at = cut;
     return piece;
 }
 
 // A cut keeps both sides' directions where the last letter before it runs
-// left to right (as the line itself does), or the character after it is
-// such a letter: the characters on either side then resolve as they did.
+// with the line, or the character after it is such a letter: the
+// characters on either side then resolve as they did in the whole.
 std::vector<bool> TTextPieces::SafePlaces(std::size_t limit) const
 {
-    // Most text holds no character from Hebrew on.
-    if (!afterRightToLeft
+    // Most text holds no character from Hebrew on, and runs left to right.
+    if (!rightToLeftLine && !afterAgainst
         && std::all_of(text.begin() + std::ptrdiff_t(at), text.begin() + std::ptrdiff_t(limit),
                        [](char16_t c) { return c < 0x0590; }))
         return {};
     std::vector<bool> safe(limit - at + 1, false);
-    bool rightToLeft = afterRightToLeft;
+    bool against = afterAgainst;
     for (std::size_t c = at; c <= limit; ++c) {
         if (c == text.size()) {
             safe[c - at] = true;
@@ -135,12 +146,13 @@ std::vector<bool> TTextPieces::SafePlaces(std::size_t limit) const
         }
         if (InsidePair(text, c))
             continue;
-        const QChar::Direction direction = QChar::direction(CodePointAt(text, c));
-        safe[c - at] = !rightToLeft || LeftToRight(direction);
-        if (LeftToRight(direction))
-            rightToLeft = false;
-        else if (RightToLeft(direction))
-            rightToLeft = true;
+        const char32_t letter = CodePointAt(text, c);
+        const bool with = WithLine(letter);
+        safe[c - at] = !against || with;
+        if (with)
+            against = false;
+        else if (AgainstLine(letter))
+            against = true;
     }
     return safe;
 }
@@ -184,25 +196,25 @@ std::size_t TTextPieces::LastBoundary(int type, std::size_t limit, const std::ve
     return last;
 }
 
-// From a right-to-left letter to the next left-to-right one: the spaces
-// and signs at its end stay out of it (they run left to right between it
-// and that letter), and are a stretch of their own where it holds nothing else.
+// From a letter against the line to the next one with it: the spaces and
+// signs at its end stay out of it (they run with the line between it and
+// that letter), and are a stretch of their own where it holds nothing else.
 void TTextPieces::StartStretch()
 {
     std::size_t end = at;
-    while (end < text.size() && (InsidePair(text, end) || !LeftToRight(QChar::direction(CodePointAt(text, end)))))
+    while (end < text.size() && (InsidePair(text, end) || !WithLine(CodePointAt(text, end))))
         ++end;
     std::size_t runEnd = end;
     while (runEnd > at) {
         std::size_t last = runEnd - 1;
         if (InsidePair(text, last))
             --last;
-        if (!Neutral(QChar::direction(CodePointAt(text, last))))
+        if (!Neutral(CodePointAt(text, last)))
             break;
         runEnd = last;
     }
-    stretchRightToLeft = runEnd > at;
-    stretchEnd = stretchRightToLeft ? runEnd : end;
+    stretchAgainst = runEnd > at;
+    stretchEnd = stretchAgainst ? runEnd : end;
     if (stretchEnd <= at) // not met: there was no place to keep, so a letter follows
         stretchEnd = std::min(text.size(), at + longest);
 }
@@ -211,10 +223,10 @@ TTextPiece TTextPieces::PieceOfStretch()
 {
     const std::size_t limit = std::min(stretchEnd, at + longest);
     if (limit == stretchEnd)
-        return Take(limit, stretchRightToLeft);
+        return Take(limit, stretchAgainst);
     if (const std::size_t cut = BestCut(limit, {}))
-        return Take(cut, stretchRightToLeft);
-    return Take(InsidePair(text, limit) ? limit - 1 : limit, stretchRightToLeft);
+        return Take(cut, stretchAgainst);
+    return Take(InsidePair(text, limit) ? limit - 1 : limit, stretchAgainst);
 }
 
 std::vector<TTextPiece> CutIntoPieces(std::u16string_view text, std::size_t longest)

@@ -10,9 +10,12 @@ struct TTextPiece
 {
     std::size_t begin = 0;
     std::size_t size = 0;
-    // Part of a right-to-left run longer than a piece: the run's pieces
-    // show in reverse order, each as right-to-left text.
+    // Shown as right-to-left text.
     bool rightToLeft = false;
+    // Part of a run against the line's direction that is longer than a
+    // piece (Arabic in a German line, German in a Hebrew one): the run's
+    // pieces show in reverse order.
+    bool againstLine = false;
     bool operator==(const TTextPiece &) const = default;
 };
 
@@ -20,12 +23,13 @@ struct TTextPiece
 // units that Qt lays out one by one as it would have laid out the whole:
 // cut after a space, else where a line may break, else between two
 // characters as the reader sees them (grapheme clusters), and only where
-// the text on either side keeps its writing direction (the last letter
-// before the cut, if any, runs left to right, or the one after it does).
-// A right-to-left run (Arabic, Hebrew) longer than a piece has no such
-// place inside; its pieces come marked, to be shown in reverse order. Only
-// a cluster longer than a piece (a letter under thousands of accents) is
-// cut inside, never between the halves of a surrogate pair.
+// the text on either side keeps its writing direction. The line runs as
+// its first letter does (as Qt's painters lay it out), and a cut keeps the
+// directions where the last letter before it, if any, runs with the line,
+// or the one after it does. A run against the line longer than a piece
+// has no such place inside; its pieces come marked, to be shown in reverse
+// order. Only a cluster longer than a piece (a letter under thousands of
+// accents) is cut inside, never between the halves of a surrogate pair.
 // Pieces come one at a time: a text of a hundred million letters is laid
 // out only as far as a box can be wide.
 class TTextPieces
@@ -34,6 +38,8 @@ public:
     TTextPieces(std::u16string_view text, std::size_t longest);
 
     std::optional<TTextPiece> Next();
+    // Whether the line runs right to left (its first letter does).
+    bool RightToLeftLine() const { return rightToLeftLine; }
 
 private:
     // Whether each place in [at, limit] keeps the writing direction, by
@@ -48,17 +54,23 @@ private:
     // The stretch from `at` on that has no place keeping the direction.
     void StartStretch();
     TTextPiece PieceOfStretch();
-    TTextPiece Take(std::size_t cut, bool rightToLeft);
+    TTextPiece Take(std::size_t cut, bool against);
+    bool WithLine(char32_t c) const;
+    bool AgainstLine(char32_t c) const;
+    // Whether the last letter of [from, to) runs against the line; `before`
+    // where [from, to) has no letter.
+    bool EndsAgainstLine(std::size_t from, std::size_t to, bool before) const;
 
     std::u16string_view text;
     std::size_t longest;
+    bool rightToLeftLine;
     std::size_t at = 0;
-    // The last letter before `at` runs right to left.
-    bool afterRightToLeft = false;
-    // A stretch cut anywhere (a right-to-left run, or the spaces and signs
-    // after it), while at < stretchEnd.
+    // The last letter before `at` runs against the line.
+    bool afterAgainst = false;
+    // A stretch cut anywhere (a run against the line, or the spaces and
+    // signs after it), while at < stretchEnd.
     std::size_t stretchEnd = 0;
-    bool stretchRightToLeft = false;
+    bool stretchAgainst = false;
 };
 
 // The whole text cut as TTextPieces cuts it.
