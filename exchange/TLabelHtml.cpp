@@ -16,13 +16,19 @@ const QHash<QString, QChar> &NamedEntities()
     return names;
 }
 
+// The longest entity name taken, its ";" aside ("#x0010FFFF").
+constexpr qsizetype kLongestEntity = 10;
+
 // The entity starting at `i` (just after '&'), appended to `out`; the index
-// after it, or `i` where it is none.
+// after it, or `i` where it is none. Its ';' is looked for only as far as
+// the longest name: searched to the end, a label of a million '&' took
+// the square of its length.
 qsizetype Entity(const QString &html, qsizetype i, QString &out)
 {
-    const qsizetype semicolon = html.indexOf(QLatin1Char(';'), i);
-    if (semicolon < 0 || semicolon - i > 10)
+    const qsizetype near = QStringView(html).mid(i, kLongestEntity + 1).indexOf(u';');
+    if (near < 0)
         return i;
+    const qsizetype semicolon = i + near;
     const QString name = html.mid(i, semicolon - i);
     if (name.startsWith(QLatin1Char('#'))) {
         bool ok = false;
