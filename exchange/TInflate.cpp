@@ -2,29 +2,48 @@
 
 #include <zlib.h>
 
-std::optional<QByteArray> InflateRaw(const QByteArray &packed, qsizetype limit)
+#include <algorithm>
+#include <climits>
+
+TInflatingDevice::TInflatingDevice(QByteArray packed, qsizetype limit)
+    : packed(std::move(packed)), stream(std::make_unique<z_stream>()), limit(limit)
 {
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return std::nullopt;
-    QByteArray plain;
-    char chunk[64 * 1024];
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
-    stream.avail_in = uInt(packed.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef *>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        const qsizetype got = qsizetype(sizeof chunk - stream.avail_out);
-        if ((status != Z_OK && status != Z_STREAM_END) || plain.size() + got > limit) {
-            inflateEnd(&stream);
-            return std::nullopt;
+    failed = inflateInit2(stream.get(), -MAX_WBITS) != Z_OK;
+    stream->next_in = reinterpret_cast<Bytef *>(this->packed.data());
+    stream->avail_in = uInt(this->packed.size());
+    open(QIODevice::ReadOnly);
+}
+
+TInflatingDevice::~TInflatingDevice()
+{
+    inflateEnd(stream.get());
+}
+
+qint64 TInflatingDevice::readData(char *data, qint64 maxSize)
+{
+    if (ended || failed)
+        return -1;
+    stream->next_out = reinterpret_cast<Bytef *>(data);
+    stream->avail_out = uInt(std::min<qint64>(maxSize, INT_MAX));
+    const uInt room = stream->avail_out;
+    while (stream->avail_out == room) { // until it gives something
+        const int status = inflate(stream.get(), Z_NO_FLUSH);
+        if (status == Z_STREAM_END) {
+            ended = true;
+            break;
         }
-        plain.append(chunk, got);
+        if (status != Z_OK) { // damaged, or cut off (no input left: Z_BUF_ERROR)
+            failed = true;
+            return -1;
+        }
     }
-    inflateEnd(&stream);
-    return plain;
+    const qint64 got = room - stream->avail_out;
+    given += got;
+    if (given > limit) {
+        failed = true;
+        return -1;
+    }
+    return got > 0 ? got : -1;
 }
 
 QByteArray DeflateRaw(const QByteArray &plain)

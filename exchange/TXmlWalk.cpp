@@ -19,7 +19,12 @@ QString WalkXml(const QByteArray &bytes, const TXmlHandlers &handlers)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&buffer);
+    return WalkXml(buffer, handlers);
+}
+
+QString WalkXml(QIODevice &device, const TXmlHandlers &handlers)
+{
+    QXmlStreamReader reader(&device);
     int depth = 0;
     bool sawRoot = false;
     while (!reader.atEnd()) {
@@ -51,6 +56,8 @@ QString WalkXml(const QByteArray &bytes, const TXmlHandlers &handlers)
         if (!stop.isEmpty())
             return stop;
     }
+    if (!sawRoot && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        return QStringLiteral("Sie ist leer."); // or only white space
     if (reader.hasError())
         return QStringLiteral("Sie ist kein gültiges XML (Zeile %1, Spalte %2: %3).")
             .arg(reader.lineNumber())

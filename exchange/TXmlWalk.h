@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+class QIODevice;
 class QXmlStreamReader;
 
 // The walk every XML reader takes: one pass of Qt's streaming reader, which
@@ -39,6 +40,8 @@ TXmlHandlers HandlersOf(Reader &reader, QStringList roots, QString notOne)
 // The reason the walk stopped, or empty when the whole document was read
 // ("Sie ist leer." where it holds no element).
 QString WalkXml(const QByteArray &bytes, const TXmlHandlers &handlers);
+// The same through a device opened for reading (one that unpacks as it is read).
+QString WalkXml(QIODevice &device, const TXmlHandlers &handlers);
 
 // Why a file larger than a reader takes is refused.
 QString TooLargeToExchange();
