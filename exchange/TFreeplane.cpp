@@ -2,10 +2,10 @@
 
 #include "TDiagramTree.h"
 #include "TExchangeText.h"
+#include "TImportCount.h"
+#include "TNameNumbers.h"
 #include "TXmlWalk.h"
 
-#include <QHash>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -119,16 +119,17 @@ public:
         TDiagramRead read;
         read.error = WalkXml(bytes, HandlersOf(*this, {QStringLiteral("map")},
                                                QStringLiteral("keine Mindmap von Freeplane oder FreeMind")));
+        if (read.error.isEmpty() && count.Beyond())
+            read.error = count.Refusal();
         if (!read.error.isEmpty())
             return read;
         for (const TArrowLink &arrow : arrows) {
-            const auto target = ids.constFind(arrow.destination);
-            if (target == ids.constEnd()) {
+            if (boxOfName[arrow.destination] == kNone) {
                 read.error = QStringLiteral("Eine Pfeilverbindung nennt den Knoten \"%1\", den es nicht gibt.")
-                                 .arg(arrow.destination);
+                                 .arg(names.NameOf(arrow.destination));
                 return read;
             }
-            diagram.links.push_back({arrow.from, *target, arrow.heads});
+            diagram.links.push_back({arrow.from, boxOfName[arrow.destination], arrow.heads});
         }
         read.joinedLineBreaks = joined;
         read.diagram = std::move(diagram);
@@ -143,6 +144,12 @@ public:
             return StartNode(x.attributes());
         if (open.empty() || open.back() == kGroupNode)
             return {};
+        if (name == u"arrowlink")
+            ++count.links;
+        if (count.Beyond()) {
+            Forget();
+            return {};
+        }
         TDiagramBox &box = diagram.boxes[open.back()];
         const QXmlStreamAttributes a = x.attributes();
         if (name == u"font") {
@@ -156,8 +163,7 @@ public:
         } else if (name == u"arrowlink") {
             const bool atTo = a.value(QLatin1String("ENDARROW")) != u"NONE"; // Freeplane's default is a head
             const bool atFrom = a.hasAttribute(QLatin1String("STARTARROW")) && a.value(QLatin1String("STARTARROW")) != u"NONE";
-            arrows.push_back({open.back(), a.value(QLatin1String("DESTINATION")).toString(),
-                              HeadsOf(atFrom, atTo)});
+            arrows.push_back({open.back(), NumberOf(a.value(QLatin1String("DESTINATION"))), HeadsOf(atFrom, atTo)});
         } else if (name == u"richcontent" && a.value(QLatin1String("TYPE")) != u"NOTE" && a.value(QLatin1String("TYPE")) != u"DETAILS"
                    && !hasText) {
             richDepth = 1;
@@ -186,20 +192,32 @@ public:
         return {};
     }
 
+    // Rich text's white space as HTML shows it: each run of ASCII white
+    // space one space (a no-break space stays).
     QString Text(QXmlStreamReader &x)
     {
-        if (richDepth > 0)
-            rich.append(x.text().toString().replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")));
+        if (richDepth == 0)
+            return {};
+        bool inSpace = false;
+        for (const QChar c : x.text()) {
+            const bool space = c == u' ' || (c >= u'\t' && c <= u'\r');
+            if (!space)
+                rich.append(c);
+            else if (!inSpace)
+                rich.append(QLatin1Char(' '));
+            inSpace = space;
+        }
         return {};
     }
 
 private:
-    static constexpr std::uint32_t kGroupNode = UINT32_MAX;
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    static constexpr std::uint32_t kGroupNode = UINT32_MAX - 1;
+    static constexpr std::uint32_t kCounted = UINT32_MAX - 2; // a node beyond the bounds, counted only
 
     struct TArrowLink
     {
-        std::uint32_t from;
-        QString destination;
+        std::uint32_t from, destination; // a box, a name's number
         THeads heads;
     };
 
@@ -209,8 +227,16 @@ private:
             open.push_back(kGroupNode);
             return {};
         }
+        const bool child = !open.empty() && open.back() != kGroupNode;
+        ++count.boxes;
+        count.links += child;
+        if (count.Beyond()) {
+            Forget();
+            open.push_back(kCounted);
+            return {};
+        }
         const auto index = std::uint32_t(diagram.boxes.size());
-        TDiagramBox box;
+        TDiagramBox &box = diagram.boxes.emplace_back();
         hasText = a.hasAttribute(QLatin1String("TEXT")) || a.hasAttribute(QLatin1String("LOCALIZED_TEXT"));
         box.text = OneLine(a.hasAttribute(QLatin1String("TEXT")) ? a.value(QLatin1String("TEXT")).toString()
                                                    : a.value(QLatin1String("LOCALIZED_TEXT")).toString(),
@@ -218,25 +244,49 @@ private:
         box.textColour = ParseHexColour(a.value(QLatin1String("COLOR")).toString());
         box.fill = ParseHexColour(a.value(QLatin1String("BACKGROUND_COLOR")).toString());
         box.line = ParseHexColour(a.value(QLatin1String("BORDER_COLOR")).toString());
-        diagram.boxes.push_back(std::move(box));
-        const QString id = a.value(QLatin1String("ID")).toString();
+        const QStringView id = a.value(QLatin1String("ID"));
         if (!id.isEmpty()) {
-            if (ids.contains(id))
+            const std::uint32_t number = NumberOf(id);
+            if (boxOfName[number] != kNone)
                 return QStringLiteral("Der Knotenname \"%1\" kommt zweimal vor.").arg(id);
-            ids.insert(id, index);
+            boxOfName[number] = index;
         }
-        if (!open.empty() && open.back() != kGroupNode) {
+        if (child)
             diagram.links.push_back({open.back(), index, TreeHeadsFromWord(a.value(kHeads))});
-        }
         open.push_back(index);
         return {};
+    }
+
+    // The number of a node's name, which it keeps in boxOfName.
+    std::uint32_t NumberOf(QStringView id)
+    {
+        const std::uint32_t number = names.NumberOf(id);
+        if (number == boxOfName.size())
+            boxOfName.push_back(kNone);
+        return number;
+    }
+
+    // Gives back all that was kept, once the file is to be refused.
+    void Forget()
+    {
+        if (forgotten)
+            return;
+        forgotten = true;
+        diagram = {};
+        arrows = {};
+        names = {};
+        boxOfName = {};
+        richDepth = 0;
+        rich = {};
     }
 
     TDiagram diagram;
     std::vector<std::uint32_t> open; // the nodes around, innermost last
     std::vector<TArrowLink> arrows;
-    QHash<QString, std::uint32_t> ids;
-    bool hasText = false;
+    TNameNumbers names;                   // nodes' names and those arrow links name
+    std::vector<std::uint32_t> boxOfName; // by name number; kNone where no node has it
+    TImportCount count;
+    bool hasText = false, forgotten = false;
     int richDepth = 0;
     QString rich;
     int joined = 0;
