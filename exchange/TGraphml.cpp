@@ -1,9 +1,10 @@
 #include "TGraphml.h"
 
 #include "TExchangeText.h"
+#include "TImportCount.h"
+#include "TNameNumbers.h"
 #include "TXmlWalk.h"
 
-#include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -15,6 +16,12 @@ namespace {
 
 const QString kGraphmlNs = QStringLiteral("http://graphml.graphdrawing.org/xmlns");
 const QString kYNs = QStringLiteral("http://www.yworks.com/xml/graphml");
+const QString kHeadsName = QStringLiteral("ordanixHeads");
+
+// The words of our own key for a connection's heads, by THeads; "from" is
+// the head at the start of a connection written from its other end.
+const QString kHeadsWords[] = {QStringLiteral("none"), QStringLiteral("from"), QStringLiteral("to"),
+                               QStringLiteral("both")};
 
 void WriteKey(QXmlStreamWriter &xml, const QString &id, const QString &scope, const QString &name,
               const QString &yType = {})
@@ -100,8 +107,10 @@ void WriteEdge(QXmlStreamWriter &xml, const TDiagram &diagram, std::size_t i)
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("e%1").arg(i));
     xml.writeAttribute(QStringLiteral("source"), QStringLiteral("n%1").arg(reversed ? link.to : link.from));
     xml.writeAttribute(QStringLiteral("target"), QStringLiteral("n%1").arg(reversed ? link.from : link.to));
-    if (link.heads == THeads::None)
-        xml.writeAttribute(QStringLiteral("directed"), QStringLiteral("false"));
+    xml.writeStartElement(kGraphmlNs, QStringLiteral("data"));
+    xml.writeAttribute(QStringLiteral("key"), QStringLiteral("heads"));
+    xml.writeCharacters(kHeadsWords[int(link.heads) & 3]);
+    xml.writeEndElement();
     xml.writeStartElement(kGraphmlNs, QStringLiteral("data"));
     xml.writeAttribute(QStringLiteral("key"), QStringLiteral("edgegraphics"));
     xml.writeStartElement(kYNs, QStringLiteral("PolyLineEdge"));
@@ -133,6 +142,7 @@ QByteArray WriteGraphml(const TDiagram &diagram)
     xml.writeStartElement(kGraphmlNs, QStringLiteral("graphml"));
     WriteKey(xml, QStringLiteral("label"), QStringLiteral("node"), QStringLiteral("label"));
     WriteKey(xml, QStringLiteral("graphics"), QStringLiteral("node"), {}, QStringLiteral("nodegraphics"));
+    WriteKey(xml, QStringLiteral("heads"), QStringLiteral("edge"), kHeadsName);
     WriteKey(xml, QStringLiteral("edgegraphics"), QStringLiteral("edge"), {}, QStringLiteral("edgegraphics"));
     xml.writeStartElement(kGraphmlNs, QStringLiteral("graph"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("G"));
@@ -148,12 +158,34 @@ QByteArray WriteGraphml(const TDiagram &diagram)
 
 namespace {
 
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+// An edge as read: its ends by the numbers of their names (TNameNumbers:
+// edges kept with their ends' strings took most of a large file's memory).
 struct TEdgeRead
 {
-    QString source, target;
+    std::uint32_t source, target;
     bool directed;
     std::optional<THeads> heads; // from y:Arrows
+    std::int8_t ours = -1;       // our own key's word, by THeads
 };
+
+// The connection an edge stands for.
+TDiagramLink LinkOf(const TEdgeRead &edge, std::uint32_t source, std::uint32_t target)
+{
+    if (edge.ours >= 0)
+        return THeads(edge.ours) == THeads::AtFrom ? TDiagramLink{target, source, THeads::AtFrom}
+                                                   : TDiagramLink{source, target, THeads(edge.ours)};
+    return {source, target, edge.heads ? *edge.heads : edge.directed ? THeads::AtTo : THeads::None};
+}
+
+std::int8_t HeadsOfWord(QStringView word)
+{
+    for (int heads = 0; heads < 4; ++heads)
+        if (word == kHeadsWords[heads])
+            return std::int8_t(heads);
+    return -1;
+}
 
 class TGraphmlReader
 {
@@ -162,6 +194,8 @@ public:
     {
         TDiagramRead read;
         read.error = WalkXml(bytes, HandlersOf(*this, {QStringLiteral("graphml")}, QStringLiteral("kein GraphML")));
+        if (read.error.isEmpty() && count.Beyond())
+            read.error = count.Refusal();
         if (!read.error.isEmpty())
             return read;
         for (std::size_t i = 0; i < diagram.boxes.size(); ++i) {
@@ -170,16 +204,15 @@ public:
             box.text = OneLine(text, read.joinedLineBreaks);
         }
         for (const TEdgeRead &edge : edges) {
-            const auto from = ids.constFind(edge.source), to = ids.constFind(edge.target);
-            for (const auto &[end, name] : {std::pair(from, edge.source), std::pair(to, edge.target)})
-                if (end == ids.constEnd()) {
-                    read.error = QStringLiteral("Eine Kante nennt den Knoten \"%1\", den es nicht gibt.").arg(name);
+            for (const std::uint32_t end : {edge.source, edge.target})
+                if (boxOfName[end] == kNone) {
+                    read.error = QStringLiteral("Eine Kante nennt den Knoten \"%1\", den es nicht gibt.")
+                                     .arg(names.NameOf(end));
                     return read;
                 }
-            if (*from == *to)
-                continue;
-            const THeads heads = edge.heads ? *edge.heads : edge.directed ? THeads::AtTo : THeads::None;
-            diagram.links.push_back({*from, *to, heads});
+            const std::uint32_t from = boxOfName[edge.source], to = boxOfName[edge.target];
+            if (from != to)
+                diagram.links.push_back(LinkOf(edge, from, to));
         }
         read.diagram = std::move(diagram);
         return read;
@@ -189,6 +222,14 @@ public:
     QString Start(QXmlStreamReader &x)
     {
         const QStringView name = x.name();
+        if (name == u"node")
+            ++count.boxes;
+        else if (name == u"edge")
+            ++count.links;
+        if (count.Beyond()) {
+            Forget();
+            return {};
+        }
         const QXmlStreamAttributes a = x.attributes();
         if (name == u"data" || name == u"NodeLabel")
             text.clear();
@@ -196,13 +237,16 @@ public:
             const QString attrName = a.value(QLatin1String("attr.name")).toString().toLower();
             if (attrName == u"label" || attrName == u"name")
                 labelKeys.insert(a.value(QLatin1String("id")).toString());
+            else if (a.value(QLatin1String("attr.name")) == kHeadsName)
+                headsKeys.insert(a.value(QLatin1String("id")).toString());
         } else if (name == u"graph") {
             defaultsDirected.push_back(a.value(QLatin1String("edgedefault")) != u"undirected");
         } else if (name == u"node") {
-            const QString id = a.value(QLatin1String("id")).toString();
-            if (ids.contains(id))
+            const QStringView id = a.value(QLatin1String("id"));
+            const std::uint32_t number = NumberOf(id);
+            if (boxOfName[number] != kNone)
                 return QStringLiteral("Der Knotenname \"%1\" kommt zweimal vor.").arg(id);
-            ids.insert(id, std::uint32_t(diagram.boxes.size()));
+            boxOfName[number] = std::uint32_t(diagram.boxes.size());
             diagram.boxes.emplace_back();
             yLabel.emplace_back();
             plainLabel.emplace_back();
@@ -210,7 +254,7 @@ public:
         } else if (name == u"edge") {
             const bool byDefault = defaultsDirected.empty() || defaultsDirected.back();
             const QStringView directed = a.value(QLatin1String("directed"));
-            edges.push_back({a.value(QLatin1String("source")).toString(), a.value(QLatin1String("target")).toString(),
+            edges.push_back({NumberOf(a.value(QLatin1String("source"))), NumberOf(a.value(QLatin1String("target"))),
                              directed.isEmpty() ? byDefault : directed == u"true", std::nullopt});
             inEdge = true;
         } else if (name == u"data") {
@@ -227,6 +271,8 @@ public:
 
     QString End(QXmlStreamReader &x)
     {
+        if (count.Beyond())
+            return {};
         const QStringView name = x.name();
         if (name == u"node" && !open.empty()) {
             open.pop_back();
@@ -241,6 +287,8 @@ public:
             inNodeLabel = false;
         } else if (name == u"data" && !open.empty() && !inEdge && labelKeys.contains(dataKey)) {
             plainLabel[open.back()] = text;
+        } else if (name == u"data" && inEdge && headsKeys.contains(dataKey)) {
+            edges.back().ours = HeadsOfWord(QStringView(text).trimmed());
         }
         if (name == u"data")
             dataKey.clear();
@@ -249,11 +297,36 @@ public:
 
     QString Text(QXmlStreamReader &x)
     {
-        text += x.text();
+        if (!count.Beyond())
+            text += x.text();
         return {};
     }
 
 private:
+    // The number of a node's name, which it keeps in boxOfName.
+    std::uint32_t NumberOf(QStringView id)
+    {
+        const std::uint32_t number = names.NumberOf(id);
+        if (number == boxOfName.size())
+            boxOfName.push_back(kNone);
+        return number;
+    }
+
+    // Gives back all that was kept, once the file is to be refused.
+    void Forget()
+    {
+        if (forgotten)
+            return;
+        forgotten = true;
+        diagram = {};
+        yLabel = {};
+        plainLabel = {};
+        edges = {};
+        names = {};
+        boxOfName = {};
+        text = {};
+    }
+
     void NodeGraphics(QStringView name, const QXmlStreamAttributes &a)
     {
         TDiagramBox &box = diagram.boxes[open.back()];
@@ -289,10 +362,12 @@ private:
     std::vector<TEdgeRead> edges;
     std::vector<std::uint32_t> open; // nodes around (groups hold nodes)
     std::vector<bool> defaultsDirected;
-    QHash<QString, std::uint32_t> ids;
-    QSet<QString> labelKeys;
+    TNameNumbers names;                  // nodes' and edges' ends' names
+    std::vector<std::uint32_t> boxOfName; // by name number; kNone where no node has it
+    TImportCount count;
+    QSet<QString> labelKeys, headsKeys;
     QString dataKey, text;
-    bool inEdge = false, inNodeLabel = false;
+    bool inEdge = false, inNodeLabel = false, forgotten = false;
 };
 
 } // namespace
