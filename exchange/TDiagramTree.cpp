@@ -41,12 +41,45 @@ bool PointsToChild(const TDiagramLink &link, std::uint32_t parent)
     return (link.heads == THeads::AtTo && link.from == parent) || (link.heads == THeads::AtFrom && link.to == parent);
 }
 
-TDiagramTree TreeOf(const TDiagram &diagram)
+namespace {
+
+// Cuts the boxes deeper than `maxDepth` from their parents and makes each
+// the root of a tree of its own, going breadth first so that a cut box's
+// own children count again from it.
+void HangDeepParts(TDiagramTree &tree, std::uint32_t maxDepth)
+{
+    std::vector<std::uint32_t> depth(tree.children.size(), 1);
+    std::vector<std::uint32_t> queue;
+    for (std::size_t r = 0; r < tree.roots.size(); ++r) { // hung roots join the list
+        queue.assign(1, tree.roots[r]);
+        for (std::size_t next = 0; next < queue.size(); ++next) {
+            const std::uint32_t box = queue[next];
+            std::vector<std::uint32_t> &children = tree.children[box];
+            if (depth[box] >= maxDepth) {
+                for (const std::uint32_t child : children) {
+                    tree.hung[child] = true;
+                    tree.roots.push_back(child);
+                }
+                children.clear();
+                continue;
+            }
+            for (const std::uint32_t child : children) {
+                depth[child] = depth[box] + 1;
+                queue.push_back(child);
+            }
+        }
+    }
+}
+
+} // namespace
+
+TDiagramTree TreeOf(const TDiagram &diagram, std::uint32_t maxDepth)
 {
     const std::size_t count = diagram.boxes.size();
     TDiagramTree tree;
     tree.children.resize(count);
     tree.linkToParent.assign(count, TDiagramTree::kNoLink);
+    tree.hung.assign(count, false);
     // The connections at each box, in the diagram's order.
     std::vector<std::vector<std::uint32_t>> at(count);
     std::vector<bool> pointedAt(count, false);
@@ -92,6 +125,7 @@ TDiagramTree TreeOf(const TDiagram &diagram)
     for (std::uint32_t i = 0; i < diagram.links.size(); ++i)
         if (!inTree[i] && Valid(diagram, diagram.links[i]))
             tree.crossLinks.push_back(i);
+    HangDeepParts(tree, std::max<std::uint32_t>(maxDepth, 1));
     return tree;
 }
 

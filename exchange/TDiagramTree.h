@@ -13,17 +13,28 @@
 // parent that reaches it along an arrow pointing away from the parent or a
 // connection without a single head; a part no root reaches starts again at
 // its first box in reading order. The connections left over are cross links.
+//
+// Nested deeper than `maxDepth` (a root being 1 deep), a box is hung: it
+// starts a tree of its own after the others, and the writer keeps its
+// connection to the parent in another way (an arrow link, an attribute).
 struct TDiagramTree
 {
     static constexpr std::uint32_t kNoLink = UINT32_MAX;
 
     std::vector<std::uint32_t> roots;
     std::vector<std::vector<std::uint32_t>> children; // of each box, in the order found
-    std::vector<std::uint32_t> linkToParent;          // of each box; kNoLink for a root
+    std::vector<std::uint32_t> linkToParent;          // of each box; kNoLink for a root that is not hung
     std::vector<std::uint32_t> crossLinks;            // indices into the diagram's links
+    std::vector<bool> hung; // of each box: a root cut from the parent its linkToParent names
 };
 
-TDiagramTree TreeOf(const TDiagram &diagram);
+// The deepest nesting a tree format is written with. Freeplane 1.7 reads a
+// map recursively and ends in a StackOverflowError on a chain of 750 nodes
+// (700 it took, with fonts and arrow links); a third of that leaves room
+// for other threads' stacks and other readers (Python's recursion stops at 1,000).
+constexpr std::uint32_t kMaxTreeDepth = 250;
+
+TDiagramTree TreeOf(const TDiagram &diagram, std::uint32_t maxDepth = kMaxTreeDepth);
 
 // Depth first through the tree without recursion (a chain may be thousands
 // deep): `enter(box)` before a box's children, `leave(box)` after them.

@@ -38,7 +38,7 @@ void WriteNodeStart(QXmlStreamWriter &xml, const TDiagram &diagram, const TDiagr
         xml.writeAttribute(QStringLiteral("BORDER_COLOR_LIKE_EDGE"), QStringLiteral("false"));
         xml.writeAttribute(QStringLiteral("BORDER_COLOR"), HexColour(*b.line));
     }
-    if (const QString heads = TreeHeadsWord(diagram, tree, box); !heads.isEmpty())
+    if (const QString heads = TreeHeadsWord(diagram, tree, box); !heads.isEmpty() && !tree.hung[box])
         xml.writeAttribute(kHeads, heads);
     if (b.fontName || b.fontSize || b.fontStyle) {
         xml.writeEmptyElement(QStringLiteral("font"));
@@ -69,10 +69,15 @@ void WriteArrowLinks(QXmlStreamWriter &xml, const TDiagram &diagram, const std::
 
 QByteArray WriteFreeplane(const TDiagram &diagram, const QString &title)
 {
-    const TDiagramTree tree = TreeOf(diagram);
+    // One level for the node that may hold several roots; a box hung from
+    // its parent keeps the connection as an arrow link.
+    const TDiagramTree tree = TreeOf(diagram, kMaxTreeDepth - 1);
     std::vector<std::vector<std::uint32_t>> crossFrom(diagram.boxes.size());
     for (const std::uint32_t i : tree.crossLinks)
         crossFrom[diagram.links[i].from].push_back(i);
+    for (std::uint32_t box = 0; box < diagram.boxes.size(); ++box)
+        if (tree.hung[box])
+            crossFrom[diagram.links[tree.linkToParent[box]].from].push_back(tree.linkToParent[box]);
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     // One element a line, but without the writer's own formatting, which
