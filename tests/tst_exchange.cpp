@@ -1,11 +1,19 @@
 // The exchange formats on their own: round trips of small diagrams through
-// every writer and reader, and damaged or hostile files refused whole.
+// every writer and reader, damaged or hostile files refused whole, and our
+// files read by the other tools themselves (networkx, Freeplane) where
+// Debian has them.
+
+#include "TestProcess.h"
 
 #include "TDiagramTree.h"
 #include "TExchangeFormat.h"
 #include "TInflate.h"
 
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +73,47 @@ QStringList Canonical(const TDiagram &diagram)
     return lines;
 }
 
+// A chain of `count` boxes named by their numbers, each connection from the
+// one before with the heads of `heads` in turn (all of them tree connections).
+TDiagram Chain(int count, std::initializer_list<THeads> heads = {THeads::AtTo})
+{
+    TDiagram chain;
+    for (int i = 0; i < count; ++i) {
+        TDiagramBox box;
+        box.text = QString::number(i).toStdU16String();
+        chain.boxes.push_back(box);
+        if (i == 0)
+            continue;
+        const THeads kind = heads.begin()[std::size_t(i) % heads.size()];
+        const auto from = std::uint32_t(i - 1), to = std::uint32_t(i);
+        chain.links.push_back(kind == THeads::AtFrom ? TDiagramLink{to, from, kind} : TDiagramLink{from, to, kind});
+    }
+    return chain;
+}
+
+// Every kind of connection: plain, one head either way, both heads.
+TDiagram MixedHeads()
+{
+    return Diagram({u"a", u"b", u"c", u"d"}, {{0, 1, THeads::None}, {1, 2, THeads::AtTo}, {2, 3, THeads::AtFrom},
+                                              {3, 0, THeads::Both}, {2, 0, THeads::None}});
+}
+
+// How deep the boxes of a tree format's file are nested.
+int DeepestNesting(const QByteArray &bytes)
+{
+    QXmlStreamReader xml(bytes);
+    int depth = 0, deepest = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        const bool box = xml.name() == u"node" || xml.name() == u"outline";
+        if (token == QXmlStreamReader::StartElement && box)
+            deepest = std::max(deepest, ++depth);
+        else if (token == QXmlStreamReader::EndElement && box)
+            --depth;
+    }
+    return deepest;
+}
+
 // Readers this build has; DOT needs Graphviz.
 std::vector<TExchangeFormat> ReadableFormats()
 {
@@ -100,6 +149,7 @@ private Q_SLOTS:
             {"empty texts", Diagram({u"", u"", u"voll"}, {{2, 0, THeads::AtTo}, {2, 1, THeads::AtTo}})},
             {"no connections", Diagram({u"allein", u"auch allein"}, {})},
             {"cycle", Diagram({u"x", u"y", u"z"}, {{0, 1, THeads::AtTo}, {1, 2, THeads::AtTo}, {2, 0, THeads::AtTo}})},
+            {"every kind of heads", MixedHeads()},
             {"nothing", Diagram({}, {})},
         };
         for (const TExchangeFormat format : ReadableFormats())
@@ -176,6 +226,84 @@ private Q_SLOTS:
         QCOMPARE(tree.children[1], (std::vector<std::uint32_t>{0, 2}));
         QCOMPARE(tree.children[3], (std::vector<std::uint32_t>{4}));
         QCOMPARE(tree.crossLinks, (std::vector<std::uint32_t>{2, 4}));
+    }
+
+    // Deeper than the depth taken, a box starts a tree of its own after the
+    // others, hung from its parent by the connection it keeps.
+    void deepPartsHang()
+    {
+        const TDiagram chain = Chain(7);
+        const TDiagramTree tree = TreeOf(chain, 3);
+        QCOMPARE(tree.roots, (std::vector<std::uint32_t>{0, 3, 6}));
+        QVERIFY(tree.children[2].empty() && tree.children[5].empty());
+        QCOMPARE(tree.children[3], (std::vector<std::uint32_t>{4}));
+        QCOMPARE(tree.hung, (std::vector<bool>{false, false, false, true, false, false, true}));
+        QCOMPARE(tree.linkToParent[3], 2u);
+        QVERIFY(tree.crossLinks.empty());
+    }
+
+    // GraphML keeps each connection as it was, ends and heads, in its order.
+    void graphmlKeepsEveryConnectionAsItWas()
+    {
+        const TDiagram diagram = MixedHeads();
+        const QByteArray written = WriteDiagram(TExchangeFormat::Graphml, diagram, {}).bytes;
+        const TDiagramRead read = ReadDiagram(TExchangeFormat::Graphml, written);
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        QCOMPARE(read.diagram->links.size(), diagram.links.size());
+        for (std::size_t i = 0; i < diagram.links.size(); ++i) {
+            const TDiagramLink &link = read.diagram->links[i], &was = diagram.links[i];
+            QVERIFY2(link.from == was.from && link.to == was.to && link.heads == was.heads,
+                     qPrintable(QString::number(i)));
+        }
+    }
+
+    // networkx reads our GraphML of mixed connections (it refuses a graph
+    // whose edges differ in being directed): every connection, each
+    // pointing at its only head, the heads in our own key.
+    void networkxReadsMixedHeads()
+    {
+        if (Run(QStringLiteral("/usr/bin/python3"), {"-c", "import networkx"}).exitCode != 0)
+            QSKIP("python3-networkx is not installed (Debian's package; not under Wine)");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gemischt.graphml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(WriteDiagram(TExchangeFormat::Graphml, MixedHeads(), {}).bytes);
+        file.close();
+        const QString script = QStringLiteral(
+            "import networkx, sys\n"
+            "g = networkx.read_graphml(sys.argv[1])\n"
+            "label = networkx.get_node_attributes(g, 'label')\n"
+            "print(type(g).__name__, len(g.nodes), len(g.edges))\n"
+            "for a, b, heads in sorted(g.edges(data='ordanixHeads')): print(label[a], '->', label[b], heads)\n");
+        const TRun run = Run(QStringLiteral("/usr/bin/python3"), {"-c", script, path});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.out,
+                 QStringLiteral("DiGraph 4 5\na -> b none\nb -> c to\nc -> a none\nd -> a both\nd -> c from\n"));
+    }
+
+    // Debian's Freeplane (1.7) opens our map of a chain of 10,000 boxes
+    // without a warning: nested 2,000 deep it had ended in a
+    // StackOverflowError. Every box is a node, under the one holding the
+    // pieces the chain is hung in, the cuts as arrow links (10,000 / 249
+    // pieces, rounded up); tests/peers/run_freeplane.sh tells what it saw.
+    void freeplaneOpensALongChain()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("freeplane")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+            QSKIP("Freeplane or xvfb-run (Debian's packages) are not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kette.mm"));
+        const QString report = dir.filePath(QStringLiteral("bericht.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(WriteDiagram(TExchangeFormat::Freeplane, Chain(10000), QStringLiteral("Kette")).bytes);
+        file.close();
+        const TRun run = Run(QStringLiteral(ORDANIX_PEERS "/run_freeplane.sh"), {path, report});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QFile seen(report);
+        QVERIFY(seen.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(seen.readAll()), QStringLiteral("ROOT Kette\nNODES 10001\nLINKS 40\n"));
     }
 
     void lineBreaksBecomeSpaces()
@@ -277,24 +405,44 @@ private Q_SLOTS:
         QVERIFY2(read.error.contains(reason), qPrintable(read.error));
     }
 
-    // Deep trees are no trouble: a chain of 10,000 nested nodes reads and
-    // writes without recursion.
+    // Deep trees are no trouble: written without recursion, nested no
+    // deeper than the other tools take, the deeper parts hung from their
+    // parents, and read back with every box and connection. Our reader
+    // refused our own map of a chain of 100,001 ("tiefer als 100000 Ebenen").
+    void deepTreeRoundTrip_data()
+    {
+        QTest::addColumn<TExchangeFormat>("format");
+        QTest::addColumn<TDiagram>("diagram");
+        TDiagram comb = Chain(700, {THeads::AtTo, THeads::None, THeads::Both, THeads::AtFrom});
+        for (std::uint32_t i = 0; i < 700; i += 3) { // a tooth on every third box
+            TDiagramBox tooth;
+            tooth.text = u"Zahn " + QString::number(i).toStdU16String();
+            comb.boxes.push_back(tooth);
+            comb.links.push_back({i, std::uint32_t(comb.boxes.size() - 1), THeads::AtTo});
+        }
+        TDiagram crossed = comb;
+        for (std::uint32_t i = 0; i + 260 < 700; i += 50)
+            crossed.links.push_back({i + 260, i, THeads::Both});
+        for (const TExchangeFormat format : {TExchangeFormat::Freeplane, TExchangeFormat::Opml}) {
+            const QString ext = InfoOf(format).extension;
+            QTest::newRow(qPrintable(ext + ": chain of 10,000")) << format << Chain(10000);
+            QTest::newRow(qPrintable(ext + ": chain of 100,001")) << format << Chain(100001);
+            QTest::newRow(qPrintable(ext + ": comb of every kind of heads")) << format << comb;
+        }
+        QTest::newRow("mm: comb with cross links") << TExchangeFormat::Freeplane << crossed;
+    }
+
     void deepTreeRoundTrip()
     {
-        TDiagram chain;
-        for (int i = 0; i < 10000; ++i) {
-            TDiagramBox box;
-            box.text = QString::number(i).toStdU16String();
-            chain.boxes.push_back(box);
-            if (i > 0)
-                chain.links.push_back({std::uint32_t(i - 1), std::uint32_t(i), THeads::AtTo});
-        }
-        for (const TExchangeFormat format : {TExchangeFormat::Freeplane, TExchangeFormat::Opml}) {
-            const TDiagramRead read = ReadDiagram(format, WriteDiagram(format, chain, QStringLiteral("Kette")).bytes);
-            QVERIFY2(read.diagram, qPrintable(read.error));
-            QCOMPARE(read.diagram->boxes.size(), std::size_t(10000));
-            QCOMPARE(read.diagram->links.size(), std::size_t(9999));
-        }
+        QFETCH(TExchangeFormat, format);
+        QFETCH(TDiagram, diagram);
+        const TDiagramWritten written = WriteDiagram(format, diagram, QStringLiteral("Kette"));
+        QCOMPARE(written.leftOutLinks, std::size_t(0));
+        // The node that holds several roots is one deeper.
+        QVERIFY(DeepestNesting(written.bytes) <= int(kMaxTreeDepth));
+        const TDiagramRead read = ReadDiagram(format, written.bytes);
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        QCOMPARE(Canonical(*read.diagram), Canonical(diagram));
     }
 
     // DOT as people write it: names as labels, escapes, an undirected graph,
@@ -347,5 +495,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TstExchange)
+QTEST_GUILESS_MAIN(TstExchange)
 #include "tst_exchange.moc"

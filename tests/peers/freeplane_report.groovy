@@ -18,10 +18,17 @@ def texts(Container c, List found) {
     found
 }
 
-def walk(node, counts) {
-    counts.nodes++
-    counts.links += NodeLinks.getLinks(node).size()
-    node.children.each { walk(it, counts) }
+// Without recursion: a Groovy call takes so much of the stack that a chain
+// of 500 nodes overflowed it.
+def walk(root) {
+    def counts = [nodes: 0, links: 0]
+    def open = [root]
+    while (open) {
+        def node = open.pop()
+        counts.nodes++
+        counts.links += NodeLinks.getLinks(node).size()
+        open.addAll(node.children)
+    }
     counts
 }
 
@@ -37,7 +44,7 @@ Thread.start {
         System.exit(1)
     }
     Thread.sleep(2000) // a warning about the file comes after the map
-    def counts = walk(map.rootNode, [nodes: 0, links: 0])
+    def counts = walk(map.rootNode)
     def lines = ["ROOT " + map.rootNode.text, "NODES " + counts.nodes, "LINKS " + counts.links]
     Window.windows.findAll { it instanceof Dialog && it.showing }.each {
         lines << "DIALOG " + it.title + ": " + texts(it, []).join(" | ")
