@@ -23,6 +23,7 @@ private:
     void Grow();
 
     std::u16string chars;                  // every name, one after another
-    std::vector<std::uint32_t> starts{0};  // where each name begins; the last, where the last ends
+    std::vector<std::uint32_t> starts{0};  // where each name begins, the last where the last ends (files of
+                                           // at most 512 MB, unpacked too, hold fewer than 4 G characters)
     std::vector<std::uint32_t> table;      // by hash, open addressing: a number + 1, or 0 where free
 };
