@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringConverter>
 #include <QXmlStreamReader>
 
 #include <utility>
@@ -79,12 +80,16 @@ std::optional<TExchangeFormat> FormatOfXmlRoot(const QByteArray &bytes)
 
 std::optional<TExchangeFormat> FormatOfContent(const QByteArray &bytes)
 {
-    QString head = QString::fromUtf8(bytes.left(4096));
-    if (head.startsWith(QChar(0xFEFF)))
-        head.remove(0, 1);
+    // UTF-8, or what a byte-order mark names (UTF-16 from Windows' editors);
+    // the decoder passes over the mark.
+    const auto encoding = QStringConverter::encodingForData(bytes);
+    QStringDecoder decode(encoding.value_or(QStringConverter::Utf8));
+    QString head = decode(bytes.left(4096));
     head = head.trimmed();
+    // XML in UTF-16 is handed over whole, so that the XML reader sees the mark.
+    const bool wide = encoding && *encoding != QStringConverter::Utf8;
     if (head.startsWith(QLatin1Char('<')))
-        return FormatOfXmlRoot(bytes.mid(bytes.indexOf('<')));
+        return FormatOfXmlRoot(wide ? bytes : bytes.mid(bytes.indexOf('<')));
     // Mermaid's comments and DOT's go first.
     static const QRegularExpression comments(QStringLiteral("^(\\s*(%%[^\\n]*|//[^\\n]*|#[^\\n]*|/\\*.*?\\*/))*\\s*"),
                                              QRegularExpression::DotMatchesEverythingOption);

@@ -1,10 +1,12 @@
 #include "TMermaid.h"
 
 #include "TExchangeText.h"
+#include "TImportBounds.h"
 #include "TXmlWalk.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringConverter>
 #include <QStringList>
 
 #include <vector>
@@ -92,6 +94,8 @@ namespace {
 // Mermaid's entity codes: #quot; #35; #lt; and the like.
 QString Decoded(const QString &label)
 {
+    if (!label.contains(QLatin1Char('#')))
+        return label;
     static const QHash<QString, QString> names{{QStringLiteral("quot"), QStringLiteral("\"")},
                                                {QStringLiteral("amp"), QStringLiteral("&")},
                                                {QStringLiteral("lt"), QStringLiteral("<")},
@@ -119,7 +123,35 @@ QString Decoded(const QString &label)
     return out + label.mid(last);
 }
 
-// One statement's reading: nodes (with labels where given) joined by edges.
+// The file's text: UTF-16 (or another Unicode form) where a byte-order mark
+// says so, else UTF-8. A NUL becomes U+FFFD: a box's text would end there.
+QString TextOf(const QByteArray &bytes)
+{
+    const auto encoding = QStringConverter::encodingForData(bytes);
+    QStringDecoder decode(encoding.value_or(QStringConverter::Utf8));
+    QString text = decode(bytes);
+    if (text.contains(QChar(0)))
+        text.replace(QChar(0), QChar(0xFFFD));
+    return text;
+}
+
+// Words that start a line the reader passes over.
+bool IsIgnoredStatement(QStringView line)
+{
+    qsizetype end = 0;
+    while (end < line.size() && line[end].isLetter())
+        ++end;
+    const QStringView word = line.left(end);
+    for (const char16_t *ignored : {u"subgraph", u"end", u"direction", u"classDef", u"class", u"linkStyle", u"click"})
+        if (word == QStringView(ignored))
+            return end == line.size() || !(line[end].isLetterOrNumber() || line[end] == u'_');
+    return false;
+}
+
+// The whole file's reading: statements of nodes (with labels where given)
+// joined by edges. Each pair of groups joined by an edge is counted before
+// its connections are made, and each new box before it is made: a few
+// bytes ("a & b & ... --> c & d & ...") can stand for millions.
 class TMermaidReader
 {
 public:
@@ -132,16 +164,16 @@ public:
         }
         // Views into the one decoded text: copies of every line took more
         // memory than the file.
-        const QString whole = QString::fromUtf8(bytes);
+        const QString whole = TextOf(bytes);
         const QList<QStringView> lines = QStringView(whole).split(u'\n');
         bool header = false;
         for (qsizetype n = 0; n < lines.size(); ++n) {
-            const QString line = lines[n].trimmed().toString();
-            if (line.isEmpty() || line.startsWith(QLatin1String("%%")))
+            const QStringView line = lines[n].trimmed();
+            if (line.isEmpty() || line.startsWith(u"%%"))
                 continue;
             if (!header) {
                 static const QRegularExpression start(QStringLiteral("^(flowchart|graph)(\\s+(TD|TB|BT|RL|LR))?\\s*;?$"));
-                if (!start.match(line).hasMatch()) {
+                if (!start.match(line.toString()).hasMatch()) {
                     read.error = QStringLiteral("Sie ist kein Mermaid-Flussdiagramm (sie beginnt nicht mit "
                                                 "\"flowchart\" oder \"graph\").");
                     return read;
@@ -150,7 +182,9 @@ public:
                 continue;
             }
             if (!Statement(line)) {
-                read.error = QStringLiteral("Zeile %1 kann nicht gelesen werden: \"%2\".").arg(n + 1).arg(line.left(80));
+                read.error = refusal.isEmpty()
+                                 ? QStringLiteral("Zeile %1 kann nicht gelesen werden: \"%2\".").arg(n + 1).arg(line.left(80))
+                                 : refusal;
                 return read;
             }
         }
@@ -165,18 +199,25 @@ public:
     }
 
 private:
-    bool Statement(const QString &line)
+    // The boxes of one side of an edge: as many as were named (a box named
+    // twice counts twice, as it is joined twice), their indices while the
+    // number stays within what any edge could join.
+    struct TGroup
     {
-        static const QRegularExpression ignored(
-            QStringLiteral("^(subgraph|end|direction|classDef|class|linkStyle|click)\\b"));
-        if (ignored.match(line).hasMatch())
+        std::vector<std::uint32_t> boxes;
+        std::size_t count = 0;
+    };
+
+    bool Statement(QStringView line)
+    {
+        if (IsIgnoredStatement(line))
             return true;
-        if (line.startsWith(QLatin1String("style ")))
+        if (line.startsWith(u"style "))
             return Style(line.mid(6).trimmed());
         text = line;
         at = 0;
-        std::vector<std::uint32_t> before = Nodes();
-        if (before.empty())
+        TGroup before;
+        if (!Nodes(before))
             return false;
         while (true) {
             Skip();
@@ -185,26 +226,40 @@ private:
             const auto heads = Edge();
             if (!heads)
                 return false;
-            const std::vector<std::uint32_t> after = Nodes();
-            if (after.empty())
+            TGroup after;
+            if (!Nodes(after) || !Join(before, after, *heads))
                 return false;
-            for (const std::uint32_t from : before)
-                for (const std::uint32_t to : after)
-                    if (from != to)
-                        diagram.links.push_back({from, to, *heads});
-            before = after;
+            before = std::move(after);
         }
     }
 
-    bool Style(const QString &rest)
+    // The connections from every box of `from` to every one of `to`, once
+    // their number is known to stay within the bound.
+    bool Join(const TGroup &from, const TGroup &to, THeads heads)
     {
-        const qsizetype space = rest.indexOf(QLatin1Char(' '));
+        // Each count is below 2^29 (a file of at most 512 MB): the product fits.
+        const std::size_t total = diagram.links.size() + from.count * to.count;
+        if (total > kMaxImportLinks) {
+            refusal = WouldMakeTooManyLinks(total);
+            return false;
+        }
+        for (const std::uint32_t a : from.boxes)
+            for (const std::uint32_t b : to.boxes)
+                if (a != b)
+                    diagram.links.push_back({a, b, heads});
+        return true;
+    }
+
+    bool Style(QStringView rest)
+    {
+        const qsizetype space = rest.indexOf(u' ');
         const auto box = ids.constFind(rest.left(space));
         if (space < 0 || box == ids.constEnd())
             return true; // a style for nothing drawn changes nothing
-        for (const QString &part : rest.mid(space + 1).split(QLatin1Char(','))) {
-            const QString key = part.section(QLatin1Char(':'), 0, 0).trimmed();
-            const auto colour = ParseHexColour(part.section(QLatin1Char(':'), 1));
+        for (const QStringView part : rest.mid(space + 1).split(u',')) {
+            const qsizetype colon = part.indexOf(u':');
+            const QStringView key = part.left(colon).trimmed();
+            const auto colour = ParseHexColour(colon < 0 ? QString() : part.mid(colon + 1).toString());
             if (key == u"fill")
                 diagram.boxes[*box].fill = colour;
             else if (key == u"stroke")
@@ -223,19 +278,20 @@ private:
 
     bool AtEnd() const { return at >= text.size(); }
 
-    // Nodes separated by '&'; empty where none could be read.
-    std::vector<std::uint32_t> Nodes()
+    // Nodes separated by '&'; false where none could be read.
+    bool Nodes(TGroup &group)
     {
-        std::vector<std::uint32_t> nodes;
         while (true) {
             Skip();
             const auto node = Node();
             if (!node)
-                return {};
-            nodes.push_back(*node);
+                return false;
+            // More than the links' bound can join nothing: only the count is kept.
+            if (++group.count <= kMaxImportLinks)
+                group.boxes.push_back(*node);
             Skip();
             if (AtEnd() || text[at] != u'&')
-                return nodes;
+                return true;
             ++at;
         }
     }
@@ -247,15 +303,19 @@ private:
             ++at;
         if (at == start)
             return std::nullopt;
-        const QString id = text.mid(start, at - start);
+        const QStringView id = text.mid(start, at - start);
         auto known = ids.constFind(id);
         if (known == ids.constEnd()) {
+            if (diagram.boxes.size() == kMaxImportBoxes) {
+                refusal = WouldMakeTooManyBoxes(kMaxImportBoxes + 1);
+                return std::nullopt;
+            }
             known = ids.insert(id, std::uint32_t(diagram.boxes.size()));
             TDiagramBox box;
-            box.text = id.toStdU16String();
+            box.text = id.toString().toStdU16String();
             diagram.boxes.push_back(std::move(box));
         }
-        if (at < text.size() && QStringLiteral("[({>").contains(text[at])) {
+        if (at < text.size() && QStringView(u"[({>").contains(text[at])) {
             const auto label = Label();
             if (!label)
                 return std::nullopt;
@@ -278,10 +338,10 @@ private:
         QString label;
         const bool quoted = at < text.size() && text[at] == u'"';
         if (quoted) {
-            const qsizetype end = text.indexOf(QLatin1Char('"'), at + 1);
+            const qsizetype end = text.indexOf(u'"', at + 1);
             if (end < 0)
                 return std::nullopt;
-            label = text.mid(at + 1, end - at - 1);
+            label = text.mid(at + 1, end - at - 1).toString();
             if (label.trimmed().isEmpty())
                 label.clear(); // how an empty text is written
             at = end + 1;
@@ -296,7 +356,7 @@ private:
                 }
             if (stop < 0)
                 return std::nullopt;
-            label = text.mid(at, stop - at).trimmed();
+            label = text.mid(at, stop - at).trimmed().toString();
             at = stop + close.size();
             return Decoded(label);
         }
@@ -317,25 +377,62 @@ private:
         return true;
     }
 
-    // An edge: its heads, or nothing where none stands here.
+    // How many characters of a line (--, ==, -.-, ~~~) start at `i`; 0 where none.
+    qsizetype LineAt(qsizetype i) const
+    {
+        const auto run = [&](qsizetype from, char16_t c) {
+            qsizetype end = from;
+            while (end < text.size() && text[end] == c)
+                ++end;
+            return end - from;
+        };
+        if (i >= text.size())
+            return 0;
+        const char16_t c = text[i].unicode();
+        if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'.') {
+            const qsizetype dots = run(i + 1, u'.');
+            return i + 1 + dots < text.size() && text[i + 1 + dots] == u'-' ? dots + 2 : 0;
+        }
+        const qsizetype length = run(i, c);
+        if (c == u'-' || c == u'=')
+            return length >= 2 ? length : 0;
+        if (c == u'~')
+            return length >= 3 ? length : 0;
+        return 0;
+    }
+
+    // An edge: its heads, or nothing where none stands here. A head is one
+    // of <, o, x before the line and >, o, x after it; a |label| is passed over.
     std::optional<THeads> Edge()
     {
-        static const QRegularExpression edge(
-            QStringLiteral("([<ox]?)(-{2,}|={2,}|-\\.+-|~{3,})([>ox]?)(\\|[^|]*\\|)?"));
-        const QRegularExpressionMatch m =
-            edge.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch())
+        const auto isHead = [](QChar c, char16_t arrow) { return c == arrow || c == u'o' || c == u'x'; };
+        bool atFrom = false;
+        qsizetype i = at;
+        if (i < text.size() && isHead(text[i], u'<') && LineAt(i + 1) > 0) {
+            atFrom = true;
+            ++i;
+        }
+        const qsizetype line = LineAt(i);
+        if (line == 0)
             return std::nullopt;
-        at = m.capturedEnd();
-        const bool atFrom = !m.captured(1).isEmpty();
-        const bool atTo = !m.captured(3).isEmpty();
+        i += line;
+        const bool atTo = i < text.size() && isHead(text[i], u'>');
+        if (atTo)
+            ++i;
+        if (i < text.size() && text[i] == u'|') {
+            const qsizetype end = text.indexOf(u'|', i + 1);
+            if (end >= 0)
+                i = end + 1;
+        }
+        at = i;
         return HeadsOf(atFrom, atTo);
     }
 
     TDiagram diagram;
-    QHash<QString, std::uint32_t> ids;
-    QString text;
+    QHash<QStringView, std::uint32_t> ids; // views into the file's text
+    QStringView text;
     qsizetype at = 0;
+    QString refusal; // why the file makes too much, where it does
 };
 
 } // namespace
