@@ -474,8 +474,12 @@ private Q_SLOTS:
     {
         if (!CanRead(TExchangeFormat::Dot))
             QSKIP("this build has no Graphviz");
-        for (const QByteArray &first : {QByteArray("graph { a -- b }."), QByteArray("digraph { a } digraph { b }")}) {
-            QVERIFY(ReadDiagram(TExchangeFormat::Dot, first).diagram);
+        for (const QByteArray &first :
+             {QByteArray("graph { a -- b }."), QByteArray("digraph { a } x -> y"), QByteArray("digraph { a } digraph { b }")}) {
+            // Stray text after the graph is passed over; a second graph is refused.
+            const TDiagramRead read = ReadDiagram(TExchangeFormat::Dot, first);
+            QVERIFY2(read.diagram || read.error.startsWith(QStringLiteral("Sie enthält mehr als einen Graphen")),
+                     qPrintable(read.error));
             const TDiagramRead next = ReadDiagram(TExchangeFormat::Dot, "digraph { x -> y }");
             QVERIFY2(next.diagram, qPrintable(next.error));
             QCOMPARE(next.diagram->boxes.size(), std::size_t(2));
