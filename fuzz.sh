@@ -31,6 +31,14 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="intercept_tls_get_addr=0"
 malloc_limit=512
 [ "$target" = fuzz_window ] && malloc_limit=2048
-exec "./build-fuzz/fuzz/$target" "build-fuzz/corpus-$target" "${dict[@]}" -max_total_time="$seconds" \
+# The exchange readers get inputs of up to 64 KB, large enough for the few
+# kilobytes that stand for millions of connections; an input that makes
+# more than the RSS limit on the way is a finding.
+max_len=()
+case "$target" in
+    fuzz_odx | fuzz_window) ;;
+    *) max_len=(-max_len=65536) ;;
+esac
+exec "./build-fuzz/fuzz/$target" "build-fuzz/corpus-$target" "${dict[@]}" "${max_len[@]}" -max_total_time="$seconds" \
     -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" -timeout=30 -print_final_stats=1 \
     -artifact_prefix=build-fuzz/
