@@ -68,4 +68,5 @@ struct TDiagramRead
     QString error;
     int joinedLineBreaks = 0; // labels of several lines made one
     int cutLabels = 0;        // labels cut to kMaxImportLabel characters
+    int leftOutSelfLinks = 0; // connections of a box with itself, which a project cannot hold
 };

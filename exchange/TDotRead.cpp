@@ -311,8 +311,8 @@ TDiagramRead ReadDot(QByteArray bytes)
         for (Agedge_t *edge = agfstout(graph.get(), node); edge; edge = agnxtout(graph.get(), edge)) {
             const std::uint32_t from = indexOfNumber[std::size_t(AGSEQ(agtail(edge)))];
             const std::uint32_t to = indexOfNumber[std::size_t(AGSEQ(aghead(edge)))];
-            if (from != to)
-                diagram.links.push_back({from, to, HeadsOf(graph.get(), dir, edge)});
+            // A node's edge to itself is counted and left out by ReadDiagram.
+            diagram.links.push_back({from, to, HeadsOf(graph.get(), dir, edge)});
         }
     // A place for some nodes only is no drawing to keep.
     const bool allPlaced = std::all_of(diagram.boxes.begin(), diagram.boxes.end(),

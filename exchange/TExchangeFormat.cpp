@@ -13,6 +13,7 @@
 #include <QStringConverter>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <utility>
 
 #ifdef ORDANIX_DOT_READER
@@ -204,6 +205,17 @@ int CutLongLabels(TDiagram &diagram)
     return cut;
 }
 
+// A box connected to itself: the readers keep such connections, and they
+// are left out here, counted for the import's note.
+int LeaveOutSelfLinks(TDiagram &diagram)
+{
+    const auto self = [](const TDiagramLink &link) { return link.from == link.to; };
+    const auto kept = std::remove_if(diagram.links.begin(), diagram.links.end(), self);
+    const int leftOut = int(diagram.links.end() - kept);
+    diagram.links.erase(kept, diagram.links.end());
+    return leftOut;
+}
+
 } // namespace
 
 TDiagramRead ReadDiagram(TExchangeFormat format, QByteArray bytes)
@@ -223,6 +235,7 @@ TDiagramRead ReadDiagram(TExchangeFormat format, QByteArray bytes)
         return refused;
     }
     read.cutLabels = CutLongLabels(*read.diagram);
+    read.leftOutSelfLinks = LeaveOutSelfLinks(*read.diagram);
     return read;
 }
 

@@ -210,9 +210,8 @@ public:
                                      .arg(names.NameOf(end));
                     return read;
                 }
-            const std::uint32_t from = boxOfName[edge.source], to = boxOfName[edge.target];
-            if (from != to)
-                diagram.links.push_back(LinkOf(edge, from, to));
+            // A box's edge to itself is counted and left out by ReadDiagram.
+            diagram.links.push_back(LinkOf(edge, boxOfName[edge.source], boxOfName[edge.target]));
         }
         read.diagram = std::move(diagram);
         return read;

@@ -210,6 +210,11 @@ void TExchangeMenu::ReportImport(const QString &path, const TDiagramRead &read)
                      .arg(read.cutLabels)
                      .arg(read.cutLabels == 1 ? QStringLiteral("Beschriftung") : QStringLiteral("Beschriftungen"))
                      .arg(QLocale(QLocale::German).toString(qulonglong(kMaxImportLabel)));
+    if (read.leftOutSelfLinks > 0)
+        notes << QStringLiteral("%1 %2 eines Rahmens mit sich selbst %3 weggelassen: ein Projekt kann sie nicht halten.")
+                     .arg(read.leftOutSelfLinks)
+                     .arg(read.leftOutSelfLinks == 1 ? QStringLiteral("Verbindung") : QStringLiteral("Verbindungen"))
+                     .arg(read.leftOutSelfLinks == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"));
     if (!notes.isEmpty())
         MessageBox(&form, summary + QStringLiteral(". ") + notes.join(QLatin1Char(' ')), kImportCaption,
                    TMessageIcon::Information);

@@ -207,6 +207,36 @@ private Q_SLOTS:
 #endif
     }
 
+    // A project cannot hold a box connected to itself: such connections
+    // are left out with a note (they had gone without a word).
+    void selfConnectionsAreLeftOutWithANote_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("GraphML, one") << "selbst.graphml"
+                                      << QByteArray("<graphml><graph edgedefault=\"directed\"><node id=\"a\"/>"
+                                                    "<node id=\"b\"/><edge source=\"a\" target=\"a\"/>"
+                                                    "<edge source=\"a\" target=\"b\"/></graph></graphml>")
+                                      << "1 Verbindung eines Rahmens mit sich selbst wurde weggelassen";
+        QTest::newRow("DOT, two") << "selbst.dot" << QByteArray("digraph { a -> a; b -> b; a -> b }")
+                                  << "2 Verbindungen eines Rahmens mit sich selbst wurden weggelassen";
+    }
+
+    void selfConnectionsAreLeftOutWithANote()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, note);
+        const QString path = env->Path(name);
+        WriteFile(path, content);
+        TDialogScript::Push(path);
+        TDialogScript::Push(mrOk);
+        Menu().Importieren1Click();
+        QVERIFY2(TDialogScript::Log().back().text.contains(note), qPrintable(TDialogScript::Log().back().text));
+        QCOMPARE(form->links.Count(), 1u);
+    }
+
     // A label longer than the sheet shapes is cut on import, with a note.
     void overlongLabelIsCut()
     {
