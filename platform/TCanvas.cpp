@@ -3,6 +3,7 @@
 #include "QtText.h"
 #include "TLetterWidths.h"
 #include "TLongText.h"
+#include "TParallel.h"
 
 #include <QFontMetrics>
 
@@ -43,8 +44,8 @@ using LongTextKey = std::pair<std::size_t, std::size_t>;
 struct FontExtents
 {
     FontExtents(const QFont &font, bool withLetters)
-        : metrics(font)
-        , exactMetrics(font)
+        : font(font)
+        , metrics(font)
         , lineHeight(metrics.height())
         , pixels(font.pixelSize())
     {
@@ -52,8 +53,8 @@ struct FontExtents
             letters.emplace(font);
     }
 
+    QFont font;
     QFontMetrics metrics;
-    QFontMetricsF exactMetrics; // for pieces of long texts, added up in 1/64 pixel
     int lineHeight; // asked of Qt once: it looks the font up each time
     int pixels;
     std::optional<TLetterWidths> letters; // none when measuring afresh every time
@@ -127,8 +128,8 @@ public:
             return known.back().second;
         }
         auto laidOut = std::make_shared<const TLongText>(LayOutLongText(
-            text, extents.pixels, kWidest, [&](std::u16string_view whole, const TTextPiece &piece) {
-                return PieceWidth(extents, whole, piece);
+            text, extents.pixels, kWidest, [&](std::u16string_view whole, std::vector<TLongText::TPiece> &pieces) {
+                PieceWidths(extents, whole, pieces);
             }));
         if (known.size() >= kLongTextsPerFont)
             known.erase(known.begin());
@@ -137,12 +138,32 @@ public:
     }
 
 private:
-    static std::int64_t PieceWidth(FontExtents &extents, std::u16string_view text, const TTextPiece &piece)
+    // Pieces of the letter table's characters are added up here; Qt lays
+    // out the others, on several threads where they are many (a hundred
+    // million letters took half a minute on one), each with fonts of its own.
+    static void PieceWidths(FontExtents &extents, std::u16string_view text, std::vector<TLongText::TPiece> &pieces)
     {
-        if (extents.letters && !piece.rightToLeft)
-            if (const std::optional<std::int64_t> width = extents.letters->FixedWidth(text.substr(piece.begin, piece.size), kWidest))
-                return *width;
-        return std::llround(extents.exactMetrics.horizontalAdvance(PieceText(text, piece)) * 64);
+        std::vector<std::size_t> forQt;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const TTextPiece &piece = pieces[i].text;
+            const std::optional<std::int64_t> width =
+                extents.letters && !piece.rightToLeft
+                ? extents.letters->FixedWidth(text.substr(piece.begin, piece.size), kWidest)
+                : std::nullopt;
+            if (width)
+                pieces[i].width = *width;
+            else
+                forQt.push_back(i);
+        }
+        const QFont &font = extents.font;
+        ForRangesInParallel(forQt.size(), kLeastPiecesPerThread, [&](std::size_t begin, std::size_t end) {
+            const QFont own(font); // a copy this thread holds
+            const QFontMetricsF metrics(own);
+            for (std::size_t k = begin; k < end; ++k) {
+                TLongText::TPiece &piece = pieces[forQt[k]];
+                piece.width = std::llround(metrics.horizontalAdvance(PieceText(text, piece.text)) * 64);
+            }
+        });
     }
 
     // Qt rounds its fixed point half up; no box is wider than kMaxWidth.
@@ -160,6 +181,7 @@ private:
 
     static constexpr std::size_t kMaxTextsPerFont = 100000;
     static constexpr std::size_t kLongTextsPerFont = 8;
+    static constexpr std::size_t kLeastPiecesPerThread = 32;
     static constexpr int kMaxWidth = 1 << 28;
     static constexpr std::int64_t kWidest = std::int64_t(kMaxWidth) << 6;
     std::map<QString, FontExtents> fonts;

@@ -10,6 +10,8 @@ namespace {
 // even letters eight times as wide as high stay below Qt's 2^25.
 constexpr std::int64_t kPieceSpan = std::int64_t(1) << 22;
 constexpr std::size_t kFewestPieceUnits = 16;
+constexpr std::size_t kFirstUnitsMeasured = std::size_t(1) << 18;
+constexpr std::size_t kMostUnitsMeasured = std::size_t(1) << 24;
 constexpr char16_t kRightToLeftEmbedding = 0x202B;
 constexpr char16_t kPopDirectional = 0x202C;
 
@@ -28,7 +30,7 @@ std::size_t TLongText::PieceUnits(int pixels)
 
 // The pieces in the order the line runs, those of a run against it in
 // reverse order; a right-to-left line then shows them all from its end.
-TLongText LayOutLongText(std::u16string_view text, int pixels, std::int64_t widest, const TPieceWidth &widthOf)
+TLongText LayOutLongText(std::u16string_view text, int pixels, std::int64_t widest, const TPieceWidths &measure)
 {
     TLongText laidOut;
     std::vector<TLongText::TPiece> run;
@@ -36,16 +38,28 @@ TLongText LayOutLongText(std::u16string_view text, int pixels, std::int64_t wide
         laidOut.pieces.insert(laidOut.pieces.end(), run.rbegin(), run.rend());
         run.clear();
     };
-    TTextPieces pieces(text, TLongText::PieceUnits(pixels));
-    laidOut.rightToLeftLine = pieces.RightToLeftLine();
-    while (laidOut.width <= widest) {
-        const std::optional<TTextPiece> piece = pieces.Next();
-        if (!piece)
+    TTextPieces cutter(text, TLongText::PieceUnits(pixels));
+    laidOut.rightToLeftLine = cutter.RightToLeftLine();
+    std::vector<TLongText::TPiece> batch;
+    for (std::size_t atOnce = kFirstUnitsMeasured; laidOut.width <= widest; atOnce = std::min(2 * atOnce, kMostUnitsMeasured)) {
+        batch.clear();
+        std::size_t units = 0;
+        while (units < atOnce) {
+            const std::optional<TTextPiece> piece = cutter.Next();
+            if (!piece)
+                break;
+            batch.push_back({*piece, 0, 0});
+            units += piece->size;
+        }
+        if (batch.empty())
             break;
-        if (!piece->againstLine)
-            placeRun();
-        (piece->againstLine ? run : laidOut.pieces).push_back({*piece, 0, widthOf(text, *piece)});
-        laidOut.width += (piece->againstLine ? run : laidOut.pieces).back().width;
+        measure(text, batch);
+        for (const TLongText::TPiece &piece : batch) {
+            if (!piece.text.againstLine)
+                placeRun();
+            (piece.text.againstLine ? run : laidOut.pieces).push_back(piece);
+            laidOut.width += piece.width;
+        }
     }
     placeRun();
     if (laidOut.rightToLeftLine)

@@ -38,12 +38,14 @@ struct TLongText
     static inline std::size_t mostPieceUnits = 4096;
 };
 
-// The width of `piece` of `text` in 1/64 pixel.
-using TPieceWidth = std::function<std::int64_t(std::u16string_view text, const TTextPiece &piece)>;
+// Sets the width of each of `pieces` of `text` in 1/64 pixel.
+using TPieceWidths = std::function<void(std::u16string_view text, std::vector<TLongText::TPiece> &pieces)>;
 
 // `text` in the font of `pixels`, laid out in pieces until they are wider
 // than `widest` (1/64 pixel): no box is wider, and the rest never shows.
-TLongText LayOutLongText(std::u16string_view text, int pixels, std::int64_t widest, const TPieceWidth &widthOf);
+// The pieces are measured a million code units at a time, so that a
+// measurer may share them out among threads.
+TLongText LayOutLongText(std::u16string_view text, int pixels, std::int64_t widest, const TPieceWidths &measure);
 
 // A piece as it is given to Qt and written into files: one shown right to
 // left is embedded as such (U+202B ... U+202C, no width), so that spaces
