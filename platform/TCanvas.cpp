@@ -140,7 +140,7 @@ public:
 private:
     // Pieces of the letter table's characters are added up here; Qt lays
     // out the others, on several threads where they are many (a hundred
-    // million letters took half a minute on one), each with fonts of its own.
+    // million emoji took 13 s on one), each with fonts of its own.
     static void PieceWidths(FontExtents &extents, std::u16string_view text, std::vector<TLongText::TPiece> &pieces)
     {
         std::vector<std::size_t> forQt;
@@ -155,6 +155,8 @@ private:
             else
                 forQt.push_back(i);
         }
+        if (forQt.empty())
+            return;
         const QFont &font = extents.font;
         ForRangesInParallel(forQt.size(), kLeastPiecesPerThread, [&](std::size_t begin, std::size_t end) {
             const QFont own(font); // a copy this thread holds
