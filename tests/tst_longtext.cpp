@@ -186,8 +186,8 @@ private Q_SLOTS:
 
     // The pieces cover the text one after the other, none longer than asked
     // for, each cut between two clusters (never inside a surrogate pair,
-    // nor between a letter and its accent); right-to-left runs longer than
-    // a piece come in marked pieces.
+    // nor between a letter and its accent), those of Arabic and Hebrew
+    // marked as shown right to left.
     void piecesAreCutBetweenClusters_data()
     {
         AddKinds();
