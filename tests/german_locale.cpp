@@ -17,8 +17,10 @@ int main()
                              "(Debian: locales, the line in /etc/locale.gen, locale-gen).\n", lang ? lang : "");
         return 1;
     }
+    // Windows names the locale "German_Germany.1252" (Wine takes it from LANG).
     const char *numeric = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::strncmp(numeric, "de_DE", 5) != 0 || std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
+    const bool german = std::strncmp(numeric, "de_DE", 5) == 0 || std::strncmp(numeric, "German_Germany", 14) == 0;
+    if (!german || std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
         std::fprintf(stderr, "The tests run in %s; they must run in de_DE.UTF-8, with a decimal comma.\n", numeric);
         return 1;
     }
