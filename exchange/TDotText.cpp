@@ -69,8 +69,11 @@ QString EdgeLine(const TDiagramLink &link)
 QByteArray WriteDot(const TDiagram &diagram, const QString &title)
 {
     QString dot = QStringLiteral("digraph %1 {\n").arg(Quoted(title.toStdU16String()));
-    // The label's default named, so that an empty label stays empty.
-    dot += QStringLiteral("  node [shape=box, style=\"%1filled\", fixedsize=true, label=\"\\N\"];\n")
+    // The label's default named, so that an empty label stays empty. The
+    // sizes are least sizes (fixedsize=false): Graphviz measures a label
+    // with its own fonts, often wider than ours, and warned "size too small
+    // for label" of a node fixed at our size.
+    dot += QStringLiteral("  node [shape=box, style=\"%1filled\", fixedsize=false, label=\"\\N\"];\n")
                .arg(diagram.looks.rounding.value_or(0) > 0 ? QStringLiteral("rounded,") : QString());
     if (diagram.looks.connectorColour)
         dot += QStringLiteral("  edge [color=\"%1\"];\n").arg(HexColour(*diagram.looks.connectorColour));

@@ -10,9 +10,11 @@
 // Graphviz DOT as text, apart from Graphviz itself: writing a diagram, and
 // a look over a file before Graphviz's parser reads it.
 
-// Writing: a digraph with a node per box (label, colours, font, size
-// and its place as `pos` in points, pinned) and an edge per connection,
-// pointing the way of a single arrowhead, `dir=none` or `dir=both` else.
+// Writing: a digraph with a node per box (label, colours, font, size as
+// the least size, since Graphviz grows a node to its label as it measures
+// it, and its place as `pos` in points, pinned) and an edge per
+// connection, pointing the way of a single arrowhead, `dir=none` or
+// `dir=both` else.
 QByteArray WriteDot(const TDiagram &diagram, const QString &title);
 
 // What the first graph of a DOT text would make, at most. Graphviz joins
