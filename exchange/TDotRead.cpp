@@ -60,8 +60,9 @@ struct TNodeAttributes
         width = find("width");
         height = find("height");
         pos = find("pos");
+        shape = find("shape");
     }
-    Agsym_t *label, *color, *fillcolor, *fontcolor, *fontname, *fontsize, *width, *height, *pos;
+    Agsym_t *label, *color, *fillcolor, *fontcolor, *fontname, *fontsize, *width, *height, *pos, *shape;
 };
 
 QString Attribute(void *object, Agsym_t *attribute)
@@ -70,18 +71,8 @@ QString Attribute(void *object, Agsym_t *attribute)
 }
 
 // DOT's escapes in a label: \N the node's name, \n \l \r line breaks.
-// A node without a label of its own shows its name, as Graphviz draws it;
-// a file that names a default (node [label=...]) keeps its empty labels.
-QString LabelOf(const TNodeAttributes &attributes, Agnode_t *node)
+QString Unescaped(const QString &label, const QString &name)
 {
-    const QString name = QString::fromUtf8(agnameof(node));
-    const Agsym_t *declared = attributes.label;
-    char *raw = declared ? agxget(node, attributes.label) : nullptr;
-    if (!raw || (!*raw && !*declared->defval))
-        return name;
-    const QString label = QString::fromUtf8(raw);
-    if (aghtmlstr(raw))
-        return TextOfHtml(label);
     QString text;
     for (qsizetype i = 0; i < label.size(); ++i) {
         if (label[i] != u'\\' || i + 1 == label.size()) {
@@ -97,6 +88,70 @@ QString LabelOf(const TNodeAttributes &attributes, Agnode_t *node)
             text += next;
     }
     return text.trimmed();
+}
+
+// The fields of a record label ("<f0> left|{<f1> mid\\ dle|right}"), as
+// Graphviz cuts them: at '|', '{' and '}', ports in <> left out, \{ \} \|
+// \< \> the characters themselves, "\ " a space that stays, other runs of
+// spaces one space.
+QStringList RecordFields(const QString &label)
+{
+    QStringList fields;
+    QString field;
+    bool inPort = false;
+    const auto endField = [&] {
+        if (field.endsWith(QLatin1Char(' ')))
+            field.chop(1);
+        fields << field;
+        field.clear();
+        inPort = false;
+    };
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        const QChar c = label[i];
+        if (c == u'\\' && i + 1 < label.size()) {
+            const QChar next = label[++i];
+            if (QStringView(u"{}|<> ").contains(next)) {
+                if (!inPort)
+                    field += next;
+            } else if (!inPort) {
+                field += c;
+                field += next; // for Unescaped
+            }
+        } else if (c == u'{' || c == u'}' || c == u'|') {
+            endField();
+        } else if (c == u'<') {
+            inPort = true;
+        } else if (c == u'>') {
+            inPort = false;
+        } else if (!inPort && !(c == u' ' && (field.isEmpty() || field.endsWith(QLatin1Char(' '))))) {
+            field += c;
+        }
+    }
+    endField();
+    return fields;
+}
+
+// The text Graphviz draws for a node. A node without a label of its own
+// shows its name (the parser is given Graphviz's default "\\N"); an empty
+// label stays empty. A record shows its fields' texts, the empty ones left
+// out, joined by " | ".
+QString LabelOf(const TNodeAttributes &attributes, Agnode_t *node)
+{
+    const QString name = QString::fromUtf8(agnameof(node));
+    char *raw = attributes.label ? agxget(node, attributes.label) : nullptr;
+    if (!raw)
+        return name;
+    const QString label = QString::fromUtf8(raw);
+    if (aghtmlstr(raw))
+        return TextOfHtml(label);
+    const QString shape = Attribute(node, attributes.shape);
+    if (shape != u"record" && shape != u"Mrecord")
+        return Unescaped(label, name);
+    QStringList texts;
+    for (const QString &field : RecordFields(label))
+        if (const QString text = Unescaped(field, name); !text.isEmpty())
+            texts << text;
+    return texts.join(QStringLiteral(" | "));
 }
 
 std::optional<std::uint32_t> ColourOf(void *object, Agsym_t *attribute)
@@ -280,6 +335,10 @@ TDiagramRead ReadDot(QByteArray bytes)
     const std::lock_guard<std::mutex> hold(ParserLock());
     agseterr(AGMAX); // nothing on the console: the message is ours to show
     agreseterrors();
+    // A node's label is its name unless the file says otherwise: Graphviz's
+    // programs declare that default before they read (else a label of ""
+    // could not be told from none).
+    agattr(nullptr, AGNODE, const_cast<char *>("label"), const_cast<char *>("\\N"));
     // A QByteArray's data always ends in a zero byte, as the parser wants.
     std::unique_ptr<Agraph_t, TGraphCloser> graph(agmemread(bytes.constData()));
     aglexbad();

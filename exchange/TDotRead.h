@@ -5,10 +5,12 @@
 #include <QByteArray>
 
 // A Graphviz DOT file read by Graphviz's own parser (cgraph): the graph's
-// nodes in the file's order with their labels (\N the node's name, HTML
-// labels as text), colours given as #rrggbb, font, size and place (`pos`,
-// where every node has one: else the diagram is to be laid out); edges with
-// their direction (`dir`, a digraph's arrow by default).
+// nodes in the file's order with their labels as Graphviz draws them (\N
+// the node's name, a node without a label its name, label="" empty, HTML
+// labels as text, a record's fields joined by " | "), colours given as
+// #rrggbb, font, size and place (`pos`, where every node has one: else the
+// diagram is to be laid out); edges with their direction (`dir`, a
+// digraph's arrow by default).
 // The text is UTF-8, Latin-1 where the graph's charset says so, or UTF-16
 // where a byte-order mark does. What the graph would make is counted first
 // (SurveyDot): a file beyond the import's bounds, or with a second graph,

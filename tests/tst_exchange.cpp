@@ -486,6 +486,87 @@ private Q_SLOTS:
         }
     }
 
+    // The text Graphviz draws for a node: a record's fields, an empty
+    // label, HTML. Records had come in raw ("<f0> left|<f1> mid") and
+    // label="" as the node's name.
+    void dotLabelsAsGraphvizDrawsThem_data()
+    {
+        QTest::addColumn<QByteArray>("dot");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("record fields")
+            << QByteArray("digraph { node [shape=record]; a [label=\"<f0> left|<f1> mid\\ dle|<f2> right\"] }")
+            << QStringList{"left | mid dle | right"};
+        QTest::newRow("nested record, empty fields left out")
+            << QByteArray("digraph { a [shape=Mrecord, label=\"<l>left |{<u> up | | <d>down } |<r> \"] }")
+            << QStringList{"left | up | down"};
+        QTest::newRow("record escapes")
+            << QByteArray("digraph { a [shape=record, label=\"\\{a\\} \\| \\<b\\>|zwei\\nZeilen\"] }")
+            << QStringList{"{a} | <b> | zwei Zeilen"};
+        QTest::newRow("record without a label shows its name")
+            << QByteArray("digraph { node [shape=record]; name }") << QStringList{"name"};
+        QTest::newRow("record syntax on a box is text")
+            << QByteArray("digraph { a [shape=box, label=\"a|b\"] }") << QStringList{"a|b"};
+        QTest::newRow("empty label beside none")
+            << QByteArray("digraph { a [label=\"\"]; b; c [label=\"x\"] }") << QStringList{"", "b", "x"};
+        QTest::newRow("empty default label")
+            << QByteArray("digraph { node [label=\"\"]; a; b [label=\"y\"] }") << QStringList{"", "y"};
+        QTest::newRow("empty default label in a subgraph")
+            << QByteArray("digraph { a; subgraph s { node [label=\"\"]; c } d }") << QStringList{"a", "", "d"};
+        QTest::newRow("HTML label") << QByteArray("digraph { a [label=<<table><tr><td>is another</td></tr></table>>] }")
+                                    << QStringList{"is another"};
+    }
+
+    void dotLabelsAsGraphvizDrawsThem()
+    {
+        if (!CanRead(TExchangeFormat::Dot))
+            QSKIP("this build has no Graphviz");
+        QFETCH(QByteArray, dot);
+        QFETCH(QStringList, texts);
+        const TDiagramRead read = ReadDiagram(TExchangeFormat::Dot, dot);
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        QStringList got;
+        for (const TDiagramBox &box : read.diagram->boxes)
+            got << QString::fromStdU16String(box.text);
+        QCOMPARE(got, texts);
+    }
+
+    // Graphviz measures a label with its own fonts: a box narrower than that
+    // had been written fixed at our size, and dot warned "size too small for
+    // label". Written as the least size, it draws without a word, and our
+    // reader takes back the place and size written.
+    void dotExportIsNeverSmallerThanItsLabel()
+    {
+        const QString dot = QStandardPaths::findExecutable(QStringLiteral("dot"));
+        if (dot.isEmpty())
+            QSKIP("Graphviz's programs (Debian's graphviz) are not installed");
+        TDiagram diagram = Diagram({u"Getränke für das Sommerfest", u"Zelt"}, {{0, 1, THeads::AtTo}});
+        diagram.boxes[0].width = 12;
+        diagram.boxes[0].height = 2;
+        const TDiagramWritten written = WriteDiagram(TExchangeFormat::Dot, diagram, QStringLiteral("Fest"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("fest.dot"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(written.bytes);
+        file.close();
+        for (const QStringList &arguments : {QStringList{"-Tsvg", path}, QStringList{"-Kneato", "-n", "-Tsvg", path}}) {
+            const TRun run = Run(dot, arguments);
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        }
+        if (!CanRead(TExchangeFormat::Dot))
+            return;
+        const TDiagramRead read = ReadDiagram(TExchangeFormat::Dot, written.bytes);
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        for (std::size_t i = 0; i < diagram.boxes.size(); ++i) {
+            const TDiagramBox &box = read.diagram->boxes[i], &was = diagram.boxes[i];
+            QVERIFY(box.placed);
+            for (const auto &[got, wanted] : {std::pair(box.x, was.x), std::pair(box.y, was.y),
+                                              std::pair(box.width, was.width), std::pair(box.height, was.height)})
+                QVERIFY2(std::abs(got - wanted) < 1e-6, qPrintable(QStringLiteral("%1 %2").arg(got).arg(wanted)));
+        }
+    }
+
     void formatByNameAndContent()
     {
         QCOMPARE(FormatOfName(QStringLiteral("/a/Plan.MM")), std::optional(TExchangeFormat::Freeplane));
