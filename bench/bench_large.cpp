@@ -338,8 +338,9 @@ void BM_ConnectDialogOpen(benchmark::State &state)
     delete form;
 }
 
-// One character more in the dialog's filter: "Idee" to "Idee 9".
-void BM_ConnectFilterCharacter(benchmark::State &state)
+// "Verbinden..." open, its filter "Idee"; the timing is of the filter
+// becoming `typed`.
+void TypeIntoConnectFilter(benchmark::State &state, const QString &typed)
 {
     TMainForm *form = FullHdDocument(int(state.range(0)));
     static_cast<TIdee *>(form->ideen.At(0))->selected = 1;
@@ -352,32 +353,23 @@ void BM_ConnectFilterCharacter(benchmark::State &state)
         filter->setText(QStringLiteral("Idee"));
         QApplication::processEvents();
         state.ResumeTiming();
-        filter->setText(QStringLiteral("Idee 9"));
+        filter->setText(typed);
         QApplication::processEvents();
     }
     menu->Dialog()->reject();
     delete form;
 }
 
+// One character more in the dialog's filter: "Idee" to "Idee 9".
+void BM_ConnectFilterCharacter(benchmark::State &state)
+{
+    TypeIntoConnectFilter(state, QStringLiteral("Idee 9"));
+}
+
 // One character more that leaves every row in the list: "Idee" to "Idee ".
 void BM_ConnectFilterCharacterNotNarrowing(benchmark::State &state)
 {
-    TMainForm *form = FullHdDocument(int(state.range(0)));
-    static_cast<TIdee *>(form->ideen.At(0))->selected = 1;
-    auto *menu = form->findChild<TConnectMenu *>();
-    menu->Verbinden1Click();
-    QApplication::processEvents();
-    QLineEdit *filter = menu->Dialog()->FilterEdit;
-    for (auto _ : state) {
-        state.PauseTiming();
-        filter->setText(QStringLiteral("Idee"));
-        QApplication::processEvents();
-        state.ResumeTiming();
-        filter->setText(QStringLiteral("Idee "));
-        QApplication::processEvents();
-    }
-    menu->Dialog()->reject();
-    delete form;
+    TypeIntoConnectFilter(state, QStringLiteral("Idee "));
 }
 
 // Alt+Right, then Alt+Left: the current box moves to its neighbour and back.

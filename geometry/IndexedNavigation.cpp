@@ -49,19 +49,22 @@ void BandAhead(const TNavBox &box, TNavDirection direction, double length, doubl
     }
 }
 
-// The nearest box ahead in the row (or column), from bands of growing
-// length: a box of the row whose centre lies within a band's length
-// reaches into the band, which the grid then names.
-int NearestInRow(const TSheetIndex &index, const TDynaArray &ideen, int from, TNavDirection direction)
+// The box nearest to box `from` by `distanceTo` (infinity for none; the
+// lower index of equals), looked for in growing areas round it: `area`
+// gives for each reach the rectangle that holds some of every box nearer
+// than the bound it answers. Where the grid cannot answer, or nothing is
+// found within its reach, every box is looked at.
+template <class Distance, class Area>
+int NearestInGrowingAreas(const TSheetIndex &index, const TDynaArray &ideen, int from, bool placed,
+                          const Distance &distanceTo, const Area &area)
 {
-    const TNavBox here = NavBoxOf(ideen, std::uint32_t(from));
     auto nearestOf = [&](const auto &forEach, double &distance) {
         int best = -1;
         distance = std::numeric_limits<double>::infinity();
         forEach([&](std::uint32_t i) {
             if (int(i) == from)
                 return;
-            const double d = AheadInRow(here, NavBoxOf(ideen, i), direction);
+            const double d = distanceTo(i);
             if (d < distance) {
                 distance = d;
                 best = int(i);
@@ -70,18 +73,16 @@ int NearestInRow(const TSheetIndex &index, const TDynaArray &ideen, int from, TN
         return best;
     };
     double distance = 0;
-    const bool placed = std::isfinite(here.x) && std::isfinite(here.y) && std::isfinite(here.width)
-        && std::isfinite(here.height);
     std::vector<std::uint32_t> near;
-    for (double length = TSpatialGrid::kCellMm; placed && length < 4 * TSpatialGrid::kReachMm; length *= 2) {
+    for (double reach = TSpatialGrid::kCellMm; placed && reach < 4 * TSpatialGrid::kReachMm; reach *= 2) {
         double x1, y1, x2, y2;
-        BandAhead(here, direction, length, x1, y1, x2, y2);
+        const double bound = area(reach, x1, y1, x2, y2);
         near.clear();
         if (!index.Boxes().Query(x1, y1, x2, y2, near))
             break;
         const int best = nearestOf([&](const auto &visit) { for (const std::uint32_t i : near) visit(i); }, distance);
-        // A little short of the length, for the rounding of the centres.
-        if (best >= 0 && distance <= length * 0.98)
+        // A little short of the bound, for the rounding of the centres.
+        if (best >= 0 && distance <= bound * 0.98)
             return best;
     }
     return nearestOf(
@@ -90,6 +91,23 @@ int NearestInRow(const TSheetIndex &index, const TDynaArray &ideen, int from, TN
                 visit(i);
         },
         distance);
+}
+
+// The nearest box ahead in the row (or column), from bands of growing
+// length: a box of the row whose centre lies within a band's length
+// reaches into the band, which the grid then names.
+int NearestInRow(const TSheetIndex &index, const TDynaArray &ideen, int from, TNavDirection direction)
+{
+    const TNavBox here = NavBoxOf(ideen, std::uint32_t(from));
+    const bool placed = std::isfinite(here.x) && std::isfinite(here.y) && std::isfinite(here.width)
+        && std::isfinite(here.height);
+    return NearestInGrowingAreas(
+        index, ideen, from, placed,
+        [&](std::uint32_t i) { return AheadInRow(here, NavBoxOf(ideen, i), direction); },
+        [&](double length, double &x1, double &y1, double &x2, double &y2) {
+            BandAhead(here, direction, length, x1, y1, x2, y2);
+            return length;
+        });
 }
 
 } // namespace
@@ -106,38 +124,14 @@ int NearestInDirection(const TSheetIndex &index, const TDynaArray &ideen, int fr
     if (const int inRow = NearestInRow(index, ideen, from, direction); inRow >= 0)
         return inRow;
     const TCentre centre = CentreOf(ideen, std::uint32_t(from));
-    auto nearestOf = [&](const auto &forEach, double &distance) {
-        int best = -1;
-        distance = std::numeric_limits<double>::infinity();
-        forEach([&](std::uint32_t i) {
-            if (int(i) == from)
-                return;
+    return NearestInGrowingAreas(
+        index, ideen, from, std::isfinite(centre.x) && std::isfinite(centre.y),
+        [&](std::uint32_t i) {
             const TCentre to = CentreOf(ideen, i);
-            const double d = SquaredDistanceAhead(centre.x, centre.y, to.x, to.y, direction);
-            if (d < distance) {
-                distance = d;
-                best = int(i);
-            }
-        });
-        return best;
-    };
-    double distance = 0;
-    if (std::isfinite(centre.x) && std::isfinite(centre.y)) {
-        std::vector<std::uint32_t> near;
-        for (double half = TSpatialGrid::kCellMm; half < 4 * TSpatialGrid::kReachMm; half *= 2) {
-            near.clear();
-            if (!index.Boxes().Query(centre.x - half, centre.y - half, centre.x + half, centre.y + half, near))
-                break;
-            const int best = nearestOf([&](const auto &visit) { for (const std::uint32_t i : near) visit(i); }, distance);
-            // A little short of the half-side, for the rounding of the centres.
-            if (best >= 0 && distance <= half * half * 0.98)
-                return best;
-        }
-    }
-    return nearestOf(
-        [&](const auto &visit) {
-            for (std::uint32_t i = 0; i < ideen.Count(); ++i)
-                visit(i);
+            return SquaredDistanceAhead(centre.x, centre.y, to.x, to.y, direction);
         },
-        distance);
+        [&](double half, double &x1, double &y1, double &x2, double &y2) {
+            x1 = centre.x - half, y1 = centre.y - half, x2 = centre.x + half, y2 = centre.y + half;
+            return half * half;
+        });
 }
