@@ -181,7 +181,11 @@ bool WriteInPlace(const QString &path, std::string_view bytes, QString &error)
     }
     const qint64 oldSize = QFileInfo(copyPath).size();
     const qint64 growth = qint64(bytes.size()) - oldSize;
-    if (growth > 0 && QStorageInfo(path).bytesAvailable() < growth) {
+    // Where the system tells nothing of the disk (a root changed with
+    // chroot, whose mounts Qt cannot match), the write itself finds out.
+    const QStorageInfo disk(path);
+    const qint64 available = disk.isValid() ? disk.bytesAvailable() : -1;
+    if (growth > 0 && available >= 0 && available < growth) {
         QFile::remove(copyPath);
         error = Sentence(SystemReason(ENOSPC)) + kUnchanged;
         return false;
