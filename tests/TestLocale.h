@@ -25,5 +25,9 @@ private:
     bool taken;
 };
 
-// The locales our users run beside the one every test runs in.
+// The C locale and the German one our users run, as the system names them.
+#ifdef _WIN32
+inline const char *const kUsersLocales[] = {"C", "German_Germany.1252"};
+#else
 inline const char *const kUsersLocales[] = {"C.UTF-8", "de_DE.UTF-8"};
+#endif
