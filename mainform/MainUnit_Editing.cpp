@@ -419,12 +419,11 @@ void TMainForm::Panel3KeyPress(std::u16string_view key)
     if (!inedit || key.empty())
         return;
     switch (key.front()) {
-    case 13:
-        // The same new box as Insert: below the edited box and clear of the
-        // boxes there (put right under it, it had covered the box below).
-        keyboardPlace->Follow(editnr);
-        keyboardPlace->InsertBelow();
+    case 13: {
+        const TIdee &idee = IdeeAt(std::uint32_t(editnr));
+        CreateNewIdee(idee.x, (idee.y + idee.height) + AbstandEd->Value());
         return;
+    }
     case 27:
         inmove = false;
         inedit = false;

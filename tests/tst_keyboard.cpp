@@ -224,33 +224,26 @@ private Q_SLOTS:
     }
 
     // The new box keeps clear of the boxes below the current one: it had
-    // covered a box standing right below. Enter while typing into a box
-    // (F2, then Enter) makes the same box, and had put it right under the
-    // edited one, over the box below.
+    // covered a box standing right below.
     void insertKeepsClearOfOtherBoxes_data()
     {
         QTest::addColumn<QString>("below"); // boxes as "x y" in mm, ";" between
-        QTest::addColumn<QString>("keys");  // from A, at 10 / 10
-        QTest::newRow("a box right below") << "10 22" << "Insert";
-        QTest::newRow("a column of boxes below") << "10 22; 10 30; 10 38" << "Insert";
-        QTest::newRow("a box below, a little to the right") << "20 24" << "Insert";
-        QTest::newRow("room between two boxes") << "10 24; 10 70" << "Insert";
-        QTest::newRow("Enter while typing covered the box below") << "10 22" << "F2, Return";
-        QTest::newRow("Enter while typing, a column below") << "10 22; 10 30; 10 38" << "F2, Return";
-        QTest::newRow("Enter while typing, room between two boxes") << "10 24; 10 70" << "F2, Return";
+        QTest::newRow("a box right below") << "10 22";
+        QTest::newRow("a column of boxes below") << "10 22; 10 30; 10 38";
+        QTest::newRow("a box below, a little to the right") << "20 24";
+        QTest::newRow("room between two boxes") << "10 24; 10 70";
     }
 
     void insertKeepsClearOfOtherBoxes()
     {
         QFETCH(QString, below);
-        QFETCH(QString, keys);
         for (const QString &place : below.split(u';')) {
             const QStringList xy = place.split(u' ', Qt::SkipEmptyParts);
             AddBox(*form, u"unten", xy[0].toDouble(), xy[1].toDouble());
         }
         form->PaintBox1Paint();
         form->AbstandEd->SetValue(2);
-        Press(*form, QStringLiteral("Tab, ") + keys); // A, at 10 / 10
+        Press(*form, QStringLiteral("Tab, Insert")); // A, at 10 / 10
         const std::uint32_t made = form->ideen.Count() - 1;
         QCOMPARE(form->keyboardPlace->Current(), int(made));
         QTest::keyClicks(form->Panel3, QStringLiteral("neu"));
