@@ -3,6 +3,7 @@
 #include "TDiagramTree.h"
 #include "TExchangeText.h"
 #include "TImportCount.h"
+#include "TLabelHtml.h"
 #include "TNameNumbers.h"
 #include "TXmlWalk.h"
 
@@ -114,6 +115,13 @@ QByteArray WriteFreeplane(const TDiagram &diagram, const QString &title)
 
 namespace {
 
+// A node's TEXT as Freeplane shows it: one starting with "<html>" is HTML.
+QString TextOfNode(const QString &text)
+{
+    const bool html = QStringView(text).trimmed().startsWith(u"<html", Qt::CaseInsensitive);
+    return html ? TextOfHtml(text) : text;
+}
+
 // Reading: a node's box, its parent's, its text from an attribute or from
 // rich content (HTML, paragraphs as lines), arrow links resolved at the end.
 class TFreeplaneReader
@@ -145,6 +153,12 @@ public:
     QString Start(QXmlStreamReader &x)
     {
         const QStringView name = x.name();
+        if (richDepth > 0) { // HTML: a <font> there is no node's font
+            ++richDepth;
+            if (richIsText)
+                rich.Open(name);
+            return {};
+        }
         if (name == u"node")
             return StartNode(x.attributes());
         if (open.empty() || open.back() == kGroupNode)
@@ -169,25 +183,24 @@ public:
             const bool atTo = a.value(QLatin1String("ENDARROW")) != u"NONE"; // Freeplane's default is a head
             const bool atFrom = a.hasAttribute(QLatin1String("STARTARROW")) && a.value(QLatin1String("STARTARROW")) != u"NONE";
             arrows.push_back({open.back(), NumberOf(a.value(QLatin1String("DESTINATION"))), HeadsOf(atFrom, atTo)});
-        } else if (name == u"richcontent" && a.value(QLatin1String("TYPE")) != u"NOTE" && a.value(QLatin1String("TYPE")) != u"DETAILS"
-                   && !hasText) {
+        } else if (name == u"richcontent") {
+            // A note's or details' HTML is no text of the node.
+            const QStringView type = a.value(QLatin1String("TYPE"));
             richDepth = 1;
-            rich.clear();
-            return {};
+            richIsText = type != u"NOTE" && type != u"DETAILS" && !hasText;
+            rich = {};
         }
-        if (richDepth > 0)
-            ++richDepth;
         return {};
     }
 
     QString End(QXmlStreamReader &x)
     {
         if (richDepth > 0) {
-            const QStringView name = x.name();
-            if (name == u"p" || name == u"br" || name == u"div" || name == u"li")
-                rich.append(QLatin1Char('\n'));
-            if (--richDepth == 0 && !open.empty() && open.back() != kGroupNode) {
-                diagram.boxes[open.back()].text = OneLine(rich.trimmed(), joined);
+            if (--richDepth > 0) {
+                if (richIsText)
+                    rich.Close(x.name());
+            } else if (richIsText && !open.empty() && open.back() < kCounted) {
+                diagram.boxes[open.back()].text = OneLine(rich.Text(), joined);
                 hasText = true;
             }
             return {};
@@ -197,21 +210,10 @@ public:
         return {};
     }
 
-    // Rich text's white space as HTML shows it: each run of ASCII white
-    // space one space (a no-break space stays).
     QString Text(QXmlStreamReader &x)
     {
-        if (richDepth == 0)
-            return {};
-        bool inSpace = false;
-        for (const QChar c : x.text()) {
-            const bool space = c == u' ' || (c >= u'\t' && c <= u'\r');
-            if (!space)
-                rich.append(c);
-            else if (!inSpace)
-                rich.append(QLatin1Char(' '));
-            inSpace = space;
-        }
+        if (richDepth > 0 && richIsText)
+            rich.Characters(x.text());
         return {};
     }
 
@@ -243,8 +245,9 @@ private:
         const auto index = std::uint32_t(diagram.boxes.size());
         TDiagramBox &box = diagram.boxes.emplace_back();
         hasText = a.hasAttribute(QLatin1String("TEXT")) || a.hasAttribute(QLatin1String("LOCALIZED_TEXT"));
-        box.text = OneLine(a.hasAttribute(QLatin1String("TEXT")) ? a.value(QLatin1String("TEXT")).toString()
-                                                   : a.value(QLatin1String("LOCALIZED_TEXT")).toString(),
+        box.text = OneLine(TextOfNode(a.hasAttribute(QLatin1String("TEXT"))
+                                          ? a.value(QLatin1String("TEXT")).toString()
+                                          : a.value(QLatin1String("LOCALIZED_TEXT")).toString()),
                            joined);
         box.textColour = ParseHexColour(a.value(QLatin1String("COLOR")).toString());
         box.fill = ParseHexColour(a.value(QLatin1String("BACKGROUND_COLOR")).toString());
@@ -292,8 +295,9 @@ private:
     std::vector<std::uint32_t> boxOfName; // by name number; kNone where no node has it
     TImportCount count;
     bool hasText = false, forgotten = false;
-    int richDepth = 0;
-    QString rich;
+    int richDepth = 0;      // elements open in a <richcontent>, itself too
+    bool richIsText = false; // whether that rich content is the node's text
+    THtmlText rich;
     int joined = 0;
 };
 

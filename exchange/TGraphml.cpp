@@ -203,6 +203,12 @@ public:
             const QString &text = yLabel[i].isEmpty() ? plainLabel[i] : yLabel[i];
             box.text = OneLine(text, read.joinedLineBreaks);
         }
+        // A file that gives its nodes no labels at all (networkx's of a
+        // graph without them): each shows its id, as yEd and Gephi show it.
+        if (!nodeLabelKey && !yGraphics)
+            for (std::uint32_t name = 0; name < boxOfName.size(); ++name)
+                if (boxOfName[name] != kNone)
+                    diagram.boxes[boxOfName[name]].text = OneLine(names.NameOf(name), read.joinedLineBreaks);
         for (const TEdgeRead &edge : edges) {
             for (const std::uint32_t end : {edge.source, edge.target})
                 if (boxOfName[end] == kNone) {
@@ -230,13 +236,20 @@ public:
             return {};
         }
         const QXmlStreamAttributes a = x.attributes();
+        ++depth;
+        if (x.namespaceUri() == kYNs) {
+            yGraphics = true;
+            Realizer(name, a);
+        }
         if (name == u"data" || name == u"NodeLabel")
             text.clear();
         if (name == u"key") {
             const QString attrName = a.value(QLatin1String("attr.name")).toString().toLower();
-            if (attrName == u"label" || attrName == u"name")
+            const QStringView scope = a.value(QLatin1String("for"));
+            if (attrName == u"label" || attrName == u"name") {
                 labelKeys.insert(a.value(QLatin1String("id")).toString());
-            else if (a.value(QLatin1String("attr.name")) == kHeadsName)
+                nodeLabelKey = nodeLabelKey || scope.isEmpty() || scope == u"node" || scope == u"all";
+            } else if (a.value(QLatin1String("attr.name")) == kHeadsName)
                 headsKeys.insert(a.value(QLatin1String("id")).toString());
         } else if (name == u"graph") {
             defaultsDirected.push_back(a.value(QLatin1String("edgedefault")) != u"undirected");
@@ -258,7 +271,7 @@ public:
             inEdge = true;
         } else if (name == u"data") {
             dataKey = a.value(QLatin1String("key")).toString();
-        } else if (!open.empty() && !inEdge) {
+        } else if (!open.empty() && !inEdge && !otherRealizer) {
             NodeGraphics(name, a);
         } else if (inEdge && name == u"Arrows" && x.namespaceUri() == kYNs) {
             const bool atFrom = a.value(QLatin1String("source")) != u"none" && !a.value(QLatin1String("source")).isEmpty();
@@ -272,6 +285,11 @@ public:
     {
         if (count.Beyond())
             return {};
+        if (depth == realizersDepth)
+            realizersDepth = -1;
+        if (depth == realizersDepth + 1)
+            otherRealizer = false;
+        --depth;
         const QStringView name = x.name();
         if (name == u"node" && !open.empty()) {
             open.pop_back();
@@ -326,6 +344,19 @@ private:
         text = {};
     }
 
+    // yEd's folder node keeps a look for each of its states (open, closed)
+    // in <y:Realizers>: only the active one's place and label count.
+    void Realizer(QStringView name, const QXmlStreamAttributes &a)
+    {
+        if (name == u"Realizers" && realizersDepth < 0) {
+            realizersDepth = depth;
+            activeRealizer = a.value(QLatin1String("active")).toInt();
+            realizersSeen = 0;
+        } else if (realizersDepth >= 0 && depth == realizersDepth + 1) {
+            otherRealizer = realizersSeen++ != activeRealizer;
+        }
+    }
+
     void NodeGraphics(QStringView name, const QXmlStreamAttributes &a)
     {
         TDiagramBox &box = diagram.boxes[open.back()];
@@ -367,6 +398,10 @@ private:
     QSet<QString> labelKeys, headsKeys;
     QString dataKey, text;
     bool inEdge = false, inNodeLabel = false, forgotten = false;
+    bool nodeLabelKey = false, yGraphics = false; // whether the file gives its nodes labels
+    int depth = 0;                                // elements open
+    int realizersDepth = -1, activeRealizer = 0, realizersSeen = 0; // the <y:Realizers> open
+    bool otherRealizer = false;                   // in a realizer not active
 };
 
 } // namespace

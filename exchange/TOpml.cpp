@@ -3,6 +3,7 @@
 #include "TDiagramTree.h"
 #include "TExchangeText.h"
 #include "TImportCount.h"
+#include "TLabelHtml.h"
 #include "TXmlWalk.h"
 
 #include <QXmlStreamReader>
@@ -84,7 +85,9 @@ TDiagramRead ReadOpml(const QByteArray &bytes)
         const auto index = std::uint32_t(diagram.boxes.size());
         TDiagramBox box;
         const QLatin1String textKey(a.hasAttribute(QLatin1String("text")) ? "text" : "title");
-        box.text = OneLine(a.value(textKey).toString(), joined);
+        // An outliner shows a text holding HTML's tags as HTML.
+        const QStringView text = a.value(textKey);
+        box.text = OneLine(HoldsHtmlTags(text) ? TextOfHtml(text) : text.toString(), joined);
         diagram.boxes.push_back(std::move(box));
         std::uint32_t parent = open.empty() ? kNone : open.back();
         if (!under.isEmpty()) { // hung from an outline further up, where nesting stopped
