@@ -1,5 +1,6 @@
 #include "TDrawio.h"
 
+#include "TEdgeLabelPlace.h"
 #include "TExchangeText.h"
 #include "TImportCount.h"
 #include "TInflate.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -136,17 +138,33 @@ THeads HeadsOfStyle(QStringView style)
     return HeadsOf(atFrom, atTo);
 }
 
-// A vertex's box from its label and style, made where it is kept; its
-// place comes from its geometry.
-void FillBox(TDiagramBox &box, const QString &label, QStringView style, int &joined)
+// The text a cell's label shows: HTML where its style says html=1.
+QString ShownText(const QString &label, QStringView style)
 {
     bool html = false;
     ForEachStyleValue(style, [&](QStringView key, QStringView value) {
-        if (key == u"html") {
+        if (key == u"html")
             html = value == u"1";
-        } else if (key == u"fillColor") {
+    });
+    return html ? TextOfHtml(label) : label;
+}
+
+// A box's looks from its cell's style; of an edge's text only the font's:
+// the edge's colours are its line's. The answer: how far the label starts
+// into its shape (pixels), where it is aligned left and keeps room at the
+// left (spacingLeft), as a table's row does for the cell of its key.
+double FillBox(TDiagramBox &box, QStringView style, bool onlyFont)
+{
+    bool left = false;
+    double spacingLeft = 0;
+    ForEachStyleValue(style, [&](QStringView key, QStringView value) {
+        if (key == u"align") {
+            left = value == u"left";
+        } else if (key == u"spacingLeft") {
+            spacingLeft = NumberIn(value).value_or(0);
+        } else if (key == u"fillColor" && !onlyFont) {
             box.fill = ParseHexColour(value.toString());
-        } else if (key == u"strokeColor") {
+        } else if (key == u"strokeColor" && !onlyFont) {
             box.line = ParseHexColour(value.toString());
         } else if (key == u"fontColor") {
             box.textColour = ParseHexColour(value.toString());
@@ -161,7 +179,7 @@ void FillBox(TDiagramBox &box, const QString &label, QStringView style, int &joi
             box.fontStyle = ok ? std::optional<std::uint8_t>(fontStyle & 0x0F) : std::nullopt;
         }
     });
-    box.text = OneLine(html ? TextOfHtml(label) : label, joined);
+    return left && spacingLeft > 0 ? spacingLeft : 0;
 }
 
 double Coordinate(const QXmlStreamAttributes &a, QLatin1String name)
@@ -175,6 +193,10 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 // to: all boxes and connections the import takes, and a million more for
 // layers, cells that are neither and names that are missing.
 constexpr std::size_t kMaxCellNames = kMaxImportBoxes + kMaxImportLinks + 1000000;
+
+// The most waypoints kept of the edges that carry labels, all together:
+// beyond, an edge's label is placed along the straight way between its ends.
+constexpr std::size_t kMaxKeptBends = kMaxImportLinks;
 
 // What a name stands for, once its cell has come.
 enum class TKind : std::uint8_t { NotYet, Vertex, Edge, Other };
@@ -192,6 +214,57 @@ struct TEdgeRead
     THeads heads;
 };
 
+// An edge's way, as a label on it needs it: its ends' names (kNone where
+// it has none), the name of its parent, from whose corner its own points
+// count (pixels), and its waypoints in TPageCells::bends.
+struct TEdgeShape
+{
+    std::uint32_t source = kNone, target = kNone, parent = kNone;
+    std::optional<QPointF> sourcePoint, targetPoint; // where an end joins no box
+    std::optional<QPointF> exit, entry; // where on its box an end is fixed: shares of its width and height
+    QPointF exitMove, entryMove;        // pixels from there
+    std::size_t firstBend = 0, bends = 0;
+};
+
+// The places on their boxes where an edge's style fixes its ends
+// (exitX=1;exitY=0.5 is the middle of the right side).
+void FixedEnds(TEdgeShape &shape, QStringView style)
+{
+    // x, y, dx, dy of each end; x and y NAN where the style does not say.
+    double exit[4] = {NAN, NAN, 0, 0}, entry[4] = {NAN, NAN, 0, 0};
+    static const char16_t *const names[] = {u"X", u"Y", u"Dx", u"Dy"};
+    ForEachStyleValue(style, [&](QStringView key, QStringView value) {
+        const bool isExit = key.startsWith(u"exit");
+        if (!isExit && !key.startsWith(u"entry"))
+            return;
+        const QStringView which = key.mid(isExit ? 4 : 5);
+        for (int i = 0; i < 4; ++i)
+            if (which == names[i])
+                (isExit ? exit : entry)[i] = NumberIn(value).value_or(i < 2 ? NAN : 0);
+    });
+    const auto take = [](const double (&end)[4], std::optional<QPointF> &share, QPointF &move) {
+        if (std::isnan(end[0]) || std::isnan(end[1]))
+            return;
+        share = QPointF(end[0], end[1]);
+        move = QPointF(end[2], end[3]);
+    };
+    take(exit, shape.exit, shape.exitMove);
+    take(entry, shape.entry, shape.entryMove);
+}
+
+// A box that its cell's parent places: a label on an edge, along the
+// edge's way (`shape`, kNone where the edge's way was not kept), or a
+// cell whose geometry is relative to its group's: x and y then a share of
+// the group's width and height.
+struct TRelativeBox
+{
+    std::uint32_t box;
+    bool onEdge = false;
+    std::uint32_t shape = kNone;
+    bool relative = false; // the geometry's x and y: along and beside an edge, or shares of a group
+    QPointF offset;        // pixels
+};
+
 // A page's cells as read, names as numbers (TNameNumbers): a cell kept as
 // its strings took more than the file, and a page's compressed text may
 // stand for tens of millions of cells. Vertices and edges are counted as
@@ -201,10 +274,14 @@ struct TPageCells
 {
     TNameNumbers names;
     std::vector<TNamed> named;           // by name number
-    std::vector<TDiagramBox> boxes;      // the vertices in the file's order; x, y in pixels from the group's corner
+    std::vector<TDiagramBox> boxes;      // in the file's order; x, y in pixels from the group's corner
     std::vector<std::uint32_t> nameOfBox, groupOfBox; // name numbers, kNone for none
     std::vector<TEdgeRead> edges;        // edges that have both ends
-    TImportCount count;                  // vertices, and edges that have both ends
+    std::vector<TRelativeBox> relatives; // in the boxes' order
+    std::vector<std::pair<std::uint32_t, double>> insets; // boxes whose label starts into their shape, pixels
+    std::vector<TEdgeShape> shapes;      // of the edges that carry labels
+    std::vector<QPointF> bends;          // their waypoints, pixels from the edge's parent's corner
+    TImportCount count;                  // boxes, and edges that have both ends
     int joined = 0;                      // line breaks made spaces
     bool forgotten = false;
 
@@ -236,6 +313,15 @@ struct TPageCells
         return {};
     }
 
+    // The placing of `box`, which must be the last box made; a new one
+    // where it has none.
+    TRelativeBox &RelativeOfLast(std::uint32_t box)
+    {
+        if (relatives.empty() || relatives.back().box != box)
+            relatives.push_back({box, false, kNone, false, {}});
+        return relatives.back();
+    }
+
     // Gives back all that was kept, once the file is to be refused.
     void Forget()
     {
@@ -248,6 +334,10 @@ struct TPageCells
         nameOfBox = {};
         groupOfBox = {};
         edges = {};
+        relatives = {};
+        insets = {};
+        shapes = {};
+        bends = {};
     }
 };
 
@@ -351,16 +441,12 @@ public:
             wrapper = {a.value(QLatin1String("id")).toString(), a.value(QLatin1String("label")).toString()};
         } else if (name == u"mxCell") {
             return StartCell(x.attributes());
-        } else if (name == u"mxGeometry" && openBox != kNone) {
-            const QXmlStreamAttributes a = x.attributes();
-            if (a.value(QLatin1String("as")) != u"geometry")
-                return {};
-            TDiagramBox &box = cells.boxes[openBox];
-            box.placed = true;
-            box.x = Coordinate(a, QLatin1String("x"));
-            box.y = Coordinate(a, QLatin1String("y"));
-            box.width = Coordinate(a, QLatin1String("width")) / kPixelsPerMm;
-            box.height = Coordinate(a, QLatin1String("height")) / kPixelsPerMm;
+        } else if (name == u"mxGeometry" && !cells.forgotten) {
+            StartGeometry(x.attributes());
+        } else if (name == u"Array" && inGeometry && x.attributes().value(QLatin1String("as")) == u"points") {
+            inBends = true;
+        } else if (name == u"mxPoint" && inGeometry) {
+            GeometryPoint(x.attributes());
         }
         return {};
     }
@@ -368,12 +454,20 @@ public:
     QString End(QXmlStreamReader &x)
     {
         --nested;
-        if (x.name() == u"mxCell")
+        const QStringView name = x.name();
+        if (name == u"mxCell") {
+            if (edgeOpen)
+                EndEdge();
             openBox = kNone;
-        else if (x.name() == u"UserObject" || x.name() == u"object")
+        } else if (name == u"mxGeometry") {
+            inGeometry = false;
+        } else if (name == u"Array") {
+            inBends = false;
+        } else if (name == u"UserObject" || name == u"object") {
             wrapper = {};
-        else if (x.name() == u"diagram")
+        } else if (name == u"diagram") {
             inFirstPage = false;
+        }
         return {};
     }
 
@@ -403,37 +497,143 @@ private:
             id = wrapper.first;
             label = wrapper.second;
         }
+        const QStringView style = a.value(QLatin1String("style"));
         const QStringView source = a.value(QLatin1String("source")), target = a.value(QLatin1String("target"));
         const bool joins = edge && !source.isEmpty() && !target.isEmpty();
-        if (vertex && !edge)
+        std::uint32_t parent = kNone; // once the file is beyond the bounds, only counted
+        if (!cells.forgotten)
+            if (QString stop = cells.Number(a.value(QLatin1String("parent")), parent); !stop.isEmpty())
+                return stop;
+        // A cell on an edge is a label of it, a vertex or not; an edge's
+        // own text is one too. Each becomes a box along the edge.
+        const bool onEdge = !edge && parent != kNone && cells.named[parent].kind == TKind::Edge;
+        const bool box = vertex && !edge;
+        QString text;
+        if (box || edge || onEdge)
+            text = ShownText(label, style);
+        const bool textBox = !box && (edge || onEdge) && !QStringView(text).trimmed().isEmpty();
+        if (box || textBox)
             ++cells.count.boxes;
-        else if (joins)
+        if (joins)
             ++cells.count.links;
         if (cells.count.Beyond()) {
             cells.Forget();
             return {};
         }
-        if (vertex && !edge) {
-            openBox = std::uint32_t(cells.boxes.size());
-            FillBox(cells.boxes.emplace_back(), label, a.value(QLatin1String("style")), cells.joined);
-            std::uint32_t group, name;
-            if (QString stop = cells.Number(a.value(QLatin1String("parent")), group); !stop.isEmpty())
+        std::uint32_t made = kNone;
+        if (box || textBox) {
+            made = std::uint32_t(cells.boxes.size());
+            TDiagramBox &added = cells.boxes.emplace_back();
+            if (const double inset = FillBox(added, style, edge); inset > 0)
+                cells.insets.emplace_back(made, inset);
+            added.text = OneLine(text, cells.joined);
+            std::uint32_t name;
+            if (QString stop = cells.Number(edge ? QStringView() : id, name); !stop.isEmpty())
                 return stop;
-            if (QString stop = cells.Number(id, name); !stop.isEmpty())
-                return stop;
-            cells.groupOfBox.push_back(group);
+            cells.groupOfBox.push_back(edge ? kNone : parent);
             cells.nameOfBox.push_back(name);
-            return cells.Define(id, TKind::Vertex, openBox);
+            if (onEdge) {
+                TRelativeBox &placing = cells.RelativeOfLast(made);
+                placing.onEdge = true;
+                placing.shape = parent == edgeName ? KeepEdgeShape() : kNone;
+            }
+            if (!edge)
+                openBox = made;
         }
-        if (joins) {
-            TEdgeRead read{kNone, kNone, HeadsOfStyle(a.value(QLatin1String("style")))};
-            if (QString stop = cells.Number(source, read.source); !stop.isEmpty())
+        if (edge) {
+            if (QString stop = StartEdge(id, source, target, parent, style, made); !stop.isEmpty())
                 return stop;
-            if (QString stop = cells.Number(target, read.target); !stop.isEmpty())
-                return stop;
-            cells.edges.push_back(read);
+            if (joins)
+                cells.edges.push_back({edgeShape.source, edgeShape.target, HeadsOfStyle(style)});
         }
-        return cells.Define(id, edge ? TKind::Edge : TKind::Other, kNone);
+        return cells.Define(id, box ? TKind::Vertex : edge ? TKind::Edge : TKind::Other, box ? made : kNone);
+    }
+
+    QString StartEdge(QStringView id, QStringView source, QStringView target, std::uint32_t parent,
+                      QStringView style, std::uint32_t textBox)
+    {
+        edgeOpen = true;
+        edgeShape = {};
+        edgeShape.parent = parent;
+        FixedEnds(edgeShape, style);
+        edgeBends.clear();
+        keptShape = kNone;
+        edgeText = textBox;
+        edgeTextAt = {};
+        edgeTextOffset = {};
+        if (QString stop = cells.Number(id, edgeName); !stop.isEmpty())
+            return stop;
+        if (QString stop = cells.Number(source, edgeShape.source); !stop.isEmpty())
+            return stop;
+        return cells.Number(target, edgeShape.target);
+    }
+
+    // The edge's own text, once its geometry has come, goes along it.
+    void EndEdge()
+    {
+        edgeOpen = false;
+        if (edgeText == kNone)
+            return;
+        TDiagramBox &box = cells.boxes[edgeText];
+        box.placed = true;
+        box.x = edgeTextAt.x();
+        box.y = edgeTextAt.y();
+        cells.relatives.push_back({edgeText, true, KeepEdgeShape(), true, edgeTextOffset});
+    }
+
+    // The open or last edge's way kept for its labels, once; its number.
+    std::uint32_t KeepEdgeShape()
+    {
+        if (keptShape != kNone)
+            return keptShape;
+        edgeShape.firstBend = cells.bends.size();
+        edgeShape.bends = std::min(edgeBends.size(), kMaxKeptBends - cells.bends.size());
+        cells.bends.insert(cells.bends.end(), edgeBends.begin(), edgeBends.begin() + qsizetype(edgeShape.bends));
+        keptShape = std::uint32_t(cells.shapes.size());
+        cells.shapes.push_back(edgeShape);
+        return keptShape;
+    }
+
+    void StartGeometry(const QXmlStreamAttributes &a)
+    {
+        if (a.value(QLatin1String("as")) != u"geometry" || (openBox == kNone && !edgeOpen))
+            return;
+        inGeometry = true;
+        const QPointF at(Coordinate(a, QLatin1String("x")), Coordinate(a, QLatin1String("y")));
+        if (edgeOpen) {
+            edgeTextAt = at;
+            return;
+        }
+        TDiagramBox &box = cells.boxes[openBox];
+        box.placed = true;
+        box.x = at.x();
+        box.y = at.y();
+        box.width = Coordinate(a, QLatin1String("width")) / kPixelsPerMm;
+        box.height = Coordinate(a, QLatin1String("height")) / kPixelsPerMm;
+        const bool onEdge = !cells.relatives.empty() && cells.relatives.back().box == openBox;
+        if (a.value(QLatin1String("relative")) == u"1" || onEdge)
+            cells.RelativeOfLast(openBox).relative = a.value(QLatin1String("relative")) == u"1";
+    }
+
+    // A point of the open cell's geometry: an edge's waypoint or loose end,
+    // or how far a label or relative cell is moved.
+    void GeometryPoint(const QXmlStreamAttributes &a)
+    {
+        const QPointF point(Coordinate(a, QLatin1String("x")), Coordinate(a, QLatin1String("y")));
+        const QStringView as = a.value(QLatin1String("as"));
+        if (inBends) {
+            if (edgeOpen && edgeBends.size() < kMaxKeptBends)
+                edgeBends.push_back(point);
+        } else if (as == u"offset") {
+            if (edgeOpen)
+                edgeTextOffset = point;
+            else if (!cells.relatives.empty() && cells.relatives.back().box == openBox)
+                cells.relatives.back().offset = point;
+        } else if (as == u"sourcePoint" && edgeOpen) {
+            edgeShape.sourcePoint = point;
+        } else if (as == u"targetPoint" && edgeOpen) {
+            edgeShape.targetPoint = point;
+        }
     }
 
     TPageCells &cells;
@@ -441,18 +641,34 @@ private:
     int pages = 0;
     int nested = 0; // elements open inside the page
     bool inFirstPage = false;
-    std::uint32_t openBox = kNone; // the vertex whose mxCell is open
+    std::uint32_t openBox = kNone; // the box whose cell is open, an edge's text aside
+    bool inGeometry = false, inBends = false; // in the open cell's <mxGeometry>, in its waypoints
     std::pair<QString, QString> wrapper; // id and label of an <object> around a cell
+    // The open or last edge, whose labels follow it (draw.io writes a
+    // cell's children right after it): its name, its way and its own text.
+    bool edgeOpen = false;
+    std::uint32_t edgeName = kNone;
+    TEdgeShape edgeShape;
+    std::vector<QPointF> edgeBends;
+    std::uint32_t keptShape = kNone; // where its way is kept, once a label needs it
+    std::uint32_t edgeText = kNone;  // the box of its own text
+    QPointF edgeTextAt, edgeTextOffset;
 };
 
 // Each box's place from its group's corner made its place on the page, each
 // group's place worked out once: a chain of 100,000 groups, each box's
-// walked to its top, took minutes. The reason where a group holds itself.
+// walked to its top, took minutes. A box relative to its group is placed by
+// a share of the group's size. The reason where a group holds itself.
 QString PlaceInGroups(TPageCells &cells)
 {
     const auto groupBox = [&](std::uint32_t box) {
         const std::uint32_t group = cells.groupOfBox[box];
         return group != kNone && cells.named[group].kind == TKind::Vertex ? cells.named[group].box : kNone;
+    };
+    const auto relativeOf = [&](std::uint32_t box) -> const TRelativeBox * {
+        const auto at = std::lower_bound(cells.relatives.begin(), cells.relatives.end(), box,
+                                         [](const TRelativeBox &r, std::uint32_t b) { return r.box < b; });
+        return at != cells.relatives.end() && at->box == box ? &*at : nullptr;
     };
     enum : std::uint8_t { kOpen, kOnPath, kPlaced };
     std::vector<std::uint8_t> state(cells.boxes.size(), kOpen);
@@ -469,18 +685,72 @@ QString PlaceInGroups(TPageCells &cells)
             path.push_back(box);
         }
         for (auto box = path.rbegin(); box != path.rend(); ++box) {
-            if (const std::uint32_t group = groupBox(*box); group != kNone) {
-                cells.boxes[*box].x += cells.boxes[group].x;
-                cells.boxes[*box].y += cells.boxes[group].y;
+            TDiagramBox &placed = cells.boxes[*box];
+            const std::uint32_t group = groupBox(*box);
+            const TRelativeBox *relative = relativeOf(*box);
+            if (relative && relative->relative && !relative->onEdge) {
+                // A layer is a group of no size.
+                const double width = group == kNone ? 0 : cells.boxes[group].width * kPixelsPerMm;
+                const double height = group == kNone ? 0 : cells.boxes[group].height * kPixelsPerMm;
+                placed.x = placed.x * width + relative->offset.x();
+                placed.y = placed.y * height + relative->offset.y();
+            }
+            if (group != kNone) {
+                placed.x += cells.boxes[group].x;
+                placed.y += cells.boxes[group].y;
             }
             state[*box] = kPlaced;
         }
     }
-    for (TDiagramBox &box : cells.boxes) {
-        box.x /= kPixelsPerMm;
-        box.y /= kPixelsPerMm;
-    }
     return {};
+}
+
+// Each label on an edge at its place along the edge's way, which runs
+// from the box at its source (or its loose end) through its waypoints to
+// the box at its target, each box's end on its border.
+void PlaceOnEdges(TPageCells &cells)
+{
+    const auto boxNamed = [&](std::uint32_t name) -> std::optional<QRectF> {
+        if (name == kNone || cells.named[name].kind != TKind::Vertex)
+            return std::nullopt;
+        const TDiagramBox &box = cells.boxes[cells.named[name].box];
+        return QRectF(box.x, box.y, box.width * kPixelsPerMm, box.height * kPixelsPerMm);
+    };
+    std::vector<QPointF> way;
+    for (const TRelativeBox &label : cells.relatives) {
+        if (!label.onEdge || label.shape == kNone)
+            continue;
+        const TEdgeShape &shape = cells.shapes[label.shape];
+        const std::optional<QRectF> group = boxNamed(shape.parent);
+        const QPointF corner = group ? group->topLeft() : QPointF();
+        const std::optional<QRectF> source = boxNamed(shape.source), target = boxNamed(shape.target);
+        way.clear();
+        if (source || shape.sourcePoint)
+            way.push_back(source ? source->center() : corner + *shape.sourcePoint);
+        for (std::size_t i = 0; i < shape.bends; ++i)
+            way.push_back(corner + cells.bends[shape.firstBend + i]);
+        if (target || shape.targetPoint)
+            way.push_back(target ? target->center() : corner + *shape.targetPoint);
+        const auto fixed = [](const QRectF &box, QPointF share, QPointF move) {
+            return box.topLeft() + QPointF(share.x() * box.width(), share.y() * box.height()) + move;
+        };
+        if (source && shape.exit)
+            way.front() = fixed(*source, *shape.exit, shape.exitMove);
+        if (target && shape.entry)
+            way.back() = fixed(*target, *shape.entry, shape.entryMove);
+        if (way.size() >= 2 && source && !shape.exit)
+            way.front() = EndAtBox(*source, way[1]);
+        if (way.size() >= 2 && target && !shape.entry)
+            way.back() = EndAtBox(*target, way[way.size() - 2]);
+        if (way.empty())
+            way.push_back(corner);
+        TDiagramBox &box = cells.boxes[label.box];
+        const QPointF at = label.relative ? LabelPointOnEdge(way, box.x, box.y, label.offset)
+                                          : corner + QPointF(box.x, box.y);
+        box.placed = true;
+        box.x = at.x();
+        box.y = at.y();
+    }
 }
 
 } // namespace
@@ -496,6 +766,14 @@ TDiagramRead ReadDrawio(const QByteArray &bytes)
         read.error = PlaceInGroups(cells);
     if (!read.error.isEmpty())
         return read;
+    PlaceOnEdges(cells);
+    // A box is where its text is; its children stay placed by its shape.
+    for (const auto &[box, inset] : cells.insets)
+        cells.boxes[box].x += inset;
+    for (TDiagramBox &box : cells.boxes) {
+        box.x /= kPixelsPerMm;
+        box.y /= kPixelsPerMm;
+    }
     read.joinedLineBreaks = cells.joined;
     TDiagram diagram;
     for (const TEdgeRead &edge : cells.edges) {
@@ -505,8 +783,9 @@ TDiagramRead ReadDrawio(const QByteArray &bytes)
                     QStringLiteral("Eine Verbindung nennt \"%1\", das es nicht gibt.").arg(cells.names.NameOf(end));
                 return read;
             }
+        // A box's edge to itself is counted and left out by ReadDiagram.
         const TNamed &from = cells.named[edge.source], &to = cells.named[edge.target];
-        if (from.kind == TKind::Vertex && to.kind == TKind::Vertex && from.box != to.box)
+        if (from.kind == TKind::Vertex && to.kind == TKind::Vertex)
             diagram.links.push_back({from.box, to.box, edge.heads});
     }
     diagram.boxes = std::move(cells.boxes);
