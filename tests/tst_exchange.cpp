@@ -114,6 +114,27 @@ int DeepestNesting(const QByteArray &bytes)
     return deepest;
 }
 
+// A draw.io vertex named `id` in `parent` at x, y (pixels) of that size.
+QByteArray DrawioVertex(const char *id, const char *parent, int x, int y, int width, int height)
+{
+    return QStringLiteral("<mxCell id=\"%1\" value=\"%1\" vertex=\"1\" parent=\"%2\"><mxGeometry x=\"%3\" y=\"%4\" "
+                          "width=\"%5\" height=\"%6\" as=\"geometry\"/></mxCell>")
+        .arg(QLatin1String(id), QLatin1String(parent))
+        .arg(x)
+        .arg(y)
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+}
+
+// draw.io's label "L" on the edge `edge`, as its own cell, with the
+// geometry's place and the points inside it.
+QByteArray DrawioLabel(const char *edge, const char *place, const char *points = "")
+{
+    return QByteArray("<mxCell id=\"l\" value=\"L\" style=\"edgeLabel;html=1;\" vertex=\"1\" connectable=\"0\" parent=\"")
+        + edge + "\"><mxGeometry " + place + " relative=\"1\" as=\"geometry\">" + points + "</mxGeometry></mxCell>";
+}
+
 // Readers this build has; DOT needs Graphviz.
 std::vector<TExchangeFormat> ReadableFormats()
 {
@@ -334,6 +355,172 @@ private Q_SLOTS:
         QCOMPARE(read.diagram->boxes[0].x, 25.4);
         QCOMPARE(read.diagram->links.size(), std::size_t(1));
         QVERIFY(read.diagram->links[0].heads == THeads::AtTo);
+    }
+
+    // A label on an edge sits where draw.io draws it: along the edge's way
+    // (x from -1 at the source to 1 at the target, y beside it, then the
+    // offset), the way running from border to border of the boxes it joins
+    // through its waypoints. Every label had come in at 0 / 0.
+    void drawioLabelsSitAlongTheirEdges_data()
+    {
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<double>("x"); // pixels, where the box "L" is to start
+        QTest::addColumn<double>("y");
+        // Two boxes side by side, 200 pixels apart, and an edge between them.
+        const QByteArray twoBoxes = DrawioVertex("a", "1", 0, 0, 100, 40) + DrawioVertex("b", "1", 300, 0, 100, 40);
+        const QByteArray edge = "<mxCell id=\"e\" edge=\"1\" parent=\"1\" source=\"a\" target=\"b\">";
+        QTest::newRow("in the middle")
+            << twoBoxes + edge + "<mxGeometry relative=\"1\" as=\"geometry\"/></mxCell>"
+                   + DrawioLabel("e", "x=\"0\"") << 200.0 << 20.0;
+        QTest::newRow("a quarter along, beside and moved")
+            << twoBoxes + edge + "<mxGeometry relative=\"1\" as=\"geometry\"/></mxCell>"
+                   + DrawioLabel("e", "x=\"-0.5\" y=\"10\"", "<mxPoint x=\"5\" y=\"-3\" as=\"offset\"/>")
+            << 155.0 << 7.0;
+        QTest::newRow("the edge's own text")
+            << twoBoxes + "<mxCell id=\"e\" value=\"L\" edge=\"1\" parent=\"1\" source=\"a\" target=\"b\">"
+                   + "<mxGeometry x=\"0.5\" relative=\"1\" as=\"geometry\"/></mxCell>"
+            << 250.0 << 20.0;
+        QTest::newRow("a text on the edge that is no vertex")
+            << twoBoxes + edge + "<mxGeometry relative=\"1\" as=\"geometry\"/></mxCell>"
+                   + "<mxCell id=\"l\" value=\"L\" parent=\"e\"><mxGeometry relative=\"1\" as=\"geometry\"/></mxCell>"
+            << 200.0 << 20.0;
+        QTest::newRow("through waypoints")
+            << DrawioVertex("a", "1", 0, 0, 100, 40) + DrawioVertex("b", "1", 300, 200, 100, 40) + edge
+                   + "<mxGeometry relative=\"1\" as=\"geometry\"><Array as=\"points\"><mxPoint x=\"350\" y=\"20\"/>"
+                   + "</Array></mxGeometry></mxCell>" + DrawioLabel("e", "x=\"0.5\"")
+            << 350.0 << 92.5;
+        QTest::newRow("from an end its style fixes")
+            << DrawioVertex("a", "1", 0, 0, 100, 40) + DrawioVertex("b", "1", 0, 200, 100, 40)
+                   + "<mxCell id=\"e\" style=\"exitX=1;exitY=0.5;exitDx=0;exitDy=0;\" edge=\"1\" parent=\"1\" "
+                   + "source=\"a\" target=\"b\"><mxGeometry relative=\"1\" as=\"geometry\"/></mxCell>"
+                   + DrawioLabel("e", "x=\"0\"")
+            << 77.5 << 110.0;
+        QTest::newRow("in a container, its points from the container's corner")
+            << DrawioVertex("c", "1", 1000, 500, 600, 300) + DrawioVertex("a", "c", 0, 0, 100, 40)
+                   + DrawioVertex("b", "c", 300, 200, 100, 40)
+                   + "<mxCell id=\"e\" edge=\"1\" parent=\"c\" source=\"a\" target=\"b\"><mxGeometry relative=\"1\" "
+                   + "as=\"geometry\"><Array as=\"points\"><mxPoint x=\"350\" y=\"20\"/></Array></mxGeometry>"
+                   + "</mxCell>" + DrawioLabel("e", "x=\"0.5\"")
+            << 1350.0 << 592.5;
+        QTest::newRow("loose ends")
+            << QByteArray("<mxCell id=\"e\" edge=\"1\" parent=\"1\"><mxGeometry relative=\"1\" as=\"geometry\">"
+                          "<mxPoint x=\"0\" y=\"100\" as=\"sourcePoint\"/><mxPoint x=\"200\" y=\"100\" as=\"targetPoint\"/>"
+                          "</mxGeometry></mxCell>")
+                   + DrawioLabel("e", "x=\"0\"")
+            << 100.0 << 100.0;
+        // Not on an edge: a geometry relative to its group is a share of its size.
+        QTest::newRow("relative to its group")
+            << DrawioVertex("g", "1", 100, 100, 200, 100)
+                   + "<mxCell id=\"l\" value=\"L\" vertex=\"1\" parent=\"g\"><mxGeometry x=\"0.5\" y=\"1\" width=\"20\" "
+                   + "height=\"10\" relative=\"1\" as=\"geometry\"><mxPoint x=\"-10\" y=\"-5\" as=\"offset\"/>"
+                   + "</mxGeometry></mxCell>"
+            << 190.0 << 195.0;
+    }
+
+    void drawioLabelsSitAlongTheirEdges()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        const TDiagramRead read = ReadDiagram(
+            TExchangeFormat::Drawio,
+            "<mxGraphModel><root><mxCell id=\"0\"/><mxCell id=\"1\" parent=\"0\"/>" + cells + "</root></mxGraphModel>");
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        const auto label = std::find_if(read.diagram->boxes.begin(), read.diagram->boxes.end(),
+                                        [](const TDiagramBox &box) { return box.text == u"L"; });
+        QVERIFY(label != read.diagram->boxes.end());
+        QVERIFY(label->placed);
+        const double px = 96 / 25.4;
+        QVERIFY2(std::abs(label->x * px - x) < 1e-6 && std::abs(label->y * px - y) < 1e-6,
+                 qPrintable(QStringLiteral("%1, %2").arg(label->x * px).arg(label->y * px)));
+    }
+
+    // The text a reader sees in the format's own tool: HTML as it shows
+    // (block elements and line breaks as spaces, what it does not show left
+    // out), markup that is no HTML kept, a node without any label its id.
+    void labelsAsTheirToolShowsThem_data()
+    {
+        QTest::addColumn<TExchangeFormat>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("joined"); // line breaks made spaces
+        const auto drawio = [](const QByteArray &value) {
+            return "<mxGraphModel><root><mxCell id=\"0\"/><mxCell id=\"1\" parent=\"0\"/><mxCell id=\"a\" value=\"" + value
+                + "\" style=\"html=1;\" vertex=\"1\" parent=\"1\"><mxGeometry as=\"geometry\"/></mxCell></root></mxGraphModel>";
+        };
+        QTest::newRow("drawio: heading and paragraphs")
+            << TExchangeFormat::Drawio << drawio("&lt;h1&gt;Titel&lt;/h1&gt;Text&lt;p&gt;mehr&lt;/p&gt;&lt;div&gt;ende&lt;/div&gt;")
+            << QStringList{"Titel Text mehr ende"} << 3;
+        QTest::newRow("drawio: line breaks, white space and references")
+            << TExchangeFormat::Drawio << drawio("a&lt;br&gt;&lt;br/&gt;b &amp;lt;&amp;amp;&amp;gt;&#10;  c&amp;nbsp;d")
+            << QStringList{u"a b <&> c\u00A0d"_qs} << 1;
+        QTest::newRow("drawio: a table's cells")
+            << TExchangeFormat::Drawio
+            << drawio("&lt;table&gt;&lt;tr&gt;&lt;td&gt;a&lt;/td&gt;&lt;td&gt;b&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;c&lt;/td&gt;"
+                      "&lt;/tr&gt;&lt;/table&gt;")
+            << QStringList{"a b c"} << 1;
+        QTest::newRow("drawio: no tag without its name or its end")
+            << TExchangeFormat::Drawio << drawio("x &lt; y &lt;!-- weg --&gt;&lt;3 &lt;ohne Ende")
+            << QStringList{"x < y <3 <ohne Ende"} << 0;
+        QTest::newRow("mm: TEXT in HTML")
+            << TExchangeFormat::Freeplane
+            << QByteArray("<map><node TEXT=\"&lt;html&gt;&#10;  &lt;head&gt;&lt;style&gt;p { margin: 0 }&lt;/style&gt;"
+                          "&lt;/head&gt;&lt;body&gt;&#10;    &lt;p&gt;&#10;      In &lt;b&gt;node&lt;/b&gt; core&#10;"
+                          "    &lt;/p&gt;&lt;p&gt;zwei&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;\"/></map>")
+            << QStringList{"In node core zwei"} << 1;
+        QTest::newRow("mm: rich content, its style and a note aside")
+            << TExchangeFormat::Freeplane
+            << QByteArray("<map><node><font BOLD=\"true\"/><richcontent TYPE=\"NODE\"><html><head><style>p {}</style>"
+                          "</head><body><p>\n  eins <font size=\"4\">zwei</font>\n</p><ul><li>drei</li></ul>"
+                          "</body></html></richcontent><richcontent TYPE=\"NOTE\"><html><body><p>Notiz</p></body>"
+                          "</html></richcontent></node></map>")
+            << QStringList{"eins zwei drei"} << 1;
+        QTest::newRow("mm: a text speaking of HTML")
+            << TExchangeFormat::Freeplane << QByteArray("<map><node TEXT=\"Mit &lt;html&gt; beginnen\"/></map>")
+            << QStringList{"Mit <html> beginnen"} << 0;
+        QTest::newRow("opml: inline tags")
+            << TExchangeFormat::Opml
+            << QByteArray("<opml><body><outline text=\"&lt;b&gt;Fett&lt;/b&gt; &amp;amp; &lt;a href=&quot;x&quot;&gt;"
+                          "Link&lt;/a&gt;\"/></body></opml>")
+            << QStringList{"Fett & Link"} << 0;
+        QTest::newRow("opml: angle brackets that are no HTML")
+            << TExchangeFormat::Opml
+            << QByteArray("<opml><body><outline text=\"Plan &lt;v2&gt; a &lt; b &amp;amp;\"/></body></opml>")
+            << QStringList{"Plan <v2> a < b &amp;"} << 0;
+        QTest::newRow("graphml: no labels, the ids")
+            << TExchangeFormat::Graphml
+            << QByteArray("<graphml><key id=\"d0\" for=\"edge\" attr.name=\"label\"/><graph><node id=\"Valjean\"/>"
+                          "<node id=\"Javert\"/><edge source=\"Valjean\" target=\"Javert\"/></graph></graphml>")
+            << QStringList{"Valjean", "Javert"} << 0;
+        QTest::newRow("graphml: a label key, its labels")
+            << TExchangeFormat::Graphml
+            << QByteArray("<graphml><key id=\"d0\" for=\"node\" attr.name=\"label\"/><graph><node id=\"n0\">"
+                          "<data key=\"d0\">eins</data></node><node id=\"n1\"/></graph></graphml>")
+            << QStringList{"eins", ""} << 0;
+        // yEd's folder keeps a look for its closed state and one for its open one.
+        QTest::newRow("graphml: yEd's active realizer")
+            << TExchangeFormat::Graphml
+            << QByteArray("<graphml xmlns:y=\"http://www.yworks.com/xml/graphml\"><graph><node id=\"n0\"><data>"
+                          "<y:ProxyAutoBoundsNode><y:Realizers active=\"1\"><y:GroupNode><y:Geometry x=\"0\" y=\"60\" "
+                          "width=\"50\" height=\"50\"/><y:NodeLabel>Zu</y:NodeLabel></y:GroupNode><y:GroupNode>"
+                          "<y:Geometry x=\"96\" y=\"192\" width=\"300\" height=\"200\"/><y:NodeLabel>Offen</y:NodeLabel>"
+                          "</y:GroupNode></y:Realizers></y:ProxyAutoBoundsNode></data></node></graph></graphml>")
+            << QStringList{"Offen"} << 0;
+    }
+
+    void labelsAsTheirToolShowsThem()
+    {
+        QFETCH(TExchangeFormat, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, texts);
+        QFETCH(int, joined);
+        const TDiagramRead read = ReadDiagram(format, bytes);
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        QStringList shown;
+        for (const TDiagramBox &box : read.diagram->boxes)
+            shown << QString::fromStdU16String(box.text);
+        QCOMPARE(shown, texts);
+        QCOMPARE(read.joinedLineBreaks, joined);
     }
 
     void hostileInputs_data()
