@@ -69,4 +69,5 @@ struct TDiagramRead
     int joinedLineBreaks = 0; // labels of several lines made one
     int cutLabels = 0;        // labels cut to kMaxImportLabel characters
     int leftOutSelfLinks = 0; // connections of a box with itself, which a project cannot hold
+    int leftOutLinkTexts = 0; // texts on connections (Mermaid's "-- ja -->"), which a connection cannot hold
 };

@@ -99,8 +99,9 @@ std::optional<TExchangeFormat> FormatOfContent(const QByteArray &bytes)
                                         QRegularExpression::CaseInsensitiveOption);
     if (dot.match(head).hasMatch())
         return TExchangeFormat::Dot;
-    static const QRegularExpression mermaid(QStringLiteral("^(flowchart|graph)\\b"));
-    if (mermaid.match(head).hasMatch())
+    // Mermaid's front matter, directives and diagram names: its reader
+    // names a diagram it does not take.
+    if (StartsAsMermaid(bytes))
         return TExchangeFormat::Mermaid;
     return std::nullopt;
 }

@@ -215,6 +215,12 @@ void TExchangeMenu::ReportImport(const QString &path, const TDiagramRead &read)
                      .arg(read.leftOutSelfLinks)
                      .arg(read.leftOutSelfLinks == 1 ? QStringLiteral("Verbindung") : QStringLiteral("Verbindungen"))
                      .arg(read.leftOutSelfLinks == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"));
+    if (read.leftOutLinkTexts > 0)
+        notes << (read.leftOutLinkTexts == 1
+                      ? QStringLiteral("1 Beschriftung einer Verbindung wurde weggelassen: eine Verbindung hält keinen Text.")
+                      : QStringLiteral("%1 Beschriftungen von Verbindungen wurden weggelassen: eine Verbindung hält "
+                                       "keinen Text.")
+                            .arg(read.leftOutLinkTexts));
     if (!notes.isEmpty())
         MessageBox(&form, summary + QStringLiteral(". ") + notes.join(QLatin1Char(' ')), kImportCaption,
                    TMessageIcon::Information);

@@ -580,6 +580,19 @@ private Q_SLOTS:
         QTest::newRow("mermaid: broken line")
             << TExchangeFormat::Mermaid << QByteArray("flowchart TD\n  a[\"offen --> b\n") << "Zeile 2";
         QTest::newRow("mermaid: empty") << TExchangeFormat::Mermaid << QByteArray("%% nur ein Kommentar\n") << "leer";
+        QTest::newRow("mermaid: a class diagram after front matter")
+            << TExchangeFormat::Mermaid << QByteArray("---\ntitle: Klassen\n---\nclassDiagram\n  A <|-- B\n")
+            << "Sie ist ein Klassendiagramm;";
+        QTest::newRow("mermaid: a Gantt chart") << TExchangeFormat::Mermaid
+                                                << QByteArray("gantt\n  title Plan\n") << "ein Gantt-Diagramm";
+        QTest::newRow("mermaid: front matter that does not end")
+            << TExchangeFormat::Mermaid << QByteArray("---\ntitle: offen\nflowchart LR\n  a --> b\n") << "Vorspann";
+        QTest::newRow("mermaid: a link's text that does not end")
+            << TExchangeFormat::Mermaid << QByteArray("flowchart LR\n  a -- offen\n  b --> c\n") << "Zeile 2";
+        QTest::newRow("mermaid: shape data that does not end")
+            << TExchangeFormat::Mermaid << QByteArray("flowchart LR\n  a@{ label: \"x\"\n") << "Zeile 2";
+        QTest::newRow("mermaid: a mind map's shape that does not close")
+            << TExchangeFormat::Mermaid << QByteArray("mindmap\n  Wurzel\n    a[offen\n") << "Zeile 3";
     }
 
     void hostileInputs()
@@ -754,6 +767,143 @@ private Q_SLOTS:
         }
     }
 
+    // Flowcharts and mind maps as Mermaid 11 writes them, read as Mermaid's
+    // own parser reads them: the boxes' texts and the connections by their
+    // ends (Canonical), and the texts on links left out and counted. The
+    // front matter, texts on links, classes, link ids and shape data had
+    // each made the file refused or an extra box.
+    void mermaidAsMermaidReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("mermaid");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("linkTexts");
+        QTest::newRow("front matter and a directive")
+            << QByteArray("---\ntitle: Plan\nconfig:\n  theme: dark\n---\n%%{init: {'theme': 'forest'}}%%\n"
+                          "flowchart LR\n  a --> b\n")
+            << QStringList{"box a", "box b", "a -> b"} << 0;
+        QTest::newRow("a directive over lines")
+            << QByteArray("%%{\n  init: {\n    'theme': 'dark'\n  }\n}%%\ngraph TD\n  a --- b\n")
+            << QStringList{"box a", "box b", "a -- b"} << 0;
+        QTest::newRow("texts on links of every kind")
+            << QByteArray("flowchart LR\n  A-- eins ---B\n  B-. zwei .-> C\n  C -- drei --> D\n  D -->|vier| E\n"
+                          "  E == fünf ==> F\n  F ---|sechs| G\n  G -- \"sieben --> acht\" --> H\n"
+                          "  H --> |\"neun | zehn\"| I\n  I -- elf ----> J -- zwölf --> K\n")
+            << QStringList{"box A", "box B", "box C", "box D", "box E", "box F", "box G", "box H", "box I",
+                           "box J", "box K", "A -- B", "B -> C", "C -> D", "D -> E", "E -> F", "F -- G",
+                           "G -> H", "H -> I", "I -> J", "J -> K"}
+            << 10;
+        QTest::newRow("heads and lengths")
+            << QByteArray("flowchart LR\n  a ---> b\n  b ===> c\n  c -..-> d\n  d ~~~ e\n  e --o f\n  f --x g\n"
+                          "  g o--o h\n  h <==> i\n  i x--x j\n  j <--- k\n  k -.- l\n")
+            << QStringList{"box a", "box b", "box c", "box d", "box e", "box f", "box g", "box h", "box i",
+                           "box j", "box k", "box l", "a -> b", "b -> c", "c -> d", "d -- e", "e -> f", "f -> g",
+                           "g <-> h", "h <-> i", "i <-> j", "k -> j", "k -- l"}
+            << 0;
+        QTest::newRow("classes, styles, link ids, clicks")
+            << QByteArray("flowchart LR\n  A:::gross --> B[Text]:::klein\n  classDef gross fill:#f96\n"
+                          "  class B klein\n  style A fill:#ff0000\n  A e1@--> C\n  e1@{ animate: true }\n"
+                          "  linkStyle 0 stroke:#f00\n  click A href \"https://example.org\" _blank\n"
+                          "  accTitle: Titel\n  accDescr {\n    zwei\n    Zeilen\n  }\n")
+            << QStringList{"box A", "box Text", "box C", "A -> Text", "A -> C"} << 0;
+        QTest::newRow("shape data, icons and images")
+            << QByteArray("flowchart TD\n  A@{ shape: docs, label: \"Mehrere, viele\" }\n"
+                          "  B@{ icon: 'fa:book', form: 'square' }\n"
+                          "  C@{ img: \"https://example.org/b.png\", label: 'Bild', h: 60 }\n"
+                          "  D@{\n    shape: diamond\n    label: \"Über Zeilen\"\n  }\n  E[Eigen] --> F\n  E@{ shape: circle }\n"
+                          "  A --> B\n")
+            << QStringList{"box Mehrere, viele", "box ", "box Bild", "box Über Zeilen", "box Eigen", "box F", "Eigen -> F",
+                           "Mehrere, viele -> "}
+            << 0;
+        QTest::newRow("subgraphs: linked or styled ones are boxes with their titles")
+            << QByteArray("flowchart LR\n  subgraph eins [Erster Teil]\n    a --> b\n  end\n"
+                          "  subgraph Zweiter Teil\n    direction TB\n    c\n  end\n  subgraph drei\n    d\n  end\n"
+                          "  eins --> c\n  style subGraph1 fill:#eeeeee\n")
+            << QStringList{"box a", "box b", "box Erster Teil", "box c", "box d", "box Zweiter Teil", "a -> b",
+                           "Erster Teil -> c"}
+            << 0;
+        QTest::newRow("labels as Mermaid shows them")
+            << QByteArray("flowchart LR\n  a[\"`**fett** und _schräg_`\"] --> b[\"Zeile<br/>zwei\"]\n"
+                          "  c[\"fa:fa-book Buch\"] --> d[\"#quot;zitiert#quot; #9829; &amp;\"]\n"
+                          "  e[\"snake_case\"] --> f(\"`zwei\n    Zeilen`\") --> g[<b>fett</b> a < b]\n")
+            << QStringList{"box fett und schräg", "box Zeile zwei", "box Buch", "box \"zitiert\" ♥ &",
+                           "box snake_case", "box zwei Zeilen", "box fett a < b", "fett und schräg -> Zeile zwei",
+                           "Buch -> \"zitiert\" ♥ &", "snake_case -> zwei Zeilen", "zwei Zeilen -> fett a < b"}
+            << 0;
+        QTest::newRow("every shape")
+            << QByteArray("flowchart LR\n  a[eckig] --> b(rund) --> c([Stadion]) --> d[[Unter]] --> e[(Walze)]\n"
+                          "  f((Kreis)) --> g>Fahne] --> h{Raute} --> i{{Sechseck}} --> j[/schief/]\n"
+                          "  k[\\schief\\] --> l[/Trapez\\] --> m[\\Trapez/] --> n(((doppelt))) --> o(-Ellipse-)\n")
+            << QStringList{"box eckig", "box rund", "box Stadion", "box Unter", "box Walze", "box Kreis",
+                           "box Fahne", "box Raute", "box Sechseck", "box schief", "box schief", "box Trapez",
+                           "box Trapez", "box doppelt", "box Ellipse", "eckig -> rund", "rund -> Stadion",
+                           "Stadion -> Unter", "Unter -> Walze", "Kreis -> Fahne", "Fahne -> Raute",
+                           "Raute -> Sechseck", "Sechseck -> schief", "schief -> Trapez", "Trapez -> Trapez",
+                           "Trapez -> doppelt", "doppelt -> Ellipse"}
+            << 0;
+        QTest::newRow("statements on one line, a link over a line break")
+            << QByteArray("graph TD;a-->b;b-->c %% Kommentar\n  c -->\n    d\n  a-b --> e.f\n")
+            << QStringList{"box a", "box b", "box c", "box d", "box a-b", "box e.f", "a -> b", "b -> c", "c -> d",
+                           "a-b -> e.f"}
+            << 0;
+        QTest::newRow("mind map: the tree by indentation, every shape")
+            << QByteArray("mindmap\n  root((Wurzel))\n    A[Eckig]\n      A1\n    B))Knall((\n"
+                          "    ::icon(fa fa-book)\n    C)Wolke(\n      :::gross\n    D{{Sechseck}}\n"
+                          "    E(\"`**Markdown**\n    über Zeilen`\")\n      E1<br/>zwei\n  %% Kommentar\n\n    F\n")
+            << QStringList{"box Wurzel", "box Eckig", "box A1", "box Knall", "box Wolke", "box Sechseck",
+                           "box Markdown über Zeilen", "box E1 zwei", "box F", "Wurzel -> Eckig", "Eckig -> A1",
+                           "Wurzel -> Knall", "Wurzel -> Wolke", "Wurzel -> Sechseck",
+                           "Wurzel -> Markdown über Zeilen", "Markdown über Zeilen -> E1 zwei", "Wurzel -> F"}
+            << 0;
+        QTest::newRow("mind map after front matter, a second root hung from the first")
+            << QByteArray("---\nconfig:\n  layout: tidy-tree\n---\nmindmap\nroot\n  a\n    b\n  c\nnoch eine\n")
+            << QStringList{"box root", "box a", "box b", "box c", "box noch eine", "root -> a", "a -> b", "root -> c",
+                           "root -> noch eine"}
+            << 0;
+    }
+
+    void mermaidAsMermaidReadsIt()
+    {
+        QFETCH(QByteArray, mermaid);
+        QFETCH(QStringList, expected);
+        QFETCH(int, linkTexts);
+        QCOMPARE(FormatOfContent(mermaid), std::optional(TExchangeFormat::Mermaid));
+        const TDiagramRead read = ReadDiagram(TExchangeFormat::Mermaid, mermaid);
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        expected.sort();
+        QCOMPARE(Canonical(*read.diagram), expected);
+        QCOMPARE(read.leftOutLinkTexts, linkTexts);
+    }
+
+    // A box linked to itself is kept by the reader, so that ReadDiagram
+    // leaves it out and counts it: the Mermaid reader had dropped it itself,
+    // and the import's note said nothing.
+    void mermaidSelfLinkIsCounted()
+    {
+        const TDiagramRead read =
+            ReadDiagram(TExchangeFormat::Mermaid, "flowchart LR\n  a --> a\n  a & b --> b\n  c -- ja --> c\n");
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        QCOMPARE(read.diagram->links.size(), std::size_t(1));
+        QCOMPARE(read.leftOutSelfLinks, 3);
+        QCOMPARE(read.leftOutLinkTexts, 1);
+    }
+
+    // Texts Mermaid would take for markup come back as they were written:
+    // a markdown string's backquotes, a Font Awesome icon's name, a tag.
+    void mermaidWritesTextsItReadsBack()
+    {
+        const QStringList texts{"`code`", "fa:fa-book", "<br> und <b>", "**fett** _schräg_", "#quot; &amp;",
+                                "a -- b --> c", "x|y", "[eckig]", "%% kein Kommentar"};
+        TDiagram diagram;
+        for (const QString &text : texts)
+            diagram.boxes.emplace_back().text = text.toStdU16String();
+        const TDiagramRead read = ReadDiagram(TExchangeFormat::Mermaid, WriteDiagram(TExchangeFormat::Mermaid, diagram, {}).bytes);
+        QVERIFY2(read.diagram, qPrintable(read.error));
+        QStringList back;
+        for (const TDiagramBox &box : read.diagram->boxes)
+            back << QString::fromStdU16String(box.text);
+        QCOMPARE(back, texts);
+    }
+
     void formatByNameAndContent()
     {
         QCOMPARE(FormatOfName(QStringLiteral("/a/Plan.MM")), std::optional(TExchangeFormat::Freeplane));
@@ -763,6 +913,13 @@ private Q_SLOTS:
         QCOMPARE(FormatOfContent("// Kommentar\nstrict digraph G {\n}"), std::optional(TExchangeFormat::Dot));
         QCOMPARE(FormatOfContent("graph {\n a -- b\n}"), std::optional(TExchangeFormat::Dot));
         QCOMPARE(FormatOfContent("%% Kommentar\ngraph LR\n a --> b"), std::optional(TExchangeFormat::Mermaid));
+        // Mermaid's other diagrams come to its reader, which names them.
+        for (const QByteArray &mermaid : {QByteArray("---\ntitle: Ablauf\n---\nflowchart TD\n a --> b"),
+                                          QByteArray("\xEF\xBB\xBFmindmap\n  Wurzel"), QByteArray("sequenceDiagram\n A->>B: hallo"),
+                                          QByteArray("%%{init: {'theme': 'dark'}}%%\npie title Haustiere")})
+            QCOMPARE(FormatOfContent(mermaid), std::optional(TExchangeFormat::Mermaid));
+        QVERIFY(FormatOfContent("graph G\n{\n a -- b\n}") != std::optional(TExchangeFormat::Mermaid));
+        QCOMPARE(FormatOfContent("pie und Kuchen"), std::nullopt);
         QCOMPARE(FormatOfContent("Einfach Text"), std::nullopt);
     }
 };
