@@ -1,6 +1,7 @@
 // "Automatisch anordnen" on 1,000 and 10,000 boxes, for each layout: a tree
 // (each box under box (i - 1) / 3) and a random graph of as many
-// connections as boxes. Targets: 1,000 boxes within 1 s, 10,000 within 10 s.
+// connections as boxes. Targets: 1,000 boxes within 1 s, 10,000 within 10 s;
+// the mind map, which lays out no engine's graph, 10,000 well within 1 s.
 
 #include "TGraphLayout.h"
 
@@ -44,19 +45,41 @@ void BM_Layout(benchmark::State &state)
                        .append(style == TLayoutStyle::TopDown     ? "top down"
                                : style == TLayoutStyle::LeftRight ? "left right"
                                : style == TLayoutStyle::Radial    ? "radial"
-                                                                  : "organic"));
+                               : style == TLayoutStyle::Organic   ? "organic"
+                                                                  : "mind map"));
 }
 
 void Sizes(benchmark::internal::Benchmark *bench)
 {
     for (const int boxes : {1000, 10000})
         for (const int tree : {0, 1})
-            for (const int style : {0, 1, 2, 3})
+            for (const int style : {0, 1, 2, 3, 4})
                 bench->Args({boxes, tree, style});
+}
+
+// The mind map on the shapes that weigh most on it: every box around the
+// first (a fan: the sides weighed by halving over 10,000 branches), a chain
+// (one outline 10,000 deep), and a tree ten times the others'.
+void BM_MindMap(benchmark::State &state)
+{
+    const auto boxes = std::uint32_t(state.range(0));
+    const int shape = int(state.range(1));
+    TLayoutGraph graph = Tree(boxes);
+    for (std::uint32_t i = 1; i < boxes && shape != 2; ++i)
+        graph.edges[i - 1].from = shape == 0 ? 0 : i - 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LayOutGraph(graph, TLayoutStyle::MindMap, 2, 0));
+    state.SetLabel(shape == 0 ? "fan" : shape == 1 ? "chain" : "tree");
 }
 
 } // namespace
 
 BENCHMARK(BM_Layout)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MindMap)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include "TGraphLayout.h"
 #include "TGraphParts.h"
 #include "TLayoutSpread.h"
+#include "TMindMapLayout.h"
 #include "TRankPlacement.h"
 #include "TSkippedRanks.h"
 
@@ -90,6 +91,7 @@ const char *EngineFor(TLayoutStyle style, std::size_t nodes)
     case TLayoutStyle::Radial:
         return "twopi";
     case TLayoutStyle::Organic:
+    case TLayoutStyle::MindMap: // laid out by us
         break;
     }
     // One connected part: OrganicCentres lays out the parts one by one.
@@ -307,6 +309,8 @@ std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, 
 {
     if (graph.nodes.empty())
         return std::vector<TLayoutPoint>();
+    if (style == TLayoutStyle::MindMap)
+        return LayOutMindMap(graph, gap, root);
     auto centres = style == TLayoutStyle::LeftRight ? TurnedCentres(graph, gap, root)
                    : style == TLayoutStyle::Organic ? OrganicCentres(graph, gap)
                                                     : EngineCentres(graph, style, gap, root);

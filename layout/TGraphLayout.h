@@ -12,6 +12,7 @@ enum class TLayoutStyle {
     LeftRight, // ranks from left to right
     Radial,    // rings around a root
     Organic,   // forces: connected boxes near, the others apart
+    MindMap,   // a tree around a root, its branches to both sides (TMindMapLayout)
 };
 
 struct TLayoutGraph
@@ -36,7 +37,7 @@ struct TLayoutPoint
 
 // The nodes' new top-left corners, the whole drawing's top-left at (0, 0),
 // `gap` mm at least between any two nodes; `root` is the centre of a radial
-// layout. Empty where the engine failed. The same graph gives the same
-// answer. One layout runs at a time, in any thread.
+// layout or a mind map. Empty where the engine failed. The same graph gives
+// the same answer. One layout runs at a time, in any thread.
 std::optional<std::vector<TLayoutPoint>> LayOutGraph(const TLayoutGraph &graph, TLayoutStyle style, double gap,
                                                     std::uint32_t root);

@@ -165,8 +165,11 @@ void TExchangeMenu::PlaceUnplaced(const QString &path, const TDiagram &diagram)
     if (form.ideen.Count() <= kLaidOutOnImport) {
         const auto format = FormatOfName(path);
         const bool flow = format == TExchangeFormat::Dot || format == TExchangeFormat::Mermaid;
+        const bool tree = format == TExchangeFormat::Freeplane || format == TExchangeFormat::Opml;
         place.Follow(0); // a mind map's root is its first node
-        if (form.findChild<TLayoutMenu *>()->Arrange(flow ? TLayoutStyle::TopDown : TLayoutStyle::Radial))
+        if (form.findChild<TLayoutMenu *>()->Arrange(flow   ? TLayoutStyle::TopDown
+                                                      : tree ? TLayoutStyle::MindMap
+                                                             : TLayoutStyle::Radial))
             return;
     }
 #else

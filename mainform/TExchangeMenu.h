@@ -17,8 +17,8 @@ struct TDiagramRead;
 // of other tools (Freeplane/FreeMind, OPML, draw.io, GraphML, DOT, Mermaid)
 // in and out. An import becomes a new unnamed project, so saving never
 // writes over the file it came from; a file without positions is laid out
-// as "Automatisch anordnen" would (mind maps radially around their root,
-// flowcharts from top to bottom).
+// as "Automatisch anordnen" would (mind maps and outlines as mind maps
+// around their root, flowcharts from top to bottom, other graphs radially).
 class TExchangeMenu : public QObject
 {
     Q_OBJECT

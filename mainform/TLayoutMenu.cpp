@@ -50,11 +50,13 @@ TLayoutMenu::TLayoutMenu(TMainForm &form, TKeyboardPlace &place, QMenu &auswahl)
     Hierarchischvonlinks1 = Automatischanordnen1->addAction(QStringLiteral("Hierarchisch von &links nach rechts"));
     Strahlenfoermig1 = Automatischanordnen1->addAction(QStringLiteral("&Strahlenförmig um den markierten Rahmen"));
     Organisch1 = Automatischanordnen1->addAction(QStringLiteral("Or&ganisch"));
+    Mindmap1 = Automatischanordnen1->addAction(QStringLiteral("&Mindmap um den markierten Rahmen"));
     const std::pair<QAction *, TLayoutStyle> entries[] = {
         {Hierarchischvonoben1, TLayoutStyle::TopDown},
         {Hierarchischvonlinks1, TLayoutStyle::LeftRight},
         {Strahlenfoermig1, TLayoutStyle::Radial},
         {Organisch1, TLayoutStyle::Organic},
+        {Mindmap1, TLayoutStyle::MindMap},
     };
     for (const auto &[action, style] : entries)
         connect(action, &QAction::triggered, this, [this, style = style] { Arrange(style); });

@@ -15,10 +15,11 @@ struct TLayoutGroup;
 
 // "Automatisch anordnen" after the "Auswahl" menu's entries: the selected
 // boxes (two or more) or the whole diagram laid out along its connections,
-// hierarchically, radially around the current box or organically. One undo
-// step; only the boxes' places change. Large diagrams are laid out beside
-// the window (TStoppableWork) under a progress dialog whose "Abbrechen"
-// stops the layout and leaves the diagram as it was.
+// hierarchically, radially around the current box, organically or as a
+// mind map around the current box. One undo step; only the boxes' places
+// change. Large diagrams are laid out beside the window (TStoppableWork)
+// under a progress dialog whose "Abbrechen" stops the layout and leaves the
+// diagram as it was.
 class TLayoutMenu : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
     QAction *Hierarchischvonlinks1;
     QAction *Strahlenfoermig1;
     QAction *Organisch1;
+    QAction *Mindmap1;
 
     // False where nothing was laid out (too few boxes, stopped, failed).
     bool Arrange(TLayoutStyle style);

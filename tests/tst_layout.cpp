@@ -2,6 +2,7 @@
 #include "TestWindow.h"
 
 #include "TDiagramLayout.h"
+#include "TExchangeMenu.h"
 #include "TGraphParts.h"
 #include "TGraphLayout.h"
 #include "TLayoutMenu.h"
@@ -12,15 +13,19 @@
 #include "TProgress.h"
 #include "TRxSpinEdit.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 Q_DECLARE_METATYPE(TLayoutGraph)
 Q_DECLARE_METATYPE(TLayoutStyle)
 Q_DECLARE_METATYPE(std::vector<TRankedNode>)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
 
@@ -75,10 +80,53 @@ const char *StyleName(TLayoutStyle style)
     case TLayoutStyle::Radial:
         return "radial";
     case TLayoutStyle::Organic:
+        return "organic";
+    case TLayoutStyle::MindMap:
         break;
     }
-    return "organic";
+    return "mind map";
 }
+
+constexpr TLayoutStyle kAllStyles[] = {TLayoutStyle::TopDown, TLayoutStyle::LeftRight, TLayoutStyle::Radial,
+                                       TLayoutStyle::Organic, TLayoutStyle::MindMap};
+
+// A forest given by each box's parent (-1 for a root), as a graph of boxes
+// of 30 x 10 mm and arrows from parent to child in the children's order.
+TLayoutGraph Forest(const std::vector<int> &parents)
+{
+    TLayoutGraph graph = Graph(parents.size(), {});
+    for (std::size_t i = 0; i < parents.size(); ++i)
+        if (parents[i] >= 0)
+            graph.edges.push_back({std::uint32_t(parents[i]), std::uint32_t(i), true});
+    return graph;
+}
+
+// Sizes from a fixed sequence: widths 10 to 90 mm, heights 6 to 20 mm.
+void VarySizes(TLayoutGraph &graph)
+{
+    std::uint32_t random = 7;
+    for (TLayoutGraph::TNode &node : graph.nodes) {
+        random = random * 1103515245u + 12345u;
+        node.width = 10 + double((random >> 8) % 81);
+        node.height = 6 + double((random >> 16) % 15);
+    }
+}
+
+// How many times the boxes' own area their bounding rectangle takes.
+double AreaRatio(const std::vector<QRectF> &boxes)
+{
+    QRectF bounds;
+    double area = 0;
+    for (const QRectF &box : boxes) {
+        bounds |= box;
+        area += box.width() * box.height();
+    }
+    return bounds.width() * bounds.height() / area;
+}
+
+// The mind map's bound: Freeplane's own drawing of its tutorial takes
+// about this much; twopi's rings took 340,000 times the boxes' area.
+constexpr double kMindMapAreaBound = 30;
 
 // A box's rectangle grown by `margin` on each side.
 QRectF Around(const TIdee &box, double margin)
@@ -146,8 +194,7 @@ private Q_SLOTS:
             large.edges.push_back({(i - 1) / 3, i, true});
         TLayoutGraph mixed = Graph(4, {{0, 1}, {1, 2}}, false);
         mixed.edges.push_back({2, 3, true});
-        for (const TLayoutStyle style :
-             {TLayoutStyle::TopDown, TLayoutStyle::LeftRight, TLayoutStyle::Radial, TLayoutStyle::Organic}) {
+        for (const TLayoutStyle style : kAllStyles) {
             const auto row = [&](const char *name) { return &QTest::addRow("%s, %s", StyleName(style), name); };
             *row("chain") << style << Graph(5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}) << true << false;
             *row("tree") << style << tree << true << true;
@@ -427,6 +474,184 @@ private Q_SLOTS:
             }
     }
 
+    // A mind map of trees of every shape: no two boxes closer than half
+    // the gap, the root in the middle with branches to both sides, every
+    // box on the outer side of its parent and over the middle of its
+    // children, siblings from top to bottom in their order, and the whole
+    // within the area bound. `parents` is the tree the map should show
+    // (-1: the root, and the first box of each part it does not reach).
+    void mindMapOfTrees_data()
+    {
+        QTest::addColumn<TLayoutGraph>("graph");
+        QTest::addColumn<int>("root");
+        QTest::addColumn<std::vector<int>>("parents");
+        QTest::addColumn<bool>("rootInMiddle");
+
+        // A chain of arrows 0 -> 1 -> ... -> 8 around box 4: the boxes
+        // before it come in against their arrows.
+        TLayoutGraph chain = Graph(9, {});
+        for (std::uint32_t i = 0; i + 1 < 9; ++i)
+            chain.edges.push_back({i, i + 1, true});
+        QTest::newRow("a chain around its middle box") << chain << 4 << std::vector<int>{1, 2, 3, 4, -1, 4, 5, 6, 7}
+                                                       << true;
+        QTest::newRow("a chain from its first box") << chain << 0 << std::vector<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7}
+                                                    << false;
+
+        std::vector<int> fan(61, 0);
+        fan[0] = -1;
+        QTest::newRow("a wide fan") << Forest(fan) << 0 << fan << true;
+
+        // Two spines 30 deep from the root, each box of them between two
+        // leaves, the spine's next box in the middle.
+        std::vector<int> deep{-1}, spines;
+        for (int side = 0; side < 2; ++side)
+            for (int k = 0, parent = 0; k < 30; ++k) {
+                const int spine = int(deep.size());
+                deep.push_back(parent);
+                deep.push_back(spine);
+                spines.push_back(spine);
+                parent = spine;
+            }
+        for (const int spine : spines)
+            deep.push_back(spine);
+        TLayoutGraph deepTree = Forest(deep);
+        VarySizes(deepTree);
+        QTest::newRow("a deep tree") << deepTree << 0 << deep << true;
+
+        // Every box with up to five children, sizes all different.
+        std::vector<int> bushy{-1};
+        for (int i = 1; i < 400; ++i)
+            bushy.push_back((i - 1) / (2 + i % 4));
+        TLayoutGraph bushyTree = Forest(bushy);
+        VarySizes(bushyTree);
+        QTest::newRow("a bushy tree") << bushyTree << 0 << bushy << true;
+
+        // A tree of 15 with links across it (arrows pointing back towards
+        // the root, a plain line between cousins), five loose boxes and a
+        // part of its own.
+        std::vector<int> linked{-1, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 6, 8, 8, -1, -1, -1, -1, -1, -1, 20, 20};
+        TLayoutGraph crossed = Forest(linked);
+        crossed.edges.push_back({12, 1, true});
+        crossed.edges.push_back({13, 0, true});
+        crossed.edges.push_back({10, 13, false});
+        crossed.edges.push_back({5, 7, false});
+        VarySizes(crossed);
+        QTest::newRow("cross links and loose boxes") << crossed << 0 << linked << true;
+
+        TLayoutGraph sizes = Forest({-1, 0, 0, 1, 1, 2});
+        sizes.nodes = {{200, 8}, {10, 60}, {300, 6}, {5, 5}, {40, 40}, {1, 1}};
+        QTest::newRow("boxes of very different sizes") << sizes << 0 << std::vector<int>{-1, 0, 0, 1, 1, 2} << true;
+    }
+
+    void mindMapOfTrees()
+    {
+        QFETCH(TLayoutGraph, graph);
+        QFETCH(int, root);
+        QFETCH(std::vector<int>, parents);
+        QFETCH(bool, rootInMiddle);
+        const auto corners = LayOutGraph(graph, TLayoutStyle::MindMap, kGap, std::uint32_t(root));
+        QVERIFY(corners);
+        QCOMPARE(corners->size(), graph.nodes.size());
+        const std::vector<TLayoutPoint> centres = Centres(graph, *corners);
+        QVERIFY(!AnyOverlap(graph, centres, kGap / 2 - 1e-6));
+        std::vector<QRectF> boxes;
+        for (std::size_t i = 0; i < corners->size(); ++i)
+            boxes.emplace_back((*corners)[i].x, (*corners)[i].y, graph.nodes[i].width, graph.nodes[i].height);
+        QVERIFY2(AreaRatio(boxes) <= kMindMapAreaBound, qPrintable(QString::number(AreaRatio(boxes))));
+
+        // Each box's map root and side: right of its root's centre or left.
+        const auto mapRoot = [&](std::size_t i) {
+            while (parents[i] >= 0)
+                i = std::size_t(parents[i]);
+            return i;
+        };
+        const auto rightSide = [&](std::size_t i) { return centres[i].x > centres[mapRoot(i)].x; };
+        std::vector<std::vector<std::size_t>> children(parents.size());
+        for (std::size_t i = 0; i < parents.size(); ++i)
+            if (parents[i] >= 0)
+                children[std::size_t(parents[i])].push_back(i);
+        for (std::size_t parent = 0; parent < parents.size(); ++parent)
+            for (const bool right : {true, false}) {
+                std::optional<double> firstY, lastY;
+                for (const std::size_t child : children[parent]) {
+                    if (rightSide(child) != right)
+                        continue;
+                    const QString pair = QStringLiteral("%1 -> %2").arg(parent).arg(child);
+                    QVERIFY2(right ? boxes[child].left() >= boxes[parent].right()
+                                   : boxes[child].right() <= boxes[parent].left(),
+                             qPrintable(pair));
+                    if (parents[parent] >= 0)
+                        QVERIFY2(rightSide(parent) == right, qPrintable(pair));
+                    QVERIFY2(!lastY || centres[child].y > *lastY, qPrintable(pair));
+                    lastY = centres[child].y;
+                    if (!firstY)
+                        firstY = lastY;
+                }
+                if (firstY)
+                    QVERIFY2(*firstY - 1e-9 <= centres[parent].y && centres[parent].y <= *lastY + 1e-9,
+                             qPrintable(QStringLiteral("%1 over its children").arg(parent)));
+            }
+        if (rootInMiddle) {
+            bool left = false, right = false;
+            for (std::size_t i = 0; i < parents.size(); ++i)
+                if (mapRoot(i) == std::size_t(root)) {
+                    left = left || boxes[i].right() <= boxes[root].left();
+                    right = right || boxes[i].left() >= boxes[root].right();
+                }
+            QVERIFY(left && right);
+        }
+    }
+
+    // Mind maps and outlines of other tools, imported through the window:
+    // within the area bound, no box on another (twopi's rings had taken
+    // Freeplane's tutorial over 475 x 486 m, 560,000 times its boxes' area).
+    void importedMindMapsAreCompact_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<double>("bound");
+        for (const char *file : {"mm/fm-ancient.mm", "mm/fm-features-090.mm", "mm/fm-testmap.mm",
+                                 "mm/fp-applications.mm", "mm/fp-buzan.mm", "mm/fp-functions.mm",
+                                 "mm/fp-msp-template.mm", "mm/fp-tutorial-nl.mm", "mm/zh-cluster.mm", "mm/zh-solr.mm",
+                                 "opml/cactus-notes.opml", "opml/feeds-germany.opml", "opml/opmlpackage-includes.opml",
+                                 "opml/rsdoiel-example1.opml", "opml/spec-directory.opml",
+                                 "opml/spec-simplescript.opml", "opml/subscriptions.opml"})
+            QTest::newRow(file) << QStringLiteral(ORDANIX_REAL_FILES "/") + QString::fromLatin1(file)
+                                << kMindMapAreaBound;
+        // Its table of keyboard shortcuts is one label of 4,244 characters,
+        // a box 10.8 m wide on its line: no map is narrower, and its other
+        // 443 boxes in two columns are 1.4 m tall (34 times their area).
+        QTest::newRow("mm/fm-doc-de.mm") << QStringLiteral(ORDANIX_REAL_FILES "/mm/fm-doc-de.mm") << 40.0;
+        for (const char *file : {"freeplaneTutorial.mm", "freeplaneTutorial_nl.mm", "freeplaneTutorial_ja.mm"})
+            QTest::addRow("Debian's %s", file)
+                << QStringLiteral("/usr/share/freeplane/doc/") + QString::fromLatin1(file) << kMindMapAreaBound;
+    }
+
+    void importedMindMapsAreCompact()
+    {
+        QFETCH(QString, path);
+        QFETCH(double, bound);
+        if (!QFile::exists(path))
+            QSKIP("the file is not here");
+        QString error;
+        QVERIFY2(form->findChild<TExchangeMenu *>()->ImportFile(path, &error), qPrintable(error));
+        // Measured at 100 %, as they were laid out: at the 10 % the whole
+        // map is shown at, each text is measured in a font a tenth the size,
+        // whose rounded widths differ by millimetres.
+        form->Zoomauf1001Click();
+        std::vector<QRectF> boxes;
+        TLayoutGraph graph;
+        std::vector<TLayoutPoint> centres;
+        for (std::uint32_t i = 0; i < form->ideen.Count(); ++i) {
+            const TIdee &box = Box(*form, i);
+            boxes.emplace_back(box.x, box.y, box.width, box.height);
+            graph.nodes.push_back({box.width, box.height});
+            centres.push_back({box.x + box.width / 2, box.y + box.height / 2});
+        }
+        QVERIFY(boxes.size() > 1);
+        QVERIFY(!AnyOverlap(graph, centres, form->AbstandEd->Value() / 2 - 1e-6));
+        QVERIFY2(AreaRatio(boxes) <= bound, qPrintable(QString::number(AreaRatio(boxes))));
+    }
+
     // The entries stand after the menu's own, in this order.
     void entriesFollowTheSelectionCommands()
     {
@@ -442,7 +667,8 @@ private Q_SLOTS:
         for (QAction *entry : Menu().Automatischanordnen1->actions())
             captions << Caption(*entry);
         QCOMPARE(captions, QStringList({"Hierarchisch von oben nach unten", "Hierarchisch von links nach rechts",
-                                        "Strahlenförmig um den markierten Rahmen", "Organisch"}));
+                                        "Strahlenförmig um den markierten Rahmen", "Organisch",
+                                        "Mindmap um den markierten Rahmen"}));
     }
 
     // The whole diagram, then undo: one step, every position back exactly,
@@ -450,8 +676,7 @@ private Q_SLOTS:
     void wholeDiagramInOneUndoStep_data()
     {
         QTest::addColumn<TLayoutStyle>("style");
-        for (const TLayoutStyle style :
-             {TLayoutStyle::TopDown, TLayoutStyle::LeftRight, TLayoutStyle::Radial, TLayoutStyle::Organic})
+        for (const TLayoutStyle style : kAllStyles)
             QTest::newRow(StyleName(style)) << style;
     }
 
@@ -518,6 +743,30 @@ private Q_SLOTS:
         QVERIFY(QLineF(centre(2), middle).length() < 1);
     }
 
+    // A chain drawn by hand with plain lines, laid out as a mind map
+    // around its middle box: its neighbours on either side of it, the ends
+    // outermost, all on one line (the first branch found goes right).
+    void mindMapAroundTheCurrentBox()
+    {
+        for (const char16_t *text : {u"A", u"B", u"Mitte", u"D", u"E"})
+            AddBox(*form, text, 10, 10);
+        for (int i = 0; i < 4; ++i)
+            AddLink(*form, i, i + 1, 0);
+        form->PaintBox1Paint();
+        form->EditIdee(2);
+        form->EndEditing();
+        QVERIFY(Menu().Arrange(TLayoutStyle::MindMap));
+        std::vector<std::uint32_t> fromLeft{0, 1, 2, 3, 4};
+        std::sort(fromLeft.begin(), fromLeft.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return Box(*form, a).x < Box(*form, b).x; });
+        QStringList texts;
+        for (const std::uint32_t i : fromLeft)
+            texts << TextOf(Box(*form, i));
+        QVERIFY2(texts.join(' ') == "A B Mitte D E" || texts.join(' ') == "E D Mitte B A", qPrintable(texts.join(' ')));
+        for (std::uint32_t i = 0; i < 5; ++i)
+            QCOMPARE(Box(*form, i).y + Box(*form, i).height / 2, Box(*form, 2).y + Box(*form, 2).height / 2);
+    }
+
     // A ring too large for the view even at 10 % shows its middle, not
     // the empty corner of its square.
     void aLayoutTooLargeForTheViewShowsItsMiddle()
@@ -561,8 +810,16 @@ private Q_SLOTS:
 
     // A large diagram runs under the progress dialog; "Abbrechen" leaves
     // every byte of the document as it was and no undo step.
+    void stoppedLayoutLeavesTheDocument_data()
+    {
+        QTest::addColumn<TLayoutStyle>("style");
+        for (const TLayoutStyle style : {TLayoutStyle::TopDown, TLayoutStyle::MindMap})
+            QTest::newRow(StyleName(style)) << style;
+    }
+
     void stoppedLayoutLeavesTheDocument()
     {
+        QFETCH(TLayoutStyle, style);
         for (int i = 0; i < 1500; ++i) {
             AddBox(*form, u"Idee", (i % 40) * 2.0, (i / 40) * 2.0);
             if (i > 0)
@@ -571,12 +828,12 @@ private Q_SLOTS:
         form->PaintBox1Paint();
         const std::string before = DocumentBytes(*form);
         TProgress::CancelAfter(1);
-        QVERIFY(!Menu().Arrange(TLayoutStyle::TopDown));
+        QVERIFY(!Menu().Arrange(style));
         QCOMPARE(DocumentBytes(*form), before);
         QCOMPARE(form->undos.Count(), 0u);
         QCOMPARE(TDialogScript::Log().back().text, QStringLiteral("Diagramm wird angeordnet ..."));
         // Not stopped, the same layout arrives.
-        QVERIFY(Menu().Arrange(TLayoutStyle::TopDown));
+        QVERIFY(Menu().Arrange(style));
         QVERIFY(DocumentBytes(*form) != before);
     }
 };
