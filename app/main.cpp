@@ -119,12 +119,12 @@ int ExportFromCommandLine(const QCommandLineParser &parser)
     TMainForm form({});
     TExchangeMenu &exchange = *form.findChild<TExchangeMenu *>();
     QString error;
-    const bool read = TExchangeMenu::IsExchangeFile(in) ? exchange.ImportFile(in, &error)
-                                                        : form.OpenFileWithName(in, &error);
+    const bool imported = TExchangeMenu::ImportsWhenOpened(in);
+    const bool read = imported ? exchange.ImportFile(in, &error) : form.OpenFileWithName(in, &error);
     if (!read)
         return Fail(inputs.constFirst(), error);
     QString target = QFileInfo(out).absoluteFilePath();
-    if (TExchangeMenu::IsExchangeFile(in) && IsSameFile(target, in))
+    if (imported && IsSameFile(target, in))
         return Fail(out, QStringLiteral("Die Ausgabe darf die Eingabe nicht ersetzen."));
     if (const auto refusal = form.OutputOverProject(target))
         return Fail(out, *refusal);

@@ -25,8 +25,9 @@ const std::vector<TFormatInfo> &ExchangeFormats()
     static const std::vector<TFormatInfo> formats{
         {TExchangeFormat::Freeplane, QStringLiteral("Freeplane/FreeMind-Mindmaps"), QStringLiteral("mm"), {}, false},
         {TExchangeFormat::Opml, QStringLiteral("OPML-Gliederungen"), QStringLiteral("opml"), {}, false},
-        {TExchangeFormat::Drawio, QStringLiteral("draw.io-Diagramme"), QStringLiteral("drawio"), {QStringLiteral("dio")},
-         true},
+        // draw.io's own templates are .xml files.
+        {TExchangeFormat::Drawio, QStringLiteral("draw.io-Diagramme"), QStringLiteral("drawio"),
+         {QStringLiteral("dio"), QStringLiteral("xml")}, true},
         {TExchangeFormat::Graphml, QStringLiteral("GraphML-Graphen (yEd)"), QStringLiteral("graphml"), {}, true},
         {TExchangeFormat::Dot, QStringLiteral("Graphviz-DOT-Graphen"), QStringLiteral("dot"), {QStringLiteral("gv")}, true},
         {TExchangeFormat::Mermaid, QStringLiteral("Mermaid-Flussdiagramme"), QStringLiteral("mmd"),

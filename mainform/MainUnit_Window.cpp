@@ -616,7 +616,7 @@ void TMainForm::OpenNamedProject(const QString &project)
     if (project == afilename)
         return;
     // Another tool's diagram comes in as a new project.
-    if (TExchangeMenu::IsExchangeFile(project))
+    if (TExchangeMenu::ImportsWhenOpened(project))
         findChild<TExchangeMenu *>()->ImportFile(project);
     else
         OpenProject(project);

@@ -74,6 +74,20 @@ bool TExchangeMenu::IsExchangeFile(const QString &path)
     return FormatOfName(path).has_value();
 }
 
+bool TExchangeMenu::ImportsWhenOpened(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.suffix().compare(QLatin1String("odx"), Qt::CaseInsensitive) == 0)
+        return false;
+    // Only a regular file is looked into: a FIFO would wait for a writer.
+    if (info.isFile()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && FormatOfContent(file.read(64 * 1024)))
+            return true;
+    }
+    return IsExchangeFile(path);
+}
+
 void TExchangeMenu::Importieren1Click()
 {
     if (form.AskSaveFirst(kSaveFirstOpen) && importDialog.Execute(&form))

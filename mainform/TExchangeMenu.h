@@ -35,6 +35,12 @@ public:
 
     // Whether `path` is a diagram of another tool (by its extension).
     static bool IsExchangeFile(const QString &path);
+    // Whether `path`, named to be opened (on the command line, by the file
+    // manager), is another tool's diagram to import rather than a project:
+    // a ".odx" never; any other file by its content, and by its extension
+    // where the content is none of the formats (draw.io's templates are
+    // ".xml" files).
+    static bool ImportsWhenOpened(const QString &path);
     // `path` read as a new unnamed project. With `error`, a failure is
     // described there instead of in a message box (the command line).
     bool ImportFile(const QString &path, QString *error = nullptr);
