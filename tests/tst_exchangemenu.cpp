@@ -207,8 +207,8 @@ private Q_SLOTS:
 #endif
     }
 
-    // A project cannot hold a box connected to itself: such connections
-    // are left out with a note (they had gone without a word).
+    // A project cannot hold a box connected to itself, nor a text on a
+    // connection: such are left out with a note (they had gone without a word).
     void selfConnectionsAreLeftOutWithANote_data()
     {
         QTest::addColumn<QString>("name");
@@ -221,6 +221,16 @@ private Q_SLOTS:
                                       << "1 Verbindung eines Rahmens mit sich selbst wurde weggelassen";
         QTest::newRow("DOT, two") << "selbst.dot" << QByteArray("digraph { a -> a; b -> b; a -> b }")
                                   << "2 Verbindungen eines Rahmens mit sich selbst wurden weggelassen";
+        // The Mermaid reader had dropped them itself, without a word.
+        QTest::newRow("Mermaid, one") << "selbst.mmd" << QByteArray("flowchart LR\n  a --> a\n  a --> b\n")
+                                      << "1 Verbindung eines Rahmens mit sich selbst wurde weggelassen";
+        // A connection holds no text: Mermaid's texts on links go, counted.
+        QTest::newRow("Mermaid, a text on a link")
+            << "text.mmd" << QByteArray("flowchart LR\n  a -- ja --> b\n")
+            << "1 Beschriftung einer Verbindung wurde weggelassen: eine Verbindung hält keinen Text.";
+        QTest::newRow("Mermaid, texts on links")
+            << "texte.mmd" << QByteArray("flowchart LR\n  a -- ja --> a\n  a -->|nein| b\n")
+            << "2 Beschriftungen von Verbindungen wurden weggelassen: eine Verbindung hält keinen Text.";
     }
 
     void selfConnectionsAreLeftOutWithANote()
