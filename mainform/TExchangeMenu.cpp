@@ -12,10 +12,12 @@
 #include "TKeyboardPlace.h"
 #include "TMessageBox.h"
 #include "TNullCanvas.h"
+#include "TPaintBox.h"
 #include "TRxSpinEdit.h"
 #include "TSafeFile.h"
 #include "TViewMenu.h"
 #include "TXmlWalk.h"
+#include "ViewScroll.h"
 #ifdef ORDANIX_LAYOUT
 #include "TLayoutMenu.h"
 #endif
@@ -116,7 +118,8 @@ void TExchangeMenu::Exportierenals1Click()
                    kExportCaption, TMessageIcon::Information);
 }
 
-std::optional<QString> TExchangeMenu::ReadDiagramFile(const QString &path, TDiagramRead &read)
+std::optional<QString> TExchangeMenu::ReadDiagramFile(const QString &path, TDiagramRead &read,
+                                                      TExchangeFormat &readAs)
 {
     TBoundedRead file = ReadWholeFile(path, kMaxExchangeBytes);
     if (file.tooLarge)
@@ -129,6 +132,7 @@ std::optional<QString> TExchangeMenu::ReadDiagramFile(const QString &path, TDiag
         format = FormatOfName(path);
     if (!format)
         return QStringLiteral("Ihr Format ist keines der bekannten (Freeplane, OPML, draw.io, GraphML, DOT, Mermaid).");
+    readAs = *format;
     const TBusyPointer busy(bytes.size() > 4 << 20);
     read = ReadDiagram(*format, std::move(bytes));
     if (!read.diagram)
@@ -139,7 +143,8 @@ std::optional<QString> TExchangeMenu::ReadDiagramFile(const QString &path, TDiag
 bool TExchangeMenu::ImportFile(const QString &path, QString *error)
 {
     TDiagramRead read;
-    if (const auto failure = ReadDiagramFile(path, read)) {
+    TExchangeFormat format{};
+    if (const auto failure = ReadDiagramFile(path, read, format)) {
         const QString text = QStringLiteral("Die Datei \"%1\" kann nicht importiert werden: %2")
                                  .arg(QFileInfo(path).fileName(), *failure);
         if (error)
@@ -149,8 +154,10 @@ bool TExchangeMenu::ImportFile(const QString &path, QString *error)
         return false;
     }
     BecomeProject(*read.diagram);
-    PlaceUnplaced(path, *read.diagram);
+    const bool aroundFirst = PlaceUnplaced(format, *read.diagram);
     form.findChild<TViewMenu *>()->GanzesDiagrammzeigen1Click(); // the whole diagram in view
+    if (aroundFirst)
+        KeepFirstInSight();
     form.StartNewHistory();
     form.SetChanged();
     if (!error)
@@ -169,27 +176,38 @@ void TExchangeMenu::BecomeProject(const TDiagram &diagram)
     form.PaintBox1Paint(); // measures the boxes
 }
 
-void TExchangeMenu::PlaceUnplaced(const QString &path, const TDiagram &diagram)
+bool TExchangeMenu::PlaceUnplaced(TExchangeFormat format, const TDiagram &diagram)
 {
     const bool anyPlaced = std::any_of(diagram.boxes.begin(), diagram.boxes.end(),
                                        [](const TDiagramBox &box) { return box.placed; });
     if (anyPlaced || form.ideen.Count() < 2)
-        return;
+        return false;
 #ifdef ORDANIX_LAYOUT
     if (form.ideen.Count() <= kLaidOutOnImport) {
-        const auto format = FormatOfName(path);
         const bool flow = format == TExchangeFormat::Dot || format == TExchangeFormat::Mermaid;
         const bool tree = format == TExchangeFormat::Freeplane || format == TExchangeFormat::Opml;
         place.Follow(0); // a mind map's root is its first node
-        if (form.findChild<TLayoutMenu *>()->Arrange(flow   ? TLayoutStyle::TopDown
-                                                      : tree ? TLayoutStyle::MindMap
-                                                             : TLayoutStyle::Radial))
-            return;
+        const TLayoutStyle style = flow ? TLayoutStyle::TopDown : tree ? TLayoutStyle::MindMap : TLayoutStyle::Radial;
+        if (form.findChild<TLayoutMenu *>()->Arrange(style))
+            return style != TLayoutStyle::TopDown;
     }
 #else
-    Q_UNUSED(path);
+    Q_UNUSED(format);
 #endif
     PlaceInGrid();
+    return false;
+}
+
+// A map too large for the view even at the smallest zoom showed the empty
+// corner of its rectangle: its root comes into the middle instead.
+void TExchangeMenu::KeepFirstInSight()
+{
+    const TIdee &first = *static_cast<const TIdee *>(std::as_const(form.ideen).At(0));
+    if (form.PaintBox1->rect().contains(
+            TMainForm::BoxPixels(first, form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi)))
+        return;
+    CentreOnBox(form, first);
+    form.PaintBox1Paint();
 }
 
 // Rows of equal cells, as many as columns; the import's fit paints them.

@@ -12,6 +12,7 @@ class TKeyboardPlace;
 class TMainForm;
 struct TDiagram;
 struct TDiagramRead;
+enum class TExchangeFormat;
 
 // "Importieren..." and "Exportieren als..." in the "Datei" menu: diagrams
 // of other tools (Freeplane/FreeMind, OPML, draw.io, GraphML, DOT, Mermaid)
@@ -50,9 +51,13 @@ public:
     std::optional<QString> ExportFile(QString &path, const QString &filter, std::size_t &leftOut);
 
 private:
-    std::optional<QString> ReadDiagramFile(const QString &path, TDiagramRead &read);
+    // `readAs` learns the format the content (or else the name) says.
+    std::optional<QString> ReadDiagramFile(const QString &path, TDiagramRead &read, TExchangeFormat &readAs);
     void BecomeProject(const TDiagram &diagram);
-    void PlaceUnplaced(const QString &path, const TDiagram &diagram);
+    // True where the boxes were laid out around the first (a mind map's
+    // root, a radial layout's middle).
+    bool PlaceUnplaced(TExchangeFormat format, const TDiagram &diagram);
+    void KeepFirstInSight();
     void PlaceInGrid();
     void ReportImport(const QString &path, const TDiagramRead &read);
 

@@ -603,8 +603,9 @@ private Q_SLOTS:
     }
 
     // Mind maps and outlines of other tools, imported through the window:
-    // within the area bound, no box on another (twopi's rings had taken
-    // Freeplane's tutorial over 475 x 486 m, 560,000 times its boxes' area).
+    // shown with the root in view, within the area bound, no box on another
+    // (twopi's rings had taken Freeplane's tutorial over 475 x 486 m,
+    // 560,000 times its boxes' area).
     void importedMindMapsAreCompact_data()
     {
         QTest::addColumn<QString>("path");
@@ -634,6 +635,10 @@ private Q_SLOTS:
             QSKIP("the file is not here");
         QString error;
         QVERIFY2(form->findChild<TExchangeMenu *>()->ImportFile(path, &error), qPrintable(error));
+        // Its root in view, however large the map (one too large at 10 %
+        // had shown the empty corner of its rectangle).
+        QVERIFY(form->PaintBox1->rect().contains(
+            TMainForm::BoxPixels(Box(*form, 0), form->Zoom(), form->ScrollX(), form->ScrollY(), form->gdpi)));
         // Measured at 100 %, as they were laid out: at the 10 % the whole
         // map is shown at, each text is measured in a font a tenth the size,
         // whose rounded widths differ by millimetres.
