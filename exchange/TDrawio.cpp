@@ -705,48 +705,65 @@ QString PlaceInGroups(TPageCells &cells)
     return {};
 }
 
-// Each label on an edge at its place along the edge's way, which runs
-// from the box at its source (or its loose end) through its waypoints to
-// the box at its target, each box's end on its border.
+// The box a name stands for, in pixels on the page; none where it names no vertex.
+std::optional<QRectF> BoxNamed(const TPageCells &cells, std::uint32_t name)
+{
+    if (name == kNone || cells.named[name].kind != TKind::Vertex)
+        return std::nullopt;
+    const TDiagramBox &box = cells.boxes[cells.named[name].box];
+    return QRectF(box.x, box.y, box.width * kPixelsPerMm, box.height * kPixelsPerMm);
+}
+
+// The way of an edge kept for its labels: from the box at its source (its
+// border, or the end its style fixes) or its loose end, through its
+// waypoints, to the box at its target likewise. Its own points count from
+// its parent's corner.
+TEdgeWay WayOf(const TPageCells &cells, const TEdgeShape &shape, QPointF corner)
+{
+    const std::optional<QRectF> source = BoxNamed(cells, shape.source), target = BoxNamed(cells, shape.target);
+    std::vector<QPointF> way;
+    if (source || shape.sourcePoint)
+        way.push_back(source ? source->center() : corner + *shape.sourcePoint);
+    for (std::size_t i = 0; i < shape.bends; ++i)
+        way.push_back(corner + cells.bends[shape.firstBend + i]);
+    if (target || shape.targetPoint)
+        way.push_back(target ? target->center() : corner + *shape.targetPoint);
+    const auto fixed = [](const QRectF &box, QPointF share, QPointF move) {
+        return box.topLeft() + QPointF(share.x() * box.width(), share.y() * box.height()) + move;
+    };
+    if (source && shape.exit)
+        way.front() = fixed(*source, *shape.exit, shape.exitMove);
+    if (target && shape.entry)
+        way.back() = fixed(*target, *shape.entry, shape.entryMove);
+    if (way.size() >= 2 && source && !shape.exit)
+        way.front() = EndAtBox(*source, way[1]);
+    if (way.size() >= 2 && target && !shape.entry)
+        way.back() = EndAtBox(*target, way[way.size() - 2]);
+    if (way.empty())
+        way.push_back(corner);
+    return TEdgeWay(std::move(way));
+}
+
+// Each label on an edge at its place along the edge's way (one whose
+// geometry is not relative from the corner of the edge's parent); an
+// edge's labels follow each other, and its way is measured once for them.
 void PlaceOnEdges(TPageCells &cells)
 {
-    const auto boxNamed = [&](std::uint32_t name) -> std::optional<QRectF> {
-        if (name == kNone || cells.named[name].kind != TKind::Vertex)
-            return std::nullopt;
-        const TDiagramBox &box = cells.boxes[cells.named[name].box];
-        return QRectF(box.x, box.y, box.width * kPixelsPerMm, box.height * kPixelsPerMm);
-    };
-    std::vector<QPointF> way;
+    std::uint32_t measured = kNone;
+    TEdgeWay way({});
+    QPointF corner;
     for (const TRelativeBox &label : cells.relatives) {
         if (!label.onEdge || label.shape == kNone)
             continue;
-        const TEdgeShape &shape = cells.shapes[label.shape];
-        const std::optional<QRectF> group = boxNamed(shape.parent);
-        const QPointF corner = group ? group->topLeft() : QPointF();
-        const std::optional<QRectF> source = boxNamed(shape.source), target = boxNamed(shape.target);
-        way.clear();
-        if (source || shape.sourcePoint)
-            way.push_back(source ? source->center() : corner + *shape.sourcePoint);
-        for (std::size_t i = 0; i < shape.bends; ++i)
-            way.push_back(corner + cells.bends[shape.firstBend + i]);
-        if (target || shape.targetPoint)
-            way.push_back(target ? target->center() : corner + *shape.targetPoint);
-        const auto fixed = [](const QRectF &box, QPointF share, QPointF move) {
-            return box.topLeft() + QPointF(share.x() * box.width(), share.y() * box.height()) + move;
-        };
-        if (source && shape.exit)
-            way.front() = fixed(*source, *shape.exit, shape.exitMove);
-        if (target && shape.entry)
-            way.back() = fixed(*target, *shape.entry, shape.entryMove);
-        if (way.size() >= 2 && source && !shape.exit)
-            way.front() = EndAtBox(*source, way[1]);
-        if (way.size() >= 2 && target && !shape.entry)
-            way.back() = EndAtBox(*target, way[way.size() - 2]);
-        if (way.empty())
-            way.push_back(corner);
+        if (label.shape != measured) {
+            const TEdgeShape &shape = cells.shapes[label.shape];
+            const std::optional<QRectF> group = BoxNamed(cells, shape.parent);
+            corner = group ? group->topLeft() : QPointF();
+            way = WayOf(cells, shape, corner);
+            measured = label.shape;
+        }
         TDiagramBox &box = cells.boxes[label.box];
-        const QPointF at = label.relative ? LabelPointOnEdge(way, box.x, box.y, label.offset)
-                                          : corner + QPointF(box.x, box.y);
+        const QPointF at = label.relative ? way.LabelPoint(box.x, box.y, label.offset) : corner + QPointF(box.x, box.y);
         box.placed = true;
         box.x = at.x();
         box.y = at.y();

@@ -92,6 +92,30 @@ private Q_SLOTS:
             << DrawioPage(Vertex("a", "1", 0, Repeated("&amp;amp;", 500000), "html=1;"))
             << QString() << 1 << 0 << QString(500000, u'&') << 0.0;
 
+        // Tags without an end: each looked for its '>' to the end of the label.
+        QTest::newRow("drawio: HTML label of 500,000 tags never closed")
+            << TExchangeFormat::Drawio << DrawioPage(Vertex("a", "1", 0, Repeated("&lt;a", 500000), "html=1;"))
+            << QString() << 1 << 0 << QString::fromLatin1(Repeated("<a", 500000)) << 0.0;
+        QTest::newRow("opml: a text of 500,000 '<' before one '>'")
+            << TExchangeFormat::Opml
+            << "<opml><body><outline text=\"" + Repeated("&lt;", 500000) + "&gt;\"/></body></opml>" << QString() << 1
+            << 0 << QString(500000, u'<') + u'>' << std::nan("");
+
+        // The labels of one edge along its many waypoints: each label
+        // measured the whole way again.
+        QByteArray bends;
+        for (int i = 0; i < 100000; ++i)
+            bends += "<mxPoint x=\"" + QByteArray::number(20 + i) + "\" y=\"5\"/>";
+        const QByteArray longEdge = "<mxCell id=\"e\" edge=\"1\" source=\"a\" target=\"b\" parent=\"1\"><mxGeometry "
+                                    "relative=\"1\" as=\"geometry\"><Array as=\"points\">" + bends
+            + "</Array></mxGeometry></mxCell>";
+        const QByteArray atTheEnd = "<mxCell value=\"L\" vertex=\"1\" parent=\"e\"><mxGeometry x=\"1\" relative=\"1\" "
+                                    "as=\"geometry\"/></mxCell>";
+        QTest::newRow("drawio: 50,000 labels along an edge of 100,000 waypoints")
+            << TExchangeFormat::Drawio
+            << DrawioPage(Vertex("a", "1") + Vertex("b", "1", 300000) + longEdge + Repeated(atTheEnd, 50000))
+            << QString() << 50002 << 1 << QStringLiteral("L") << 300000 / kPixelsPerMm;
+
         // Each box in the group of the one before: every box walked its
         // groups to the top.
         QByteArray chain = Vertex("c0", "1", 3);
