@@ -96,8 +96,12 @@ std::optional<TExchangeFormat> FormatOfContent(const QByteArray &bytes)
     static const QRegularExpression comments(QStringLiteral("^(\\s*(%%[^\\n]*|//[^\\n]*|#[^\\n]*|/\\*.*?\\*/))*\\s*"),
                                              QRegularExpression::DotMatchesEverythingOption);
     head.remove(comments);
-    static const QRegularExpression dot(QStringLiteral("^(strict\\s+)?(di)?graph\\b[^\\n{]*\\{"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    // The graph's name (a word, a number, a quoted or an HTML string) and
+    // its brace, on the next line too (Doxygen writes "digraph inheritance"
+    // and "{" below): never a Mermaid flowchart's "graph TD" and its first node.
+    static const QRegularExpression dot(
+        QStringLiteral("^(strict\\s+)?(di)?graph\\b\\s*(\"(\\\\.|[^\"\\\\])*\"|<[^<>]*>|[\\w.\\x{80}-\\x{FFFF}-]+)?\\s*\\{"),
+        QRegularExpression::CaseInsensitiveOption);
     if (dot.match(head).hasMatch())
         return TExchangeFormat::Dot;
     // Mermaid's front matter, directives and diagram names: its reader

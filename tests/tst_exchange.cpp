@@ -918,7 +918,10 @@ private Q_SLOTS:
                                           QByteArray("\xEF\xBB\xBFmindmap\n  Wurzel"), QByteArray("sequenceDiagram\n A->>B: hallo"),
                                           QByteArray("%%{init: {'theme': 'dark'}}%%\npie title Haustiere")})
             QCOMPARE(FormatOfContent(mermaid), std::optional(TExchangeFormat::Mermaid));
-        QVERIFY(FormatOfContent("graph G\n{\n a -- b\n}") != std::optional(TExchangeFormat::Mermaid));
+        // Doxygen's graphs have their brace on the line below.
+        QCOMPARE(FormatOfContent("digraph inheritance\n{\n a -> b\n}"), std::optional(TExchangeFormat::Dot));
+        QCOMPARE(FormatOfContent("graph \"ein Graph\"\n{\n a -- b\n}"), std::optional(TExchangeFormat::Dot));
+        QCOMPARE(FormatOfContent("graph TD\n  A{Entscheidung} --> B"), std::optional(TExchangeFormat::Mermaid));
         QCOMPARE(FormatOfContent("pie und Kuchen"), std::nullopt);
         QCOMPARE(FormatOfContent("Einfach Text"), std::nullopt);
     }

@@ -48,7 +48,8 @@ bool HoldsMarkup(const QString &label)
 // texts the tool draws on an edge that are no node of its own (draw.io's
 // edges' own labels): each becomes a box beside the edge. `markupShown`
 // counts the labels whose text is markup the tool shows as it is (a map
-// on HTML, a configuration file written into a node).
+// on HTML, a configuration file written into a node). `allEmpty`: the tool
+// draws every node without a text (Graphviz's switch network, label="").
 void AddColumns()
 {
     QTest::addColumn<QString>("file");
@@ -57,11 +58,14 @@ void AddColumns()
     QTest::addColumn<int>("selfLinks");
     QTest::addColumn<int>("linkTexts");
     QTest::addColumn<int>("markupShown");
+    QTest::addColumn<bool>("allEmpty");
 }
 
-void AddRow(const char *file, int boxes, int links, int selfLinks = 0, int linkTexts = 0, int markupShown = 0)
+void AddRow(const char *file, int boxes, int links, int selfLinks = 0, int linkTexts = 0, int markupShown = 0,
+            bool allEmpty = false)
 {
-    QTest::newRow(file) << QString::fromLatin1(file) << boxes << links << selfLinks << linkTexts << markupShown;
+    QTest::newRow(file) << QString::fromLatin1(file) << boxes << links << selfLinks << linkTexts << markupShown
+                        << allEmpty;
 }
 
 // The row's file read as an import reads it: its format by its content.
@@ -73,6 +77,7 @@ void CheckRealFile(TExchangeFormat format)
     QFETCH(int, selfLinks);
     QFETCH(int, linkTexts);
     QFETCH(int, markupShown);
+    QFETCH(bool, allEmpty);
     const QString path = RealFile(file);
     if (!QFile::exists(path))
         QSKIP(qPrintable(path + " is not there"));
@@ -106,7 +111,8 @@ void CheckRealFile(TExchangeFormat format)
     }
     QVERIFY2(withMarkup.size() == markupShown, qPrintable(withMarkup.join(QLatin1Char('\n'))));
     // networkx's files without labels had come in as empty boxes only.
-    QVERIFY2(labelled > 0 || diagram.boxes.empty(), "every box came in empty");
+    QVERIFY2(labelled > 0 || diagram.boxes.empty() || allEmpty, "every box came in empty");
+    QVERIFY2(labelled == 0 || !allEmpty, "the tool shows every node empty");
 }
 
 } // namespace
@@ -186,6 +192,80 @@ private Q_SLOTS:
         AddRow("opml/spec2-outline.opml", -1, -1);     // the outline as an HTML page
     }
     void opmlFiles() { CheckRealFile(TExchangeFormat::Opml); }
+
+    // Mermaid's parser's count of vertices (a subgraph among them only where
+    // it is linked or styled) and of edges; a connection holds no text, so
+    // the texts on links are left out (counted in the import's note). A
+    // class diagram is refused, with its kind named.
+    void mermaidFiles_data()
+    {
+        AddColumns();
+        AddRow("mmd/code-flow.mmd", 122, 123);
+        AddRow("mmd/doc-flowchart-006.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-010.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-038.mmd", 5, 0);
+        // The documentation's other blocks up to 134: one node each, of every shape.
+        for (int block = 2; block <= 134; block += 4)
+            if (block != 6 && block != 10 && block != 38)
+                AddRow(qPrintable(QStringLiteral("mmd/doc-flowchart-%1.mmd").arg(block, 3, 10, QLatin1Char('0'))), 1, 0);
+        AddRow("mmd/doc-flowchart-138.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-142.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-146.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-150.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-154.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-158.mmd", 3, 2);
+        AddRow("mmd/doc-flowchart-162.mmd", 4, 4);
+        AddRow("mmd/doc-flowchart-166.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-170.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-174.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-178.mmd", 4, 3);
+        AddRow("mmd/doc-flowchart-182.mmd", 5, 5);
+        AddRow("mmd/doc-flowchart-186.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-190.mmd", 3, 2);
+        AddRow("mmd/doc-flowchart-194.mmd", 9, 5);
+        AddRow("mmd/doc-flowchart-198.mmd", 4, 2);
+        AddRow("mmd/doc-flowchart-202.mmd", 5, 4);
+        AddRow("mmd/doc-flowchart-206.mmd", 3, 2);
+        AddRow("mmd/doc-flowchart-210.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-214.mmd", 2, 1);
+        AddRow("mmd/doc-flowchart-218.mmd", 2, 1);
+        AddRow("mmd/jpipe-architecture.mmd", 10, 7);
+        AddRow("mmd/knsv-04-animation.mmd", 4, 4);
+        AddRow("mmd/knsv-17-shapes.mmd", 2, 2);
+        AddRow("mmd/knsv-35-icons.mmd", 2, 1);
+        AddRow("mmd/not-flow-class.mmd", -1, -1);
+        AddRow("mmd/not-flow-mindmap.mmd", 15, 14);
+    }
+    void mermaidFiles() { CheckRealFile(TExchangeFormat::Mermaid); }
+
+    // Graphviz's gc: nodes and edges. The nodes of html-labels.dot are named
+    // by HTML strings, which Graphviz draws as they are written. multi.dot
+    // holds two graphs, which gc counts together (4 nodes, 2 edges): a
+    // diagram takes one, and the file is refused with the second's line.
+    void dotFiles_data()
+    {
+        if (!CanRead(TExchangeFormat::Dot))
+            QSKIP("this build has no Graphviz");
+        AddColumns();
+        AddRow("dot/b102.dot", 302, 611);
+        AddRow("dot/b143-strict.dot", 135, 366);
+        AddRow("dot/b69.dot", 103, 140);
+        AddRow("dot/clust4.gv", 10, 13);
+        AddRow("dot/complex-edges.dot", 8, 8);
+        AddRow("dot/er.gv", 12, 12);
+        AddRow("dot/hashtable.gv", 8, 7);
+        AddRow("dot/html-labels.dot", 6, 3, 1, 0, 4);
+        AddRow("dot/japanese.gv", 7, 8);
+        AddRow("dot/latin1.gv", 1, 0);
+        AddRow("dot/multi.dot", -1, -1);
+        AddRow("dot/ports.dot", 12, 20);
+        AddRow("dot/proc3d.gv", 51, 51);
+        AddRow("dot/russian.gv", 11, 7);
+        AddRow("dot/switch.gv", 64, 80, 0, 0, 0, true);
+        AddRow("dot/viewport.dot", 213, 269);
+        AddRow("dot/world.gv", 48, 69);
+    }
+    void dotFiles() { CheckRealFile(TExchangeFormat::Dot); }
 
     // Named on the command line (or by the file manager), a file is
     // imported by its content whatever its name: draw.io's templates are
