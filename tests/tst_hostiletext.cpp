@@ -42,6 +42,16 @@ QByteArray MermaidChain(int arrows)
     return text + "\n";
 }
 
+// A chain of `arrows` links with texts on one line: each text's end is
+// looked for up to its own end only.
+QByteArray MermaidTextChain(int arrows)
+{
+    QByteArray text = "flowchart LR\na0";
+    for (int i = 1; i <= arrows; ++i)
+        text += " -- ja --> a" + QByteArray::number(i);
+    return text + "\n";
+}
+
 QByteArray DotChain(int arrows)
 {
     QByteArray text = "digraph {\na0";
@@ -105,6 +115,22 @@ private Q_SLOTS:
         QTest::newRow("mermaid: arrows of every kind in one chain")
             << mermaid << flowchart + "a --> b --- c <--> d ==> e -.-> f ~~~ g --o h x--x i -->|ja| j\n" << QString()
             << 10 << 9 << "a";
+        QTest::newRow("mermaid: a long chain of texts on links on one line")
+            << mermaid << MermaidTextChain(100000) << QString() << 100001 << 100000 << "a0";
+        QTest::newRow("mermaid: a text on a link that never ends")
+            << mermaid << flowchart + "a -- " + QByteArray(4 << 20, 'x') + "\nb --> c\n"
+            << QStringLiteral("Zeile 2 kann nicht gelesen werden: \"a -- %1\".").arg(QString(75, u'x')) << 0 << 0
+            << QString();
+        QTest::newRow("mermaid: a string that never ends")
+            << mermaid << flowchart + "a[\"" + Repeated("offen --> b\n", 100000)
+            << QStringLiteral("Zeile 2 kann nicht gelesen werden: \"a[\"offen --> b\".") << 0 << 0 << QString();
+        QTest::newRow("mermaid: a mind map two thousand deep")
+            << mermaid << [] {
+                   QByteArray map = "mindmap\n";
+                   for (int i = 0; i < 2000; ++i)
+                       map += QByteArray(i, ' ') + "n" + QByteArray::number(i) + "\n";
+                   return map;
+               }() << QString() << 2000 << 1999 << "n0";
         QTest::newRow("mermaid: NUL in a label")
             << mermaid << flowchart + Bytes("a[\"vor\0nach\"] --> b\n") << QString() << 2 << 1
             << QStringLiteral("vor\uFFFDnach");
