@@ -178,6 +178,10 @@ void TKeyboardPlace::KeepToItsBox(const std::function<void()> &change)
     // Boxes keep their order; only where some came or went do the indices
     // change (an undone typing gives the box another revision in place).
     const int count = int(form.ideen.Count());
+    if (before < 0 && countBefore == 0 && count > 0) {
+        StartAtFirstBox(); // the boxes of an emptied sheet back
+        return;
+    }
     if (before < 0 || count == countBefore || (before < count && revisionAt(before) == revision))
         return;
     // Copies share a revision: of those, the one nearest the old index.

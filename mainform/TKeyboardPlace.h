@@ -48,7 +48,8 @@ public:
     // Runs `change`, which may renumber the boxes (an undo or redo puts
     // deleted boxes back between the others), and keeps the place on its
     // box: the one of the same text and font nearest its old index, else
-    // the box now at that index.
+    // the box now at that index. Boxes back on a sheet that had none (the
+    // undo of deleting all) start it on the first box in reading order.
     void KeepToItsBox(const std::function<void()> &change);
     // A new document (opened, imported, restored, new): the keyboard starts
     // on its first box in reading order, none in an empty one.

@@ -64,7 +64,7 @@ bool TSheetAccessibility::eventFilter(QObject *watched, QEvent *event)
 void TSheetAccessibility::TellCurrentIfBack()
 {
     if (!QApplication::activePopupWidget() && form.Panel3->hasFocus() && place.Current() >= 0)
-        NotifyBox(place.Current(), QAccessible::Focus);
+        CurrentChanged(place.Current());
 }
 
 // Typing is told as the box's new text once the typist pauses: the reader
@@ -75,31 +75,38 @@ void TSheetAccessibility::TellTypedText()
         ReaderNotice::Tell(form, QStringLiteral("Text: %1").arg(BoxName(form, form.editnr)));
 }
 
-std::vector<TSheetAccessibility::TSeen> TSheetAccessibility::Look() const
+std::vector<TSheetAccessibility::TSeen> TSheetAccessibility::Look(const TSheetInterface &sheet) const
 {
     std::vector<TSeen> now;
-    now.reserve(form.ideen.Count());
-    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i) {
+    for (const std::uint32_t i : sheet.Listed()) {
         const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(i));
-        now.push_back({idee.revision, idee.selected != 0});
+        now.push_back({i, idee.revision, idee.selected != 0});
     }
     return now;
 }
 
-void TSheetAccessibility::NotifyBox(int index, int event)
-{
-    if (TSheetInterface *sheet = SheetOf(form))
-        Tell(sheet->Item(index), QAccessible::Event(event));
-}
-
+// The current box gets the reader's focus, listed first so that the
+// reader finds it among the sheet's items. Without one (the last box
+// deleted, a new document) the sheet itself has it: a reader left on a
+// box that is gone said nothing more.
 void TSheetAccessibility::CurrentChanged(int index)
 {
-    if (ReaderBridge::Listening() && index >= 0 && form.Panel3->hasFocus())
-        NotifyBox(index, QAccessible::Focus);
+    if (!ReaderBridge::Listening() || !form.Panel3->hasFocus())
+        return;
+    TSheetInterface *sheet = SheetOf(form);
+    if (!sheet)
+        return;
+    sheet->Refresh();
+    if (index >= 0)
+        Tell(sheet->Item(index), QAccessible::Focus);
+    else if (form.ideen.Count() == 0)
+        Tell(sheet, QAccessible::Focus);
 }
 
 // Tells the reader what the paint shows anew, item by item, or as one
-// change of the whole list where much changed at once.
+// change of the whole list where much changed at once. The listed boxes
+// before and after are both in index order: one pass over the two finds
+// the boxes that stayed, came and went.
 void TSheetAccessibility::SheetPainted()
 {
     if (!ReaderBridge::Listening()) {
@@ -108,53 +115,76 @@ void TSheetAccessibility::SheetPainted()
         return;
     }
     TSheetInterface *sheet = SheetOf(form);
-    std::vector<TSeen> now = Look();
+    if (!sheet)
+        return;
+    sheet->Refresh();
+    std::vector<TSeen> now = Look(*sheet);
     const int edited = form.inedit ? form.editnr : -1;
-    if (!sheet || !std::exchange(listening, true)) {
+    const std::uint32_t count = form.ideen.Count();
+    if (!std::exchange(listening, true)) {
         seen = std::move(now);
         seenEdited = edited;
+        seenCount = count;
         return;
     }
-    const int before = int(seen.size()), after = int(now.size());
     int told = 0;
-    auto tell = [&](int index, QAccessible::Event event) {
+    auto tell = [&](std::uint32_t index, QAccessible::Event event) {
         if (++told <= kChangesTold)
-            Tell(sheet->Item(index), event);
+            Tell(sheet->Item(int(index)), event);
     };
-    auto tellState = [&](int index, auto setFlag) {
+    auto tellState = [&](std::uint32_t index, auto setFlag) {
         QAccessible::State changed;
         setFlag(changed);
-        QAccessibleStateChangeEvent event(sheet->Item(index), changed);
-        if (++told <= kChangesTold)
+        if (++told <= kChangesTold) {
+            QAccessibleStateChangeEvent event(sheet->Item(int(index)), changed);
             ReaderBridge::Tell(event);
+        }
     };
     bool selectionChanged = false;
-    for (int i = 0; i < std::min(before, after); ++i) {
-        if (seen[std::size_t(i)].revision != now[std::size_t(i)].revision) {
-            tell(i, QAccessible::NameChanged);
-            if (i == edited && edited == seenEdited)
+    std::vector<std::uint32_t> gone;
+    std::size_t b = 0, a = 0;
+    while (b < seen.size() || a < now.size()) {
+        if (a == now.size() || (b < seen.size() && seen[b].box < now[a].box)) {
+            gone.push_back(seen[b++].box);
+            continue;
+        }
+        if (b == seen.size() || now[a].box < seen[b].box) {
+            // A new box; one that only came into view or into the selection
+            // is not told (a reader asks for the items it wants).
+            if (now[a].box >= seenCount)
+                tell(now[a].box, QAccessible::ObjectCreated);
+            ++a;
+            continue;
+        }
+        const TSeen &was = seen[b++], &is = now[a++];
+        if (was.revision != is.revision) {
+            tell(is.box, QAccessible::NameChanged);
+            if (int(is.box) == edited && edited == seenEdited)
                 typedText.start();
         }
-        if (seen[std::size_t(i)].selected != now[std::size_t(i)].selected) {
+        if (was.selected != is.selected) {
             selectionChanged = true;
-            tellState(i, [](QAccessible::State &s) { s.selected = true; });
-            tell(i, now[std::size_t(i)].selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+            tellState(is.box, [](QAccessible::State &s) { s.selected = true; });
+            tell(is.box, is.selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
         }
     }
-    for (int i = before; i < after; ++i)
-        tell(i, QAccessible::ObjectCreated);
-    for (int i = after; i < before; ++i)
-        if (sheet->Has(i))
+    // The items of boxes that left the list are let go, those of deleted
+    // boxes told gone first.
+    for (const std::uint32_t i : gone) {
+        if (i >= count)
             tell(i, QAccessible::ObjectDestroyed);
-    sheet->Forget(after);
+        sheet->Forget(int(i));
+    }
+    sheet->ForgetFrom(int(count));
     for (const int i : {seenEdited, edited})
-        if (seenEdited != edited && i >= 0 && i < after)
-            tellState(i, [](QAccessible::State &s) { s.editable = true; });
+        if (seenEdited != edited && i >= 0 && std::uint32_t(i) < count)
+            tellState(std::uint32_t(i), [](QAccessible::State &s) { s.editable = true; });
     // The counts in the sheet's description. Beyond kChangesTold this one
     // event stands for the rest: a reader asks again for what it needs
     // (Qt would answer a "reordered" sheet with one signal per box).
-    if (selectionChanged || before != after)
+    if (selectionChanged || seenCount != count)
         Tell(sheet, QAccessible::DescriptionChanged);
     seen = std::move(now);
     seenEdited = edited;
+    seenCount = count;
 }

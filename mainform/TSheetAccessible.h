@@ -8,13 +8,16 @@
 
 class TKeyboardPlace;
 class TMainForm;
+class TSheetInterface;
 
 // Tells a screen reader what changed on the sheet (TSheetInterface is what
-// it finds there). After each paint: the current box, selections, texts
-// and the number of boxes, item by item up to a bound and beyond it as one
+// it finds there). After each paint: the current box, selections, texts,
+// new and deleted boxes, item by item up to a bound and beyond it as one
 // change of the sheet's counts; the current box again when the sheet gets
-// the keyboard back; the edited box's text once the typist pauses. Nothing
-// is compared or sent while no reader listens.
+// the keyboard back, the sheet itself once it has no box; the edited box's
+// text once the typist pauses. Only the boxes the sheet lists are compared
+// (a large document's are those in view), and nothing is compared or sent
+// while no reader listens.
 class TSheetAccessibility : public QObject
 {
     Q_OBJECT
@@ -33,21 +36,22 @@ private:
     void TellCurrentIfBack();
     void SheetPainted();
     void CurrentChanged(int index);
-    void NotifyBox(int index, int event);
 
+    // A listed box as the reader was told of it.
     struct TSeen
     {
+        std::uint32_t box;
         std::uint64_t revision;
         bool selected;
-        bool operator==(const TSeen &) const = default;
     };
-    std::vector<TSeen> Look() const;
+    std::vector<TSeen> Look(const TSheetInterface &sheet) const;
 
     TMainForm &form;
     TKeyboardPlace &place;
     // What the reader was last told, while one listens.
     std::vector<TSeen> seen;
     int seenEdited = -1;
+    std::uint32_t seenCount = 0;
     bool listening = false;
     QTimer typedText;
     QObject *panel = nullptr; // the sheet's panel, whose focus is watched

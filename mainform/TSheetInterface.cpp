@@ -6,9 +6,12 @@
 #include "TKeyPanel.h"
 #include "TKeyboardPlace.h"
 #include "TPaintBox.h"
+#include "TSheetIndex.h"
 
 #include <QAccessible>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,12 +25,9 @@ QRect OnSheet(const TMainForm &form, int index)
     return TMainForm::BoxPixels(BoxAt(form, index), form.Zoom(), form.ScrollX(), form.ScrollY(), form.gdpi);
 }
 
-qint64 SelectedCount(const TMainForm &form)
+qint64 SelectedCount(TMainForm &form)
 {
-    qint64 count = 0;
-    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
-        count += BoxAt(form, int(i)).selected != 0;
-    return count;
+    return form.IndexedSheet().SelectedCount();
 }
 
 // One box, known by its index: it answers for whatever box is there now.
@@ -115,37 +115,56 @@ TSheetInterface::TSheetInterface(TMainForm &form)
     : QAccessibleWidget(form.Panel3, QAccessible::List, QStringLiteral("Zeichenblatt"))
     , form(form)
 {
+    Refresh();
 }
 
 TSheetInterface::~TSheetInterface()
 {
-    Forget(0);
+    ForgetFrom(0);
+}
+
+bool TSheetInterface::AllListed() const
+{
+    return form.ideen.Count() <= kListedBoxes;
+}
+
+int TSheetInterface::ListedCount() const
+{
+    return int(std::lower_bound(listed.begin(), listed.end(), form.ideen.Count()) - listed.begin());
 }
 
 int TSheetInterface::childCount() const
 {
-    return int(form.ideen.Count());
+    return AllListed() ? int(form.ideen.Count()) : ListedCount();
 }
 
 QAccessibleInterface *TSheetInterface::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    return Item(index);
+    return Item(AllListed() ? index : int(listed[std::size_t(index)]));
 }
 
 int TSheetInterface::indexOfChild(const QAccessibleInterface *child) const
 {
     const auto *item = dynamic_cast<const TBoxItem *>(child);
-    return item && item->isValid() ? item->Index() : -1;
+    if (!item || !item->isValid())
+        return -1;
+    if (AllListed())
+        return item->Index();
+    const auto end = listed.begin() + ListedCount();
+    const auto found = std::lower_bound(listed.begin(), end, std::uint32_t(item->Index()));
+    return found != end && *found == std::uint32_t(item->Index()) ? int(found - listed.begin()) : -1;
 }
 
 QAccessibleInterface *TSheetInterface::childAt(int x, int y) const
 {
     const QPoint at = form.PaintBox1->mapFromGlobal(QPoint(x, y));
-    for (int i = childCount() - 1; i >= 0; --i)
-        if (OnSheet(form, i).adjusted(-kBoxMargin, -kBoxMargin, kBoxMargin, kBoxMargin).contains(at))
-            return Item(i);
+    for (int i = childCount() - 1; i >= 0; --i) {
+        const int box = AllListed() ? i : int(listed[std::size_t(i)]);
+        if (OnSheet(form, box).adjusted(-kBoxMargin, -kBoxMargin, kBoxMargin, kBoxMargin).contains(at))
+            return Item(box);
+    }
     return nullptr;
 }
 
@@ -157,6 +176,8 @@ QAccessibleInterface *TSheetInterface::focusChild() const
 
 QString TSheetInterface::text(QAccessible::Text t) const
 {
+    if (t == QAccessible::Name && form.ideen.Count() == 0)
+        return QStringLiteral("Zeichenblatt, leer");
     if (t == QAccessible::Description) {
         QString counts = BoxCount(form.ideen.Count());
         if (const qint64 selected = SelectedCount(form))
@@ -174,6 +195,67 @@ QAccessible::State TSheetInterface::state() const
     return s;
 }
 
+// The current and the edited box first, then selected boxes to half the
+// room, then what shows, then more of the selection as long as there is
+// room. Only the boxes the sheet index places near the view are looked
+// at, except where the view shows most of the sheet: then the boxes in
+// index order until the list is full.
+void TSheetInterface::Refresh()
+{
+    listed.clear();
+    if (AllListed())
+        return;
+    const std::uint32_t count = form.ideen.Count();
+    std::vector<std::uint32_t> wanted;
+    wanted.reserve(kListedBoxes + 2);
+    const int current = form.keyboardPlace ? form.keyboardPlace->Current() : -1;
+    for (const int i : {current, form.inedit ? form.editnr : -1})
+        if (i >= 0 && std::uint32_t(i) < count)
+            wanted.push_back(std::uint32_t(i));
+    const QRect view = form.PaintBox1->rect();
+    const auto addIfShown = [&](std::uint32_t i) {
+        if (OnSheet(form, int(i)).intersects(view))
+            wanted.push_back(i);
+    };
+    const TSheetIndex &index = form.IndexedSheet();
+    std::size_t selectedTaken = 0; // the first ones, in index order
+    const auto addSelected = [&](std::size_t room) {
+        std::size_t visited = 0;
+        index.ForEachSelected([&](std::uint32_t i) {
+            if (visited++ >= selectedTaken && wanted.size() < room) {
+                wanted.push_back(i);
+                ++selectedTaken;
+            }
+        });
+    };
+    addSelected(kListedBoxes / 2);
+    const auto mmX = [&](int pixel) { return TMainForm::PixeltoMM(pixel, form.Zoom(), form.ScrollX(), form.gdpi); };
+    const auto mmY = [&](int pixel) { return TMainForm::PixeltoMM(pixel, form.Zoom(), form.ScrollY(), form.gdpi); };
+    std::vector<std::uint32_t> near;
+    if (index.Boxes().Query(mmX(view.left()), mmY(view.top()), mmX(view.right() + 1), mmY(view.bottom() + 1), near)) {
+        for (std::size_t k = 0; k < near.size() && wanted.size() < kListedBoxes; ++k)
+            if (near[k] < count)
+                addIfShown(near[k]);
+    } else {
+        for (std::uint32_t i = 0; i < count && wanted.size() < kListedBoxes; ++i)
+            addIfShown(i);
+    }
+    addSelected(kListedBoxes);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    listed = std::move(wanted);
+}
+
+std::vector<std::uint32_t> TSheetInterface::Listed() const
+{
+    if (!AllListed())
+        return {listed.begin(), listed.begin() + ListedCount()};
+    std::vector<std::uint32_t> all(form.ideen.Count());
+    for (std::uint32_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    return all;
+}
+
 QAccessibleInterface *TSheetInterface::Item(int index) const
 {
     const auto found = items.find(index);
@@ -187,11 +269,21 @@ QAccessibleInterface *TSheetInterface::Item(int index) const
     return item;
 }
 
-void TSheetInterface::Forget(int count)
+void TSheetInterface::Forget(int index)
+{
+    if (const auto found = items.find(index); found != items.end()) {
+        if (QAccessible::accessibleInterface(found->second))
+            QAccessible::deleteAccessibleInterface(found->second);
+        items.erase(found);
+    }
+}
+
+void TSheetInterface::ForgetFrom(int count)
 {
     for (auto it = items.begin(); it != items.end();) {
         if (it->first >= count) {
-            QAccessible::deleteAccessibleInterface(it->second);
+            if (QAccessible::accessibleInterface(it->second))
+                QAccessible::deleteAccessibleInterface(it->second);
             it = items.erase(it);
         } else {
             ++it;
@@ -213,7 +305,7 @@ TSheetInterface *SheetOf(TMainForm &form)
     return dynamic_cast<TSheetInterface *>(QAccessible::queryAccessibleInterface(form.Panel3));
 }
 
-QString BoxDescription(const TMainForm &form, int index)
+QString BoxDescription(TMainForm &form, int index)
 {
     const bool selected = BoxAt(form, index).selected != 0;
     QString words = selected ? QStringLiteral("ausgewählt") : QStringLiteral("nicht ausgewählt");
@@ -222,11 +314,19 @@ QString BoxDescription(const TMainForm &form, int index)
     return words + QStringLiteral(", ") + BoxConnections(form, index);
 }
 
-QString BoxConnections(const TMainForm &form, int index)
+QString BoxConnections(TMainForm &form, int index)
 {
+    // The connections at the box, from the sheet index: a walk over all of
+    // them for each description was a reader's wait in a large document.
+    std::vector<std::uint32_t> atBox;
+    form.IndexedSheet().ForEachLinkOf(std::uint32_t(index), [&](std::uint32_t k) { atBox.push_back(k); });
+    std::sort(atBox.begin(), atBox.end());
+    atBox.erase(std::unique(atBox.begin(), atBox.end()), atBox.end());
     QStringList parts;
-    for (std::uint32_t i = 0; i < form.links.Count(); ++i) {
-        const auto &link = *static_cast<const TLink *>(form.links.At(i));
+    for (const std::uint32_t i : atBox) {
+        if (i >= form.links.Count())
+            continue;
+        const auto &link = *static_cast<const TLink *>(std::as_const(form.links).At(i));
         if (link.nr1 != index && link.nr2 != index)
             continue;
         const int other = link.nr1 == index ? link.nr2 : link.nr1;

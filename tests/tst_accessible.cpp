@@ -10,9 +10,11 @@
 #include "TReaderBridge.h"
 #include "TRxSpinEdit.h"
 #include "TSheetAccessible.h"
+#include "TSheetInterface.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -361,6 +363,80 @@ private Q_SLOTS:
         form->NewAll();
         QCOMPARE(Sheet()->childCount(), 0);
         QVERIFY(!Sheet()->child(0));
+    }
+
+    // A reader counts a list item by item (Orca asks each one's role over
+    // D-Bus: 150,000 boxes held it for a minute): a large document's sheet
+    // lists at most a bound of boxes, those in view, the current one and
+    // the selected ones, in index order, and its description counts all.
+    void aLargeSheetListsTheBoxesInView_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("current in view") << 0 << -1 << 100;
+        QTest::newRow("current scrolled away") << 1999 << -1 << 100;
+        QTest::newRow("selected out of view") << 0 << 1990 << 100;
+        QTest::newRow("more in view than listed") << 1500 << 1999 << 10;
+    }
+
+    void aLargeSheetListsTheBoxesInView()
+    {
+        QFETCH(int, current);
+        QFETCH(int, selected);
+        QFETCH(int, zoom);
+        form = NewTestWindow();
+        for (int i = 0; i < 2000; ++i)
+            AddBox(*form, u"Rahmen", 10 + 30.0 * (i % 40), 10 + 20.0 * (i / 40));
+        form->ZoomEd->SetValue(zoom);
+        form->PaintBox1Paint();
+        form->keyboardPlace->Follow(current); // scrolled to it, then back to the top
+        form->HorzScrollbar->setValue(0);
+        form->VertScrollbar->setValue(0);
+        if (selected >= 0)
+            Box(*form, std::uint32_t(selected)).selected = 1;
+        form->PaintBox1Paint();
+        TSheetInterface *sheet = SheetOf(*form);
+        sheet->Refresh();
+
+        QVERIFY(sheet->childCount() > 0);
+        QVERIFY(sheet->childCount() <= int(TSheetInterface::kListedBoxes));
+        QAccessibleInterface *currentItem = sheet->Item(current);
+        for (int i = 0; i < sheet->childCount(); ++i) {
+            QAccessibleInterface *item = sheet->child(i);
+            QCOMPARE(sheet->indexOfChild(item), i);
+            QVERIFY2(!item->state().offscreen || item == currentItem || item->state().selected, qPrintable(QString::number(i)));
+            if (i > 0) // in index order: a box further on lies lower or further right
+                QVERIFY(item->rect().top() > sheet->child(i - 1)->rect().top()
+                        || item->rect().left() > sheet->child(i - 1)->rect().left());
+        }
+        QVERIFY(sheet->indexOfChild(currentItem) >= 0);
+        if (selected >= 0)
+            QVERIFY(sheet->indexOfChild(sheet->Item(selected)) >= 0);
+        QVERIFY(sheet->text(QAccessible::Description).startsWith(QStringLiteral("2000 Rahmen")));
+    }
+
+    // Regression: with every box deleted the reader stayed on a box that
+    // was gone and said nothing more. Now the sheet has its focus and says
+    // it is empty; the undo brings back a current box, told as such.
+    void anEmptiedSheetSaysSo()
+    {
+        ReaderBridge::ListenInTests(Record);
+        form->PaintBox1Paint();
+        QTest::keyClick(form->Panel3, Qt::Key_Tab);
+        for (QAction *action : form->findChildren<QAction *>())
+            if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_A))
+                action->trigger();
+        told.clear();
+        QTest::keyClick(form->Panel3, Qt::Key_Delete);
+        QCOMPARE(form->ideen.Count(), 0u);
+        QVERIFY(Told(QAccessible::Focus, QStringLiteral("Zeichenblatt, leer")));
+        QCOMPARE(Sheet()->childCount(), 0);
+        told.clear();
+        QTest::keyClick(form->Panel3, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->ideen.Count(), 4u);
+        QVERIFY(Told(QAccessible::Focus, QStringLiteral("Anfang")));
+        QCOMPARE(Sheet()->text(QAccessible::Name), QStringLiteral("Zeichenblatt"));
     }
 
     // The side panel's fields carry the labels beside them as their names.
