@@ -120,9 +120,9 @@ void TMainForm::RestoreUndo(bool redoit)
                             >= boxesForBusyPointer);
     keyboardPlace->KeepToItsBox(
         [&] { SnapshotAt(restored)->RestoreOver(ideen, links, &change, SnapshotAt(restored + (redoit ? -1 : 1))); });
-    // The step is named as it was done: undo names the box as it was
-    // before, redo as it is now.
-    const QString name = redoit && change.box < ideen.Count() ? BoxName(IdeeAt(change.box)) : BoxName(change.textBefore);
+    // The box is named as it is now: after an undone typing, by the text
+    // it holds again (the typed text named a box the user no longer has).
+    const QString name = change.box < ideen.Count() ? BoxName(IdeeAt(change.box)) : BoxName(change.textBefore);
     ++undosdone;
     ShowWhetherSaved();
     PaintBox1Paint();

@@ -107,7 +107,8 @@ private Q_SLOTS:
     }
 
     // Undo and redo say what the step changed, in the status bar (and so to
-    // a screen reader): the box as it was before undo, as it is after redo.
+    // a screen reader), naming the box as it is after the step. Regression:
+    // an undone typing named the typed text, which the box no longer held.
     // A snapshot passes over records whose blocks were not handed out for
     // writing since the last one. A box taken for writing just before a
     // snapshot and changed just after it is still in the next one.
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("undone");
         QTest::addColumn<QString>("redone");
         QTest::newRow("text") << TChange([](TMainForm &f) { AssignIdeeText(Box(f, 1), u"Schirm"); })
-                              << "Rückgängig: Text von Schirm" << "Wiederherstellen: Text von Schirm";
+                              << "Rückgängig: Text von Birne" << "Wiederherstellen: Text von Schirm";
         QTest::newRow("font") << TChange([](TMainForm &f) {
             TFont font = *Box(f, 0).font;
             font.SetSize(20);
