@@ -1,5 +1,6 @@
 #include "TExchangeMenu.h"
 
+#include "GermanUi.h"
 #include "MainUnit.h"
 #include "MenuPlacement.h"
 #include "TBoundedRead.h"
@@ -112,8 +113,10 @@ void TExchangeMenu::Exportierenals1Click()
     form.ShowExported(path);
     if (leftOut > 0)
         MessageBox(&form,
-                   QStringLiteral("%1 Verbindungen gehören nicht zum Baum der Gliederung und fehlen in \"%2\".")
-                       .arg(leftOut)
+                   (leftOut == 1 ? QStringLiteral("1 Verbindung gehört nicht zum Baum der Gliederung und fehlt in \"%1\".")
+                                 : QStringLiteral("%2 Verbindungen gehören nicht zum Baum der Gliederung und fehlen in "
+                                                  "\"%1\".")
+                                       .arg(leftOut))
                        .arg(QFileInfo(path).fileName()),
                    kExportCaption, TMessageIcon::Information);
 }
@@ -231,15 +234,18 @@ void TExchangeMenu::PlaceInGrid()
 
 void TExchangeMenu::ReportImport(const QString &path, const TDiagramRead &read)
 {
-    const QString summary = QStringLiteral("Importiert aus %1: %2 Rahmen, %3 Verbindungen")
+    const QString summary = QStringLiteral("Importiert aus %1: %2 Rahmen, %3")
                                 .arg(QFileInfo(path).fileName())
                                 .arg(form.ideen.Count())
-                                .arg(form.links.Count());
+                                .arg(GermanCount(form.links.Count(), QStringLiteral("Verbindung"),
+                                                 QStringLiteral("Verbindungen")));
     form.ShowNote(summary);
     QStringList notes;
     if (read.joinedLineBreaks > 0)
-        notes << QStringLiteral("%1 Zeilenumbrüche wurden zu Leerzeichen: ein Rahmen hält eine Zeile.")
-                     .arg(read.joinedLineBreaks);
+        notes << (read.joinedLineBreaks == 1
+                      ? QStringLiteral("1 Zeilenumbruch wurde zum Leerzeichen: ein Rahmen hält eine Zeile.")
+                      : QStringLiteral("%1 Zeilenumbrüche wurden zu Leerzeichen: ein Rahmen hält eine Zeile.")
+                            .arg(read.joinedLineBreaks));
     if (read.cutLabels > 0)
         notes << QStringLiteral("%1 %2 auf %3 Zeichen gekürzt.")
                      .arg(read.cutLabels)

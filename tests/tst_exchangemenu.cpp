@@ -257,7 +257,7 @@ private Q_SLOTS:
         TDialogScript::Push(mrOk);
         Menu().Importieren1Click();
         QCOMPARE(TDialogScript::Log().back().text,
-                 QStringLiteral("Importiert aus lang.mm: 2 Rahmen, 1 Verbindungen. 1 Beschriftung auf 1.000.000 Zeichen "
+                 QStringLiteral("Importiert aus lang.mm: 2 Rahmen, 1 Verbindung. 1 Beschriftung auf 1.000.000 Zeichen "
                                 "gekürzt."));
         QCOMPARE(TextOf(Box(*form, 0)).size(), qsizetype(kMaxImportLabel));
         QCOMPARE(TextOf(Box(*form, 1)), QStringLiteral("kurz"));
@@ -272,7 +272,7 @@ private Q_SLOTS:
         TDialogScript::Push(mrOk);
         Menu().Importieren1Click();
         QCOMPARE(TDialogScript::Log().back().text,
-                 QStringLiteral("Importiert aus zeilen.opml: 2 Rahmen, 1 Verbindungen. 1 Zeilenumbrüche wurden zu "
+                 QStringLiteral("Importiert aus zeilen.opml: 2 Rahmen, 1 Verbindung. 1 Zeilenumbruch wurde zum "
                                 "Leerzeichen: ein Rahmen hält eine Zeile."));
         QCOMPARE(Texts(*form), (QStringList{"eins zwei", "drei"}));
     }
@@ -392,7 +392,7 @@ private Q_SLOTS:
         TDialogScript::Push(mrOk);
         Menu().Exportierenals1Click();
         QCOMPARE(TDialogScript::Log().back().text,
-                 QStringLiteral("1 Verbindungen gehören nicht zum Baum der Gliederung und fehlen in \"gliederung.opml\"."));
+                 QStringLiteral("1 Verbindung gehört nicht zum Baum der Gliederung und fehlt in \"gliederung.opml\"."));
     }
 
     // Named on the command line (or by the file manager), a diagram of
