@@ -70,4 +70,5 @@ struct TDiagramRead
     int cutLabels = 0;        // labels cut to kMaxImportLabel characters
     int leftOutSelfLinks = 0; // connections of a box with itself, which a project cannot hold
     int leftOutLinkTexts = 0; // texts on connections (Mermaid's "-- ja -->"), which a connection cannot hold
+    bool mindMap = false;     // a mind map in a format of other diagrams too (Mermaid's mindmap), laid out as one
 };

@@ -41,6 +41,7 @@ public:
         for (TDiagramBox &box : diagram.boxes)
             box.text = OneLine(QString::fromStdU16String(box.text), read.joinedLineBreaks);
         read.diagram = std::move(diagram);
+        read.mindMap = true;
         return read;
     }
 

@@ -11,5 +11,6 @@
 // is that of its shape, whatever the shape (a[ ], a( ), a(( )), a)) ((,
 // a) (, a{{ }}), else the line's text; icons ("::icon(fa fa-book)") and
 // classes (":::gross") are left out. Each connection points from parent to
-// child, as the other mind maps' do.
+// child, as the other mind maps' do; the read says it is a mind map, to be
+// laid out as one.
 TDiagramRead ReadMermaidMindmap(QStringView text, qsizetype at);

@@ -157,7 +157,7 @@ bool TExchangeMenu::ImportFile(const QString &path, QString *error)
         return false;
     }
     BecomeProject(*read.diagram);
-    const bool aroundFirst = PlaceUnplaced(format, *read.diagram);
+    const bool aroundFirst = PlaceUnplaced(format, *read.diagram, read.mindMap);
     form.findChild<TViewMenu *>()->GanzesDiagrammzeigen1Click(); // the whole diagram in view
     if (aroundFirst)
         KeepFirstInSight();
@@ -179,7 +179,7 @@ void TExchangeMenu::BecomeProject(const TDiagram &diagram)
     form.PaintBox1Paint(); // measures the boxes
 }
 
-bool TExchangeMenu::PlaceUnplaced(TExchangeFormat format, const TDiagram &diagram)
+bool TExchangeMenu::PlaceUnplaced(TExchangeFormat format, const TDiagram &diagram, bool mindMap)
 {
     const bool anyPlaced = std::any_of(diagram.boxes.begin(), diagram.boxes.end(),
                                        [](const TDiagramBox &box) { return box.placed; });
@@ -187,8 +187,8 @@ bool TExchangeMenu::PlaceUnplaced(TExchangeFormat format, const TDiagram &diagra
         return false;
 #ifdef ORDANIX_LAYOUT
     if (form.ideen.Count() <= kLaidOutOnImport) {
-        const bool flow = format == TExchangeFormat::Dot || format == TExchangeFormat::Mermaid;
-        const bool tree = format == TExchangeFormat::Freeplane || format == TExchangeFormat::Opml;
+        const bool tree = mindMap || format == TExchangeFormat::Freeplane || format == TExchangeFormat::Opml;
+        const bool flow = !tree && (format == TExchangeFormat::Dot || format == TExchangeFormat::Mermaid);
         place.Follow(0); // a mind map's root is its first node
         const TLayoutStyle style = flow ? TLayoutStyle::TopDown : tree ? TLayoutStyle::MindMap : TLayoutStyle::Radial;
         if (form.findChild<TLayoutMenu *>()->Arrange(style))
@@ -196,6 +196,7 @@ bool TExchangeMenu::PlaceUnplaced(TExchangeFormat format, const TDiagram &diagra
     }
 #else
     Q_UNUSED(format);
+    Q_UNUSED(mindMap);
 #endif
     PlaceInGrid();
     return false;

@@ -56,7 +56,7 @@ private:
     void BecomeProject(const TDiagram &diagram);
     // True where the boxes were laid out around the first (a mind map's
     // root, a radial layout's middle).
-    bool PlaceUnplaced(TExchangeFormat format, const TDiagram &diagram);
+    bool PlaceUnplaced(TExchangeFormat format, const TDiagram &diagram, bool mindMap);
     void KeepFirstInSight();
     void PlaceInGrid();
     void ReportImport(const QString &path, const TDiagramRead &read);

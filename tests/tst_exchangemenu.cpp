@@ -111,6 +111,30 @@ private Q_SLOTS:
         QCOMPARE(form->afilename, env->Path("neu.odx"));
     }
 
+    // A Mermaid mind map is laid out as a mind map, its branches beside its
+    // root to both sides: Mermaid's files had all been laid out from top to
+    // bottom, as flowcharts.
+    void mermaidMindMapIsLaidOutAsAMindMap()
+    {
+#ifndef ORDANIX_LAYOUT
+        QSKIP("this build has no \"Automatisch anordnen\"");
+#endif
+        const QString path = env->Path("karte.mmd");
+        WriteFile(path, "mindmap\n  root((Wurzel))\n    eins\n    zwei\n    drei\n    vier\n      fünf\n    sechs\n");
+        QString error;
+        QVERIFY2(Menu().ImportFile(path, &error), qPrintable(error));
+        QCOMPARE(Texts(*form).size(), 7);
+        const TIdee &root = Box(*form, 0);
+        bool left = false, right = false, beside = false;
+        for (std::uint32_t i = 1; i < form->ideen.Count(); ++i) {
+            const TIdee &box = Box(*form, i);
+            left = left || box.x + box.width <= root.x;
+            right = right || box.x >= root.x + root.width;
+            beside = beside || box.y < root.y + root.height;
+        }
+        QVERIFY2(left && right && beside, "the branches are not beside the root on both sides");
+    }
+
     // Files without places are laid out on import: under the German locale
     // the boxes came in at NaN or metres apart (Graphviz read the decimal
     // comma). Real files of each such format, imported in both locales.
