@@ -1,3 +1,4 @@
+#include "DrawnBothWays.h"
 #include "RecordingCanvas.h"
 #include "TestWindow.h"
 #include "TPictureExport.h"
@@ -130,26 +131,7 @@ private Q_SLOTS:
         std::u16string text;
         while (text.size() < 1500)
             text += u"Umzug: Küche, Flur, Bäder; ";
-        QImage shown(400, 30, QImage::Format_RGB32), whole(400, 30, QImage::Format_RGB32);
-        shown.fill(Qt::white);
-        whole.fill(Qt::white);
-        QFont font;
-        int ascent = 0;
-        {
-            QPainter painter(&shown);
-            TPainterCanvas canvas(painter, shown.rect());
-            canvas.SetTransparent(true);
-            canvas.SetFont(DefaultIdeeFont(96), 96, 10);
-            canvas.TextOut(x, 5, text);
-            font = painter.font();
-            ascent = canvas.FontAscent();
-        }
-        {
-            QPainter painter(&whole);
-            painter.setFont(font);
-            painter.setPen(Qt::black);
-            painter.drawText(QPointF(x, 5 + ascent), QString::fromStdU16String(text));
-        }
+        const auto [shown, whole] = DrawnBothWays(text, x);
         int inked = 0;
         for (int column = 0; column < shown.width(); ++column)
             inked += Inked(shown, QPoint(column, 0), QPoint(0, 1), shown.height(), qRgb(255, 255, 255)) < shown.height();

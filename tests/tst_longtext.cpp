@@ -2,6 +2,7 @@
 // crashed on a label of 110 MB, its advances wrap from 2^25 pixels) are
 // measured, shown and exported in pieces; where Qt can still lay them out
 // whole, the pieces add up to and look like the whole.
+#include "DrawnBothWays.h"
 #include "TestWindow.h"
 
 #include "QtText.h"
@@ -99,32 +100,6 @@ private:
     const std::size_t kWholeUnits = TLongText::wholeUnits;
     const std::size_t kMostPieceUnits = TLongText::mostPieceUnits;
 };
-
-// The text as the canvas draws it at `x`, and as Qt draws it whole there.
-std::pair<QImage, QImage> DrawnBothWays(const std::u16string &text, int x)
-{
-    QImage pieces(400, 30, QImage::Format_RGB32), whole(400, 30, QImage::Format_RGB32);
-    pieces.fill(Qt::white);
-    whole.fill(Qt::white);
-    QFont font;
-    int ascent = 0;
-    {
-        QPainter painter(&pieces);
-        TPainterCanvas canvas(painter, pieces.rect());
-        canvas.SetTransparent(true);
-        canvas.SetFont(DefaultIdeeFont(96), 96, 10);
-        canvas.TextOut(x, 5, text);
-        font = painter.font();
-        ascent = canvas.FontAscent();
-    }
-    {
-        QPainter painter(&whole);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPointF(x, 5 + ascent), FromU16(text));
-    }
-    return {pieces, whole};
-}
 
 // Whether anything but white lies in `area` of the picture.
 bool Inked(const QImage &image, const QRect &area)
