@@ -179,6 +179,9 @@ QString TConnectMenu::Outcome(const std::vector<int> &from, int chosen) const
     if (parted == qsizetype(from.size()))
         return parted == 1 ? QStringLiteral("Die Verbindung besteht schon und wird entfernt.")
                            : QStringLiteral("Die Verbindungen bestehen schon und werden entfernt.");
+    if (parted == 1)
+        return QStringLiteral("1 von %1 Verbindungen besteht schon und wird entfernt, die anderen werden neu angelegt.")
+            .arg(from.size());
     return QStringLiteral("%1 von %2 Verbindungen bestehen schon und werden entfernt, die anderen neu angelegt.")
         .arg(parted)
         .arg(from.size());

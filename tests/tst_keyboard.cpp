@@ -601,7 +601,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->isVisible());
         QTest::keyClicks(dialog->FilterEdit, QStringLiteral("d"));
         QCOMPARE(dialog->OutcomeLabel->text(),
-                 QStringLiteral("1 von 2 Verbindungen bestehen schon und werden entfernt, die anderen neu angelegt."));
+                 QStringLiteral("1 von 2 Verbindungen besteht schon und wird entfernt, die anderen werden neu angelegt."));
         dialog->reject();
     }
 
