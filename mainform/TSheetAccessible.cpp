@@ -93,6 +93,14 @@ void TSheetAccessibility::CurrentChanged(int index)
 {
     if (!ReaderBridge::Listening() || !form.Panel3->hasFocus())
         return;
+    // A command that makes many boxes holds the paints; its boxes become
+    // current one after the other, and the reader hears the last one after
+    // the paint (5,000 imported lines had been 5,000 focus changes).
+    if (form.paintHeld) {
+        currentToTell = true;
+        return;
+    }
+    currentToTell = false;
     TSheetInterface *sheet = SheetOf(form);
     if (!sheet)
         return;
@@ -121,7 +129,10 @@ void TSheetAccessibility::SheetPainted()
     std::vector<TSeen> now = Look(*sheet);
     const int edited = form.inedit ? form.editnr : -1;
     const std::uint32_t count = form.ideen.Count();
-    if (!std::exchange(listening, true)) {
+    // The first look, and what changes under a dialog (a progress's work)
+    // are taken in without a word: the reader is in the dialog, and each
+    // paint of a long import told it up to 64 changes.
+    if (!std::exchange(listening, true) || QApplication::activeModalWidget()) {
         seen = std::move(now);
         seenEdited = edited;
         seenCount = count;
@@ -141,6 +152,7 @@ void TSheetAccessibility::SheetPainted()
         }
     };
     bool selectionChanged = false;
+    const bool manyCame = count > seenCount + std::uint32_t(kChangesTold);
     std::vector<std::uint32_t> gone;
     std::size_t b = 0, a = 0;
     while (b < seen.size() || a < now.size()) {
@@ -150,8 +162,10 @@ void TSheetAccessibility::SheetPainted()
         }
         if (b == seen.size() || now[a].box < seen[b].box) {
             // A new box; one that only came into view or into the selection
-            // is not told (a reader asks for the items it wants).
-            if (now[a].box >= seenCount)
+            // is not told (a reader asks for the items it wants), nor are
+            // more new ones than the bound (an opened document): the counts
+            // tell them.
+            if (now[a].box >= seenCount && !manyCame)
                 tell(now[a].box, QAccessible::ObjectCreated);
             ++a;
             continue;
@@ -168,14 +182,14 @@ void TSheetAccessibility::SheetPainted()
             tell(is.box, is.selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
         }
     }
-    // The items of boxes that left the list are let go, those of deleted
-    // boxes told gone first.
-    for (const std::uint32_t i : gone) {
+    // Deleted boxes are told gone and their items let go. The items of
+    // boxes that only left the list stay: Qt gives a new item the number
+    // of the newest one let go, and the reader, which keeps an object's
+    // role and name by its number, would take it for that one.
+    for (const std::uint32_t i : gone)
         if (i >= count)
             tell(i, QAccessible::ObjectDestroyed);
-        sheet->Forget(int(i));
-    }
-    sheet->ForgetFrom(int(count));
+    sheet->Forget(int(count));
     for (const int i : {seenEdited, edited})
         if (seenEdited != edited && i >= 0 && std::uint32_t(i) < count)
             tellState(std::uint32_t(i), [](QAccessible::State &s) { s.editable = true; });
@@ -187,4 +201,6 @@ void TSheetAccessibility::SheetPainted()
     seen = std::move(now);
     seenEdited = edited;
     seenCount = count;
+    if (std::exchange(currentToTell, false))
+        CurrentChanged(place.Current());
 }

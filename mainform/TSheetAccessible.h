@@ -52,6 +52,7 @@ private:
     std::vector<TSeen> seen;
     int seenEdited = -1;
     std::uint32_t seenCount = 0;
+    bool currentToTell = false; // changed while the paints were held
     bool listening = false;
     QTimer typedText;
     QObject *panel = nullptr; // the sheet's panel, whose focus is watched

@@ -120,7 +120,7 @@ TSheetInterface::TSheetInterface(TMainForm &form)
 
 TSheetInterface::~TSheetInterface()
 {
-    ForgetFrom(0);
+    Forget(0);
 }
 
 bool TSheetInterface::AllListed() const
@@ -269,16 +269,7 @@ QAccessibleInterface *TSheetInterface::Item(int index) const
     return item;
 }
 
-void TSheetInterface::Forget(int index)
-{
-    if (const auto found = items.find(index); found != items.end()) {
-        if (QAccessible::accessibleInterface(found->second))
-            QAccessible::deleteAccessibleInterface(found->second);
-        items.erase(found);
-    }
-}
-
-void TSheetInterface::ForgetFrom(int count)
+void TSheetInterface::Forget(int count)
 {
     for (auto it = items.begin(); it != items.end();) {
         if (it->first >= count) {

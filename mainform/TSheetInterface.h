@@ -50,10 +50,8 @@ public:
 
     // The item of box `index`, listed or not.
     QAccessibleInterface *Item(int index) const;
-    // The item of box `index` is let go (its box left the list or is gone).
-    void Forget(int index);
     // The items from `count` on have no box any more.
-    void ForgetFrom(int count);
+    void Forget(int count);
 
 private:
     // Whether the list holds every box (a document of at most kListedBoxes).

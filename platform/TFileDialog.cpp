@@ -5,6 +5,7 @@
 #include "TMessageBox.h"
 #include "TStartFolder.h"
 #include "TTypedNameDialog.h"
+#include "TWindowActivation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,11 +94,16 @@ bool TFileDialog::Execute(QWidget *owner)
         return Take(owner, *path);
     }
 
-    const std::unique_ptr<QFileDialog> dialog = CreateDialog(owner);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return false;
-    SelectedFilter = dialog->selectedNameFilter();
-    return Take(owner, dialog->selectedFiles().constFirst());
+    QString answer;
+    { // the dialog gone before its owner is made active again
+        const std::unique_ptr<QFileDialog> dialog = CreateDialog(owner);
+        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+            SelectedFilter = dialog->selectedNameFilter();
+            answer = dialog->selectedFiles().constFirst();
+        }
+    }
+    ActivateAfterDialog(owner);
+    return !answer.isEmpty() && Take(owner, answer);
 }
 
 bool TFileDialog::Take(QWidget *owner, const QString &answer)
