@@ -383,10 +383,13 @@ void TMainForm::ImportStringList(const std::vector<std::u16string> &lines)
         CreateNewIdee(x, y);
         if (ideen.Count() == before)
             break;
-        MeasureOnSheet(ideen.Count() - 1);
         TIdee &created = IdeeAt(ideen.Count() - 1);
         AssignIdeeText(created, lines[i]);
         created.selected = 1;
+        // Measured with its text, as the paints meanwhile measure it: a box
+        // measured empty grew at the next paint, unseen by the snapshot that
+        // takes the boxes before the last one as unchanged.
+        MeasureOnSheet(ideen.Count() - 1);
         // Up to the box just made, the next snapshot equals the last one.
         unchangedBoxes = ideen.Count() - 1;
     }
