@@ -1,7 +1,12 @@
 #include "TConnectDialog.h"
 
 #include "TBoxListModel.h"
+#include "GermanUi.h"
+#include "TLineEdit.h"
+#include "TReaderBridge.h"
+#include "TReaderNotice.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -12,7 +17,31 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// The list of boxes, which tells a reader of its current row only while it
+// has the keyboard. Qt's list tells it always: each character typed into
+// the filter took the reader's focus from the field to the list's first
+// row ("Verbinden mit: Liste mit 2 Einträgen. Kisten.") and back.
+class TBoxListView : public QListView
+{
+public:
+    using QListView::QListView;
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        if (hasFocus())
+            QListView::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+};
+
+} // namespace
 
 TConnectDialog::TConnectDialog(QWidget *parent)
     : QDialog(parent)
@@ -24,13 +53,13 @@ TConnectDialog::TConnectDialog(QWidget *parent)
     layout->addWidget(FromLabel);
 
     auto *filterLabel = new QLabel(QStringLiteral("Rahmen &suchen:"), this);
-    FilterEdit = new QLineEdit(this);
+    FilterEdit = new TLineEdit(this);
     filterLabel->setBuddy(FilterEdit);
     layout->addWidget(filterLabel);
     layout->addWidget(FilterEdit);
 
     auto *listLabel = new QLabel(QStringLiteral("&Verbinden mit:"), this);
-    BoxList = new QListView(this);
+    BoxList = new TBoxListView(this);
     boxes = new TBoxListModel(this);
     BoxList->setModel(boxes);
     BoxList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -78,13 +107,25 @@ TConnectDialog::TConnectDialog(QWidget *parent)
     layout->addWidget(Buttons);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(FilterEdit, &QLineEdit::textChanged, this, &TConnectDialog::Filter);
-    connect(BoxList->selectionModel(), &QItemSelectionModel::currentChanged, this, &TConnectDialog::UpdateOk);
+    // Whichever of the two signals comes first filters.
+    connect(FilterEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text != filtered)
+            Filter(text);
+    });
+    connect(FilterEdit, &QLineEdit::textEdited, this, &TConnectDialog::Typed);
+    connect(BoxList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!settingRow) { // the user's choice, not the filter's first row
+            chosenByUser = true;
+            UpdateOk();
+            TellOutcome(QString());
+        }
+    });
     connect(BoxList, &QListView::activated, this, [this] {
         if (ChosenBox() >= 0)
             accept();
     });
     FilterEdit->installEventFilter(this);
+    BoxList->installEventFilter(this);
     resize(420, 460);
 }
 
@@ -99,6 +140,7 @@ void TConnectDialog::SetBoxes(TBoxRows boxes, const QStringList &from)
                                  .arg(from.mid(0, kNamesShown).join(QStringLiteral(", ")))
                                  .arg(from.size() - kNamesShown));
     this->boxes->SetRows(std::move(boxes));
+    chosenByUser = false;
     FilterEdit->clear();
     Filter(QString());
     FilterEdit->setFocus();
@@ -122,6 +164,10 @@ int TConnectDialog::Arrows() const
 // arrow keys there walk the list.
 bool TConnectDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // Qt tells a reader the list when Tab reaches it, not its current row:
+    // that is told after Qt's word ("Liste mit 1 Eintrag" and no more).
+    if (watched == BoxList && event->type() == QEvent::FocusIn && ReaderBridge::Listening())
+        QTimer::singleShot(0, this, &TConnectDialog::TellCurrentRow);
     if (watched != FilterEdit || event->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
@@ -141,17 +187,72 @@ bool TConnectDialog::eventFilter(QObject *watched, QEvent *event)
 // chosen.
 void TConnectDialog::Filter(const QString &text)
 {
+    settingRow = true;
     boxes->SetFilter(text);
+    filtered = text;
     BoxList->setCurrentIndex(boxes->index(0, 0));
+    settingRow = false;
     UpdateOk();
 }
 
+// A typed character is told by the rows it leaves and the first of them,
+// which Enter takes ("2 Rahmen, erster: Kisten"): the reader echoes the
+// character, and the list it narrows is not where the keyboard is.
+void TConnectDialog::Typed(const QString &text)
+{
+    if (text != filtered)
+        Filter(text);
+    chosenByUser = true;
+    UpdateOk();
+    const int rows = boxes->rowCount();
+    QString left = GermanCount(rows, QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
+    if (rows == 1)
+        left += QStringLiteral(": ") + ChosenName();
+    else if (rows > 1)
+        left += QStringLiteral(", erster: ") + ChosenName();
+    TellOutcome(left);
+}
+
+// What OK will do is said under the list once the user has chosen a row
+// (typed or moved in the list): the first row taken at the start is no
+// choice, and its note had been read out with the dialog.
 void TConnectDialog::UpdateOk()
 {
     const int chosen = ChosenBox();
     Buttons->button(QDialogButtonBox::Ok)->setEnabled(chosen >= 0);
-    OutcomeLabel->setText(chosen >= 0 && Outcome ? Outcome(chosen) : QString());
+    OutcomeLabel->setText(chosen >= 0 && chosenByUser && Outcome ? Outcome(chosen) : QString());
     NameTheEnds();
+}
+
+// `first`, then the note under the list with the two ends it is about
+// ("Umzug – Kisten: Die Verbindung besteht schon und wird entfernt."), as
+// a notice: a reader does not speak a label's new text.
+void TConnectDialog::TellOutcome(const QString &first)
+{
+    QStringList words;
+    if (!first.isEmpty())
+        words << first;
+    if (!OutcomeLabel->text().isEmpty()) {
+        const QString from = fromNames.size() == 1
+            ? fromNames.front()
+            : GermanCount(fromNames.size(), QStringLiteral("Rahmen"), QStringLiteral("Rahmen"));
+        words << QStringLiteral("%1 – %2: %3").arg(from, ChosenName(), OutcomeLabel->text());
+    }
+    // A notice of the window under the dialog: one of the dialog itself
+    // had Orca read the whole dialog again before it.
+    QWidget &window = parentWidget() ? *parentWidget()->window() : *this;
+    if (!words.isEmpty())
+        ReaderNotice::Tell(window, words.join(QStringLiteral("; ")));
+}
+
+void TConnectDialog::TellCurrentRow()
+{
+    const QModelIndex current = BoxList->currentIndex();
+    if (!BoxList->hasFocus() || !current.isValid())
+        return;
+    QAccessibleEvent focus(BoxList, QAccessible::Focus);
+    focus.setChild(current.row());
+    ReaderBridge::Tell(focus);
 }
 
 // Where the heads go, in words a listener follows without knowing the

@@ -17,7 +17,9 @@ class TBoxRows;
 
 // "Verbinden": the box to connect the selection to, picked from a list
 // that the filter field narrows as one types, and where the arrowheads go.
-// Enter in the filter field takes the first box left in the list.
+// Enter in the filter field takes the first box left in the list. A screen
+// reader hears how many rows a typed character leaves, what OK will do
+// once a row is chosen, and the list's current row when Tab reaches it.
 class TConnectDialog : public QDialog
 {
     Q_OBJECT
@@ -29,8 +31,9 @@ public:
     // the names of the boxes to connect. The filter is emptied and the
     // first box chosen.
     void SetBoxes(TBoxRows boxes, const QStringList &from);
-    // What OK will do with the chosen box, said under the list ("Die
-    // Verbindung wird entfernt."); empty where it simply connects.
+    // What OK will do with the chosen box, said under the list once the
+    // user has chosen ("Die Verbindung besteht schon und wird entfernt.");
+    // empty where it simply connects.
     std::function<QString(int chosen)> Outcome;
     // The chosen box's index, -1 for none.
     int ChosenBox() const;
@@ -50,11 +53,18 @@ protected:
 
 private:
     void Filter(const QString &text);
+    void Typed(const QString &text);
     void UpdateOk();
     void NameTheEnds();
+    void TellOutcome(const QString &first);
+    void TellCurrentRow();
 
     QString ChosenName() const;
 
     TBoxListModel *boxes; // with the filter in front
     QStringList fromNames;
+    bool chosenByUser = false; // typed into the filter or moved in the list
+    bool settingRow = false; // the filter sets the first row
+    QString filtered; // the text the list is filtered by
+
 };

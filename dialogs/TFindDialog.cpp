@@ -1,5 +1,7 @@
 #include "TFindDialog.h"
 
+#include "TLineEdit.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,10 +18,11 @@ TFindDialog::TFindDialog(QWidget *parent)
 {
     setModal(false);
     auto *fields = new QGridLayout;
-    FindEdit = new QLineEdit(this);
+    // Fields a screen reader names when Tab reaches them.
+    FindEdit = new TLineEdit(this);
     auto *findLabel = new QLabel(QStringLiteral("&Suchen nach:"), this);
     findLabel->setBuddy(FindEdit);
-    ReplaceEdit = new QLineEdit(this);
+    ReplaceEdit = new TLineEdit(this);
     replaceLabel = new QLabel(QStringLiteral("Ersetzen &durch:"), this);
     replaceLabel->setBuddy(ReplaceEdit);
     fields->addWidget(findLabel, 0, 0);

@@ -4,6 +4,10 @@
 // tell a reader what changed.
 #include "TestWindow.h"
 
+#include "TConnectDialog.h"
+#include "TConnectMenu.h"
+#include "TFindDialog.h"
+#include "TFindMenu.h"
 #include "TKeyPanel.h"
 #include "TKeyboardPlace.h"
 #include "TPaintBox.h"
@@ -14,7 +18,11 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -437,6 +445,61 @@ private Q_SLOTS:
         QCOMPARE(form->ideen.Count(), 4u);
         QVERIFY(Told(QAccessible::Focus, QStringLiteral("Anfang")));
         QCOMPARE(Sheet()->text(QAccessible::Name), QStringLiteral("Zeichenblatt"));
+    }
+
+    // "Verbinden...": a typed character tells how many rows it leaves, the
+    // note of what OK will do comes once a row is chosen, naming the two
+    // ends, and Tab into the list tells its current row. Regression: the
+    // first row's note was read out with the dialog before any choice, and
+    // Tab into the list said "Liste mit 1 Eintrag" without the entry.
+    void theConnectDialogTellsRowsNotesAndItsRow()
+    {
+        ReaderBridge::ListenInTests(Record);
+        form->PaintBox1Paint();
+        QTest::keyClick(form->Panel3, Qt::Key_Tab); // Anfang, joined to Mitte
+        QTest::keyClick(form->Panel3, Qt::Key_K, Qt::ControlModifier);
+        TConnectDialog *dialog = form->findChild<TConnectMenu *>()->Dialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->ChosenBox(), 1);
+        QCOMPARE(dialog->OutcomeLabel->text(), QString());
+        told.clear();
+        QTest::keyClicks(dialog->FilterEdit, QStringLiteral("mi"));
+        QTRY_VERIFY(Told(QAccessible::ObjectShow,
+                         QStringLiteral("1 Rahmen: Mitte; Anfang – Mitte: Die Verbindung besteht schon und wird entfernt.")));
+        QCOMPARE(dialog->OutcomeLabel->text(), QStringLiteral("Die Verbindung besteht schon und wird entfernt."));
+        told.clear();
+        QTest::keyClick(dialog->FilterEdit, Qt::Key_Tab);
+        QVERIFY(dialog->BoxList->hasFocus());
+        QTRY_VERIFY(Told(QAccessible::Focus, QStringLiteral("Mitte")));
+        dialog->reject();
+    }
+
+    // Regression: Tab from "Suchen nach:" to "Ersetzen durch:" was heard as
+    // "Tab" alone. The field selects its text as the focus comes in; Qt told
+    // the reader of the caret that moved then (the first time from nowhere
+    // to 0) before it told the focus, and Orca took the field as focused
+    // already. The text is selected once the focus has been told.
+    void aFieldReachedByTabMovesNoCaretBeforeItsFocus_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty field") << QString();
+        QTest::newRow("field with text") << QStringLiteral("Wolf");
+    }
+
+    void aFieldReachedByTabMovesNoCaretBeforeItsFocus()
+    {
+        QFETCH(QString, text);
+        QTest::keyClick(form->Panel3, Qt::Key_H, Qt::ControlModifier);
+        TFindDialog *dialog = form->findChild<TFindMenu *>()->Dialog();
+        QTRY_VERIFY(dialog->FindEdit->hasFocus());
+        if (!text.isEmpty())
+            dialog->ReplaceEdit->setText(text);
+        QSignalSpy moved(dialog->ReplaceEdit, &QLineEdit::cursorPositionChanged);
+        QTest::keyClick(dialog->FindEdit, Qt::Key_Tab); // Qt tells the focus on the way
+        QVERIFY(dialog->ReplaceEdit->hasFocus());
+        QCOMPARE(moved.count(), 0);
+        QTRY_COMPARE(dialog->ReplaceEdit->selectedText(), text);
+        dialog->close();
     }
 
     // The side panel's fields carry the labels beside them as their names.
