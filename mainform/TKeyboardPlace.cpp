@@ -4,6 +4,7 @@
 #include "MainUnit.h"
 #include "SheetBoxes.h"
 #include "TCanvas.h"
+#include "TKeyNames.h"
 #include "TKeyPanel.h"
 #include "TPaintBox.h"
 #include "TRxSpinEdit.h"
@@ -51,9 +52,8 @@ TKeyboardPlace::TKeyboardPlace(TMainForm &form, QMenu &bearbeiten, QMenu &auswah
     // keeps Insert for itself). A menu shows one key per entry, so the
     // caption names both; Enter is no shortcut, it would take the open
     // menu's Enter.
-    NeuerRahmen1->setText(NeuerRahmen1->text() + u'\t'
-                          + QKeySequence(Qt::Key_Insert).toString(QKeySequence::NativeText) + QStringLiteral(", ")
-                          + QKeySequence(Qt::Key_Return).toString(QKeySequence::NativeText));
+    NeuerRahmen1->setText(NeuerRahmen1->text() + u'\t' + GermanKeys(QKeySequence(Qt::Key_Insert))
+                          + QStringLiteral(", ") + GermanKeys(QKeySequence(Qt::Key_Return)));
     auswahl.addSeparator();
     NaechsterRahmen1 = AddKeyEntry(auswahl, QStringLiteral("Nä&chster Rahmen"), QKeySequence(Qt::Key_Tab));
     VorherigerRahmen1 = AddKeyEntry(auswahl, QStringLiteral("&Vorheriger Rahmen"), QKeySequence(Qt::SHIFT | Qt::Key_Tab));

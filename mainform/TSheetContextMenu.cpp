@@ -2,6 +2,7 @@
 
 #include "MainUnit.h"
 #include "MenuLetters.h"
+#include "TKeyNames.h"
 #include "TKeyPanel.h"
 #include "TKeyboardPlace.h"
 #include "TPaintBox.h"
@@ -79,7 +80,7 @@ void TSheetContextMenu::ShowKeys()
 {
     for (const auto &[entry, original] : standsFor)
         if (!original->shortcut().isEmpty() && !original->text().contains(u'\t'))
-            entry->setText(entry->text() + u'\t' + original->shortcut().toString(QKeySequence::NativeText));
+            entry->setText(entry->text() + u'\t' + GermanKeys(original->shortcut()));
 }
 
 void TSheetContextMenu::PopupAt(const QPoint &global)

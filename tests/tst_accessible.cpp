@@ -14,6 +14,7 @@
 #include "TReaderBridge.h"
 #include "TRxSpinEdit.h"
 #include "TSheetAccessible.h"
+#include "TSheetContextMenu.h"
 #include "TSheetInterface.h"
 
 #include <QAccessible>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -500,6 +502,29 @@ private Q_SLOTS:
         QCOMPARE(moved.count(), 0);
         QTRY_COMPARE(dialog->ReplaceEdit->selectedText(), text);
         dialog->close();
+    }
+
+    // Where the program writes the keys into a menu entry's caption itself
+    // (a reader speaks them with the entry), they are named as German
+    // Windows names them. Regression: "Strg+Return", "Einfg, Return".
+    void captionsNameKeysAsGermanWindows_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("context menu, Ctrl+Return") << "Text im Dialogfenster bearbeiten..." << "Strg+Eingabe";
+        QTest::newRow("context menu, Ctrl+C") << "Kopieren (innerhalb des Programms)" << "Strg+C";
+        QTest::newRow("Insert and Enter") << "Neuer Rahmen darunter" << "Einfg, Eingabe";
+    }
+
+    void captionsNameKeysAsGermanWindows()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, keys);
+        QList<QAction *> actions = form->findChild<TSheetContextMenu *>()->Menu()->actions();
+        actions << form->keyboardPlace->NeuerRahmen1;
+        const auto found = std::find_if(actions.begin(), actions.end(), [&](const QAction *a) { return Caption(*a) == entry; });
+        QVERIFY(found != actions.end());
+        QCOMPARE((*found)->text().section(u'\t', 1), keys);
     }
 
     // The side panel's fields carry the labels beside them as their names.

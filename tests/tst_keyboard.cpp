@@ -200,9 +200,9 @@ private Q_SLOTS:
     void insertMakesABoxBelow()
     {
         QFETCH(QString, key);
-        // The menu entry names Enter too, though it is not its shortcut.
-        QVERIFY(form->keyboardPlace->NeuerRahmen1->text().endsWith(
-            QKeySequence(Qt::Key_Return).toString(QKeySequence::NativeText)));
+        // The menu entry names Enter too, though it is not its shortcut, as
+        // German Windows names the keys (Qt's German says "Return").
+        QVERIFY(form->keyboardPlace->NeuerRahmen1->text().endsWith(QStringLiteral("\tEinfg, Eingabe")));
         form->AbstandEd->SetValue(4);
         Press(*form, "Tab, " + key);
         QCOMPARE(form->ideen.Count(), 5u);
