@@ -172,8 +172,10 @@ bool TMainForm::AskSaveFirst(const QString &question)
 {
     if (!changed)
         return true;
+    // The question stays as it is; the document it is about is named under
+    // it (after a restored recovery copy, "Nein" drops that work).
     switch (MessageBox(this, question, QStringLiteral("Speichern"), TMessageIcon::Question,
-                       TMessageButtons::YesNoCancel)) {
+                       TMessageButtons::YesNoCancel, QStringLiteral("Dokument: „%1“").arg(DocumentName()))) {
     case mrYes:
         return SaveFile();
     case mrNo:

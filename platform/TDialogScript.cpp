@@ -38,9 +38,10 @@ std::size_t Pending()
     return answers.size();
 }
 
-Answer Take(const QString &kind, const QString &caption, const QString &text, const QString &start)
+Answer Take(const QString &kind, const QString &caption, const QString &text, const QString &start,
+            const QString &detail)
 {
-    shown.push_back({kind, caption, text, start});
+    shown.push_back({kind, caption, text, start, detail});
     if (answers.empty())
         qFatal("Unscripted %s dialog \"%s\": %s", qPrintable(kind), qPrintable(caption),
                qPrintable(text));
@@ -51,7 +52,7 @@ Answer Take(const QString &kind, const QString &caption, const QString &text, co
 
 void Record(const QString &kind, const QString &caption, const QString &text)
 {
-    shown.push_back({kind, caption, text, {}});
+    shown.push_back({kind, caption, text, {}, {}});
 }
 
 const std::vector<Shown> &Log()

@@ -30,6 +30,7 @@ struct Shown
     QString caption;
     QString text;
     QString start; // where a file dialog would have opened
+    QString detail; // a message box's line under its text
 };
 
 void Enable(bool on);
@@ -38,7 +39,8 @@ void Push(const Answer &answer);
 void Clear();
 std::size_t Pending();
 // The next answer for a dialog of `kind`; aborts the test when none waits.
-Answer Take(const QString &kind, const QString &caption, const QString &text = {}, const QString &start = {});
+Answer Take(const QString &kind, const QString &caption, const QString &text = {}, const QString &start = {},
+            const QString &detail = {});
 // Notes a window that asks nothing (a progress dialog) in the log.
 void Record(const QString &kind, const QString &caption, const QString &text = {});
 // Every scripted dialog shown since the last Clear(), in order.

@@ -39,15 +39,16 @@ TModalResult FromQtButton(int button)
 } // namespace
 
 TModalResult MessageBox(QWidget *owner, const QString &text, const QString &caption,
-                        TMessageIcon icon, TMessageButtons buttons)
+                        TMessageIcon icon, TMessageButtons buttons, const QString &detail)
 {
     if (TDialogScript::Enabled()) {
-        const auto answer = TDialogScript::Take(QStringLiteral("message"), caption, text);
+        const auto answer = TDialogScript::Take(QStringLiteral("message"), caption, text, QString(), detail);
         if (const auto *result = std::get_if<TModalResult>(&answer))
             return *result;
         return mrCancel;
     }
     QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton, owner);
+    box.setInformativeText(detail);
     if (buttons == TMessageButtons::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);

@@ -527,6 +527,31 @@ private Q_SLOTS:
         QCOMPARE((*found)->text().section(u'\t', 1), keys);
     }
 
+    // The save question names the document in a line of its own under the
+    // question, which keeps its words. Regression: after a restored copy,
+    // "Die Datei wurde noch nicht gespeichert..." did not say which file.
+    void theSaveQuestionNamesTheDocument_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("named") << "umzug.odx" << "Dokument: „umzug.odx“";
+        QTest::newRow("unnamed") << "" << "Dokument: „unbenannt.odx“";
+    }
+
+    void theSaveQuestionNamesTheDocument()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, detail);
+        form->afilename = file.isEmpty() ? QString() : env->Path(file);
+        form->SetChanged();
+        TDialogScript::Push(mrCancel);
+        QVERIFY(!form->AskSaveFirst(kSaveFirstOpen));
+        const TDialogScript::Shown &asked = TDialogScript::Log().back();
+        QCOMPARE(asked.text, kSaveFirstOpen);
+        QCOMPARE(asked.caption, QStringLiteral("Speichern"));
+        QCOMPARE(asked.detail, detail);
+    }
+
     // The side panel's fields carry the labels beside them as their names.
     void fieldsAreNamedByTheirLabels_data()
     {
