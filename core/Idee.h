@@ -27,6 +27,9 @@ struct TIdee
     TColor fillcolor;
     const TFont *font; // shared, never null once the box exists
     std::uint8_t selected;
+    // Names the box while the diagram is shared with others (0: not yet
+    // named); it sits in what was padding, so a box costs nothing more.
+    std::uint32_t shareTag;
     std::uint64_t revision; // of text and font: new with each new text or font
 };
 
@@ -50,6 +53,7 @@ struct TUndo
 };
 
 static_assert(std::is_trivially_copyable_v<TIdee>);
+static_assert(sizeof(TIdee) == 72, "a million boxes are 72 MB: keep new fields in the padding");
 static_assert(std::is_trivially_copyable_v<TLink>);
 static_assert(std::is_trivially_copyable_v<TUndo>);
 

@@ -39,7 +39,8 @@ bool SameLink(const TDynaArray &links, std::uint32_t i, const TLink &stored)
 bool TSnapshot::SameBox(const TIdee &box, const TIdee &stored)
 {
     return std::memcmp(&box.x, &stored.x, 4 * sizeof(double)) == 0 && box.linecolor == stored.linecolor
-        && box.fillcolor == stored.fillcolor && box.selected == stored.selected && box.revision == stored.revision;
+        && box.fillcolor == stored.fillcolor && box.selected == stored.selected && box.shareTag == stored.shareTag
+        && box.revision == stored.revision;
 }
 
 const TSnapshot::TSync TSnapshot::kNoSync{};
