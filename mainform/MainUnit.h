@@ -53,6 +53,7 @@ class TBoxExtents;
 class TSheetIndex;
 class TIdleSnapshot;
 class TSpatialGrid;
+class TSharingHooks;
 class QFile;
 class TTextBearbeitenForm;
 class TPaintBox;
@@ -244,6 +245,8 @@ public:
     TCaret Caret;
     // The keyboard's place on the sheet (its current box).
     TKeyboardPlace *keyboardPlace = nullptr;
+    // Editing together, where built (null otherwise).
+    TSharingHooks *sharing = nullptr;
     std::unique_ptr<QPrinter> printer;
     bool infirst = false;
     bool paintHeld = false;

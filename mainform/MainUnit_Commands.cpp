@@ -1,4 +1,5 @@
 #include "MainUnit.h"
+#include "TSharingHooks.h"
 
 #include "AboutBoxUnit.h"
 #include "DisplayText.h"
@@ -27,8 +28,9 @@
 
 void TMainForm::SetUndoState()
 {
-    UndoBtn->setEnabled(std::int64_t(undos.Count()) > undosdone);
-    ReDoBtn->setEnabled(undosdone > 1);
+    const bool shared = sharing && sharing->Sharing();
+    UndoBtn->setEnabled(shared ? sharing->CanUndo(false) : std::int64_t(undos.Count()) > undosdone);
+    ReDoBtn->setEnabled(shared ? sharing->CanUndo(true) : undosdone > 1);
     Rckgngig1->setEnabled(UndoBtn->isEnabled());
     Wiederherstellen1->setEnabled(ReDoBtn->isEnabled());
 }
@@ -65,6 +67,10 @@ const TSnapshot *TMainForm::SnapshotAt(std::int64_t index) const
 // they were, so it may run in the middle of a walk.
 void TMainForm::CreateUndo()
 {
+    if (sharing && sharing->Sharing()) {
+        sharing->StepBegins();
+        return;
+    }
     const std::int32_t ideenNr = ideen.ObjNr(), linksNr = links.ObjNr();
     void *const ideenCurrent = ideen.Current();
     void *const linksCurrent = links.Current();
@@ -188,12 +194,20 @@ void TMainForm::ReDoItAgain()
 
 void TMainForm::UndoBtnClick()
 {
+    if (sharing && sharing->Sharing()) {
+        sharing->Undo(false);
+        return;
+    }
     RestoreUndo(false);
     SetUndoState();
 }
 
 void TMainForm::ReDoBtnClick()
 {
+    if (sharing && sharing->Sharing()) {
+        sharing->Undo(true);
+        return;
+    }
     ReDoItAgain();
 }
 

@@ -1,4 +1,5 @@
 #include "MainUnit.h"
+#include "TSharingHooks.h"
 
 #include "ConnectorGeometry.h"
 #include "TBoxExtents.h"
@@ -190,6 +191,8 @@ void TMainForm::RenderSheet(std::optional<QRect> area)
         canvas.SetBrushStyle(TBrushStyle::Solid);
         canvas.SetPenStyle(TPenStyle::Solid);
     }
+    if (sharing && sharing->Sharing())
+        sharing->DrawOthers(canvas);
     keyboardPlace->DrawFocusFrame(canvas);
 }
 

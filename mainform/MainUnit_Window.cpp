@@ -16,6 +16,7 @@
 #include "TSheetAccessible.h"
 #include "TSheetContextMenu.h"
 #include "TExchangeMenu.h"
+#include "TShareMenu.h"
 #include "TExportMenu.h"
 #include "TFindMenu.h"
 #include "TPrintPreview.h"
@@ -271,6 +272,8 @@ void TMainForm::CreateMenus()
 #endif
     new TConnectMenu(*this, *keyboardPlace, *bearbeiten);
     new TExchangeMenu(*this, *keyboardPlace, *datei, pictures->AlsPNGexportieren1);
+    // Editing together stands after the files opened last, before the imports.
+    new TShareMenu(*this, *keyboardPlace, *datei, datei->actions().at(datei->actions().indexOf(extdateiimportieren1) - 1));
 
     QMenu *hilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     berdasProgramm1 = AddEntry(hilfe, QStringLiteral("&Über das Programm..."));

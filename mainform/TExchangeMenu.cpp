@@ -65,7 +65,7 @@ TExchangeMenu::TExchangeMenu(TMainForm &form, TKeyboardPlace &place, QMenu &menu
     exportDialog.Title = QStringLiteral("Diagramm exportieren");
     for (TFileDialog *dialog : {&importDialog, &exportDialog})
         dialog->ProjectFile = [&form] { return form.afilename; };
-    Importieren1 = new QAction(QStringLiteral("I&mportieren..."), &menu);
+    Importieren1 = new QAction(QStringLiteral("Imp&ortieren..."), &menu);
     Exportierenals1 = new QAction(QStringLiteral("E&xportieren als..."), &menu);
     InsertAfter(menu, after, {Importieren1, Exportierenals1});
     connect(Importieren1, &QAction::triggered, this, &TExchangeMenu::Importieren1Click);

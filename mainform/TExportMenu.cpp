@@ -25,7 +25,7 @@ TExportMenu::TExportMenu(TMainForm &form, QMenu &menu, QAction *after)
         dialog->ProjectFile = [&form] { return form.afilename; };
     AlsPDFexportieren1 = new QAction(QStringLiteral("Als &PDF exportieren..."), &menu);
     AlsSVGexportieren1 = new QAction(QStringLiteral("Als S&VG exportieren..."), &menu);
-    AlsPNGexportieren1 = new QAction(QStringLiteral("Als PN&G-Bild exportieren..."), &menu);
+    AlsPNGexportieren1 = new QAction(QStringLiteral("Als PNG-Bi&ld exportieren..."), &menu);
     InsertAfter(menu, after, {AlsPDFexportieren1, AlsSVGexportieren1, AlsPNGexportieren1});
     connect(AlsPDFexportieren1, &QAction::triggered, this, &TExportMenu::AlsPDFexportieren1Click);
     connect(AlsSVGexportieren1, &QAction::triggered, this, &TExportMenu::AlsSVGexportieren1Click);

@@ -12,7 +12,7 @@ TPrintPreview::TPrintPreview(TMainForm &form, QMenu &datei, QAction *drucken)
     : QObject(&form)
     , form(form)
 {
-    Seitenansicht1 = new QAction(QStringLiteral("Seiten&ansicht..."), &datei);
+    Seitenansicht1 = new QAction(QStringLiteral("Seitenansi&cht..."), &datei);
     InsertAfter(datei, drucken, {Seitenansicht1});
     connect(Seitenansicht1, &QAction::triggered, this, &TPrintPreview::Seitenansicht1Click);
 }

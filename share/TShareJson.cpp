@@ -247,7 +247,7 @@ QByteArray OpenLine(const QString &url, const QString &room, const QString &key,
     return Line({{"t", "open"}, {"url", url}, {"room", room}, {"key", key}, {"name", name}, {"seed", seed}});
 }
 
-QByteArray BatchLine(const TShareBatch &batch, std::int64_t ack, bool step)
+QByteArray BatchLine(const TShareBatch &batch, std::int64_t ack, bool step, bool seed)
 {
     QJsonObject boxes, links;
     for (const TShareBatch::TBoxChange &change : batch.boxes)
@@ -257,6 +257,8 @@ QByteArray BatchLine(const TShareBatch &batch, std::int64_t ack, bool step)
     QJsonObject object{{"t", "batch"}, {"ack", double(ack)}, {"step", step}, {"boxes", boxes}, {"links", links}};
     if (batch.settings)
         object.insert("settings", SettingsObject(*batch.settings));
+    if (seed)
+        object.insert("seed", true);
     return Line(object);
 }
 

@@ -53,7 +53,8 @@ Q_DECLARE_METATYPE(TShareMessage)
 namespace TShareJson {
 
 QByteArray OpenLine(const QString &url, const QString &room, const QString &key, const QString &name, bool seed);
-QByteArray BatchLine(const TShareBatch &batch, std::int64_t ack, bool step);
+// `seed`: the diagram a room begins with, which no undo takes back.
+QByteArray BatchLine(const TShareBatch &batch, std::int64_t ack, bool step, bool seed = false);
 QByteArray UndoLine(bool redo);
 QByteArray AwareLine(const std::vector<TShareId> &selected, TShareId current);
 QByteArray CloseLine();

@@ -71,7 +71,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("Datei") << "Datei"
                                << QStringList{"Neu", "Öffnen...\tCtrl+O", "Speichern\tCtrl+S",
-                                              "Speichern unter...", "Zuletzt geöffnet", "-", "Textdatei importieren...",
+                                              "Speichern unter...", "Zuletzt geöffnet", "-", "Gemeinsam bearbeiten...",
+                                              "Gemeinsam bearbeiten beitreten...", "Gemeinsames Bearbeiten beenden",
+                                              "-", "Textdatei importieren...",
                                               "Als Textdatei exportieren...", "Als EMF Datei exportieren...",
                                               "Als PDF exportieren...", "Als SVG exportieren...",
                                               "Als PNG-Bild exportieren...", "Importieren...", "Exportieren als...", "-", "Drucken\tCtrl+P", "Seitenansicht...", "Drucker einrichten...", "-", "Beenden"};

@@ -1,0 +1,454 @@
+#include "TShareMenu.h"
+
+#include "MainUnit.h"
+#include "MenuPlacement.h"
+#include "TCanvas.h"
+#include "TKeyboardPlace.h"
+#include "TMessageBox.h"
+#include "TShareDialog.h"
+#include "TShareInvitation.h"
+#include "TShareNotes.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString kDefaultServer = QStringLiteral("ws://localhost:1234");
+
+TColor ColourOf(const QString &name)
+{
+    const QColor colour(name);
+    return TColor(colour.red() | colour.green() << 8 | colour.blue() << 16);
+}
+
+} // namespace
+
+TShareMenu::TShareMenu(TMainForm &form, TKeyboardPlace &place, QMenu &datei, QAction *before)
+    : QObject(&form)
+    , form(form)
+    , place(place)
+    , notes(new TShareNotes(this))
+    , stateLabel(new QLabel(&form))
+{
+    Gemeinsambearbeiten1 = new QAction(QStringLiteral("&Gemeinsam bearbeiten..."), &datei);
+    Beitreten1 = new QAction(QStringLiteral("Gemeins&am bearbeiten beitreten..."), &datei);
+    Beenden1 = new QAction(QStringLiteral("Ge&meinsames Bearbeiten beenden"), &datei);
+    auto *separator = new QAction(&datei);
+    separator->setSeparator(true);
+    datei.insertActions(before, {separator, Gemeinsambearbeiten1, Beitreten1, Beenden1});
+    connect(Gemeinsambearbeiten1, &QAction::triggered, this, &TShareMenu::GemeinsambearbeitenClick);
+    connect(Beitreten1, &QAction::triggered, this, &TShareMenu::BeitretenClick);
+    connect(Beenden1, &QAction::triggered, this, &TShareMenu::BeendenClick);
+    UpdateEntries();
+
+    stateLabel->hide();
+    form.statusBar()->addPermanentWidget(stateLabel);
+    form.sharing = this;
+    connect(&form, &TMainForm::ChangedStateSet, this, [this](bool changed) {
+        if (changed)
+            ScheduleFlush();
+    });
+    connect(&form, &TMainForm::SheetPainted, this, &TShareMenu::SendAwareness);
+    connect(notes, &TShareNotes::Told, &form, &TMainForm::ShowNote);
+}
+
+// Deleted with the window, after its own destructor: the window is not
+// touched any more, only the helper is let go.
+TShareMenu::~TShareMenu() = default;
+
+QString TShareMenu::LoginName()
+{
+    for (const char *variable : {"USER", "USERNAME", "LOGNAME"})
+        if (const QString name = qEnvironmentVariable(variable); !name.isEmpty())
+            return name;
+    return QStringLiteral("Gast");
+}
+
+bool TShareMenu::Sharing() const
+{
+    return session != nullptr;
+}
+
+void TShareMenu::UpdateEntries()
+{
+    Gemeinsambearbeiten1->setEnabled(!session);
+    Beitreten1->setEnabled(!session);
+    Beenden1->setEnabled(session != nullptr);
+}
+
+// Menu entries
+
+void TShareMenu::GemeinsambearbeitenClick()
+{
+    const QString project = QFileInfo(form.DocumentName()).completeBaseName();
+    const auto answers = TShareDialog::AskRoom(&form, {kDefaultServer, project, LoginName()});
+    if (!answers)
+        return;
+    const auto parsed = TShareInvitation::Parse(answers->first + QStringLiteral("/x?key=x"));
+    if (!parsed || answers->room.isEmpty() || answers->room.contains(u'/')) {
+        MessageBox(&form, QStringLiteral("Server und Raum sind nicht gültig: ein Server wie %1 und ein Raum ohne \"/\".")
+                              .arg(kDefaultServer),
+                   QApplication::applicationName(), TMessageIcon::Stop);
+        return;
+    }
+    TShareRoom wanted{parsed->server, answers->room, TShareInvitation::NewKey(), answers->name};
+    if (wanted.name.isEmpty())
+        wanted.name = LoginName();
+    if (Open(wanted, true))
+        TShareDialog::ShowInvitation(&form, TShareInvitation::Line(room));
+}
+
+void TShareMenu::BeitretenClick()
+{
+    const auto answers = TShareDialog::AskInvitation(&form, LoginName());
+    if (answers)
+        JoinInvitation(answers->first, answers->name);
+}
+
+void TShareMenu::BeendenClick()
+{
+    Leave();
+}
+
+bool TShareMenu::ShareInvitation(const QString &line, const QString &name)
+{
+    auto parsed = TShareInvitation::Parse(line);
+    if (!parsed) {
+        MessageBox(&form, QStringLiteral("Das ist keine Einladung: %1").arg(line), QApplication::applicationName(),
+                   TMessageIcon::Stop);
+        return false;
+    }
+    parsed->name = name.isEmpty() ? LoginName() : name;
+    return Open(*parsed, true);
+}
+
+bool TShareMenu::JoinInvitation(const QString &line, const QString &name)
+{
+    auto parsed = TShareInvitation::Parse(line);
+    if (!parsed) {
+        MessageBox(&form, QStringLiteral("Das ist keine Einladung: %1").arg(line), QApplication::applicationName(),
+                   TMessageIcon::Stop);
+        return false;
+    }
+    parsed->name = name.isEmpty() ? LoginName() : name;
+    // The room's diagram takes the window's place.
+    if (!form.AskSaveFirst(kSaveFirstNew))
+        return false;
+    form.NewAll();
+    return Open(*parsed, false);
+}
+
+// The session
+
+bool TShareMenu::Open(const TShareRoom &wanted, bool seed)
+{
+    Leave();
+    form.EndEditing();
+    room = wanted;
+    seeding = seed;
+    lastSeq = 0;
+    stepBegun = true;
+    canUndo = canRedo = false;
+    session = std::make_unique<TShareSession>();
+    connect(session.get(), &TShareSession::Received, this, &TShareMenu::Received);
+    connect(session.get(), &TShareSession::Ended, this, &TShareMenu::Ended);
+    QString error;
+    if (!session->Start(room, seed, &error)) {
+        session.reset();
+        MessageBox(&form, error, QApplication::applicationName(), TMessageIcon::Stop);
+        return false;
+    }
+    UpdateEntries();
+    stateLabel->setText(QStringLiteral("Verbinde mit %1 ...").arg(room.server));
+    stateLabel->show();
+    form.SetUndoState();
+    return true;
+}
+
+void TShareMenu::Leave()
+{
+    if (!session)
+        return;
+    Flush();
+    session->Stop();
+    // The process says goodbye to the room by itself; it is not waited for.
+    session.release()->deleteLater();
+    mirror.reset();
+    peers.clear();
+    deferred.clear();
+    connected = false;
+    stateLabel->hide();
+    UpdateEntries();
+    // The snapshots begin again from the diagram as it is: an undo must not
+    // bring back a state from before the others' work.
+    form.StartNewHistory();
+    form.SetUndoState();
+    form.PaintBox1Paint();
+    Q_EMIT Left();
+}
+
+void TShareMenu::Ended(const QString &why)
+{
+    const bool wasIn = mirror != nullptr;
+    Leave();
+    MessageBox(&form,
+               wasIn ? QStringLiteral("Das gemeinsame Bearbeiten wurde beendet: %1 Das Diagramm bleibt geöffnet.").arg(why)
+                     : QStringLiteral("Gemeinsames Bearbeiten ist nicht möglich: %1").arg(why),
+               QApplication::applicationName(), TMessageIcon::Stop);
+}
+
+void TShareMenu::Received(const TShareMessage &message)
+{
+    using TKind = TShareMessage::TKind;
+    switch (message.kind) {
+    case TKind::Ready:
+        OnReady(message);
+        break;
+    case TKind::Remote:
+        OnRemote(message);
+        break;
+    case TKind::Peers:
+        peers = message.peers;
+        ShowState();
+        form.PaintBox1Paint();
+        Q_EMIT PeersChanged();
+        break;
+    case TKind::Status:
+        connected = message.connected;
+        ShowState();
+        break;
+    case TKind::UndoState:
+        canUndo = message.canUndo;
+        canRedo = message.canRedo;
+        form.SetUndoState();
+        break;
+    case TKind::Refused:
+        Leave();
+        MessageBox(&form, QStringLiteral("Der Server hat den Raum „%1“ nicht geöffnet: der Schlüssel passt nicht.")
+                              .arg(room.room),
+                   QApplication::applicationName(), TMessageIcon::Stop);
+        break;
+    case TKind::Error:
+        Ended(message.text);
+        break;
+    case TKind::Unknown:
+        break;
+    }
+}
+
+// The room answered: an empty one takes the diagram, else its diagram follows.
+void TShareMenu::OnReady(const TShareMessage &message)
+{
+    connected = true;
+    // A room that already holds a diagram shows it instead of the window's.
+    if (seeding && !message.seeded && !form.AskSaveFirst(kSaveFirstNew)) {
+        Leave();
+        return;
+    }
+    mirror = std::make_unique<TShareMirror>(message.client);
+    if (message.seeded) {
+        const TShareBatch all = mirror->Adopt(form.ideen, form.links, form.CurrentSettings());
+        session->Send(TShareJson::BatchLine(all, lastSeq, true, true));
+        ShowState();
+        form.PaintBox1Paint();
+        Q_EMIT Entered();
+    } else {
+        ShowState();
+    }
+}
+
+void TShareMenu::OnRemote(const TShareMessage &message)
+{
+    if (!mirror)
+        return;
+    deferred.push_back(message);
+    ApplyDeferred();
+}
+
+// A drag or a band selection holds what the room sends until it ends: the
+// boxes under the pointer keep their indices while they move.
+void TShareMenu::ApplyDeferred()
+{
+    if (form.inmove || form.inselect) {
+        QTimer::singleShot(30, this, &TShareMenu::ApplyDeferred);
+        return;
+    }
+    while (!deferred.empty() && mirror) {
+        const TShareMessage message = std::move(deferred.front());
+        deferred.pop_front();
+        Apply(message);
+    }
+}
+
+void TShareMenu::Apply(const TShareMessage &message)
+{
+    if (message.full) {
+        // The room's whole diagram in place of the window's (empty) one.
+        form.ClearAll();
+        mirror = std::make_unique<TShareMirror>(mirror->Client());
+    } else {
+        Flush();
+    }
+    const TShareId edited = form.inedit ? mirror->IdAt(std::uint32_t(form.editnr)) : 0;
+    const TShareId current = place.Current() >= 0 ? mirror->IdAt(std::uint32_t(place.Current())) : 0;
+    TOdxSettings settings = form.CurrentSettings();
+    TShareMirror::TApplied applied;
+    place.KeepToItsBox([&] { applied = mirror->Apply(message.batch, form.ideen, form.links, settings); });
+    lastSeq = std::max(lastSeq, message.seq);
+    if (applied.settings)
+        form.ApplySettings(settings);
+    if (edited) {
+        if (const auto index = mirror->IndexOf(edited))
+            form.editnr = int(*index);
+        else
+            form.EndEditing();
+    }
+    if (const auto index = current ? mirror->IndexOf(current) : std::nullopt; index && int(*index) != place.Current())
+        place.Follow(int(*index));
+    if (message.full) {
+        place.StartAtFirstBox();
+        form.ShowNote(QStringLiteral("Raum „%1“: %2").arg(room.room, form.ideen.Count() == 1
+                                                                      ? QStringLiteral("1 Rahmen")
+                                                                      : QStringLiteral("%1 Rahmen").arg(form.ideen.Count())));
+        Q_EMIT Entered();
+    } else if (message.own) {
+        form.ShowNote(TShareNotes::OwnStep(redoAsked, applied));
+    } else {
+        notes->Add(message.by, applied);
+    }
+    if (message.leftOut > 0)
+        form.ShowNote(QStringLiteral("Aus dem Raum kamen %1 ungültige Angaben; sie wurden ausgelassen.").arg(message.leftOut));
+    if (applied.Any() || message.full)
+        form.SetChanged();
+    form.PaintBox1Paint();
+    Q_EMIT Applied();
+}
+
+// Local changes
+
+void TShareMenu::ScheduleFlush()
+{
+    if (!mirror || flushScheduled)
+        return;
+    flushScheduled = true;
+    // After the command's handler has made all its changes: one batch.
+    QTimer::singleShot(0, this, [this] {
+        flushScheduled = false;
+        Flush();
+    });
+}
+
+void TShareMenu::Flush()
+{
+    if (!mirror || !session)
+        return;
+    const TShareBatch batch = mirror->Changes(form.ideen, form.links, form.CurrentSettings());
+    if (batch.Empty())
+        return;
+    session->Send(TShareJson::BatchLine(batch, lastSeq, stepBegun));
+    stepBegun = false;
+}
+
+void TShareMenu::StepBegins()
+{
+    Flush();
+    stepBegun = true;
+}
+
+void TShareMenu::Undo(bool redo)
+{
+    if (!session)
+        return;
+    form.EndEditing();
+    Flush();
+    stepBegun = true;
+    redoAsked = redo;
+    session->Send(TShareJson::UndoLine(redo));
+}
+
+bool TShareMenu::CanUndo(bool redo) const
+{
+    return redo ? canRedo : canUndo;
+}
+
+// The others
+
+void TShareMenu::SendAwareness()
+{
+    if (!mirror || !session)
+        return;
+    Flush();
+    std::vector<TShareId> selected;
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        if (static_cast<const TIdee *>(std::as_const(form.ideen).At(i))->selected)
+            selected.push_back(mirror->IdAt(i));
+    const TShareId current = place.Current() >= 0 ? mirror->IdAt(std::uint32_t(place.Current())) : 0;
+    if (awareSent && selected == awareSelected && current == awareCurrent)
+        return;
+    awareSelected = std::move(selected);
+    awareCurrent = current;
+    awareSent = true;
+    session->Send(TShareJson::AwareLine(awareSelected, awareCurrent));
+}
+
+void TShareMenu::ShowState()
+{
+    if (!session)
+        return;
+    if (!connected) {
+        stateLabel->setText(QStringLiteral("Verbindung unterbrochen: Änderungen werden nachgereicht"));
+        return;
+    }
+    QStringList names;
+    for (const TSharePeer &peer : peers)
+        names << peer.name;
+    stateLabel->setText(names.isEmpty() ? QStringLiteral("Raum „%1“: nur Sie").arg(room.room)
+                                        : QStringLiteral("Raum „%1“: %2").arg(room.room, names.join(QStringLiteral(", "))));
+}
+
+// Each other's selection as a frame in their colour, their name over their
+// current box.
+void TShareMenu::DrawOthers(TCanvas &canvas)
+{
+    if (!mirror)
+        return;
+    const double zoom = form.Zoom();
+    for (const TSharePeer &peer : peers) {
+        const TColor colour = ColourOf(peer.color);
+        canvas.SetBrushStyle(TBrushStyle::Clear);
+        canvas.SetPenStyle(TPenStyle::Solid);
+        canvas.SetPenColor(colour);
+        canvas.SetPenWidth(2);
+        auto frame = [&](TShareId id, int away) -> std::optional<QRect> {
+            const auto index = mirror->IndexOf(id);
+            if (!index || *index >= form.ideen.Count())
+                return std::nullopt;
+            const auto &idee = *static_cast<const TIdee *>(std::as_const(form.ideen).At(*index));
+            QRect r = TMainForm::BoxPixels(idee, zoom, form.ScrollX(), form.ScrollY(), form.gdpi);
+            r.adjust(-away, -away, away + 1, away + 1);
+            return r;
+        };
+        for (const TShareId id : peer.selected)
+            if (const auto r = frame(id, 4))
+                canvas.Rectangle(r->left(), r->top(), r->right(), r->bottom());
+        if (const auto r = peer.current ? frame(peer.current, 6) : std::nullopt) {
+            canvas.Rectangle(r->left(), r->top(), r->right(), r->bottom());
+            TFont font;
+            font.Color = colour;
+            font.Style = fsBold;
+            canvas.SetFont(font, form.gdpi, 8);
+            canvas.SetTransparent(true);
+            canvas.TextOut(r->left(), r->top() - 15, peer.name.toStdU16String());
+        }
+    }
+    canvas.SetPenWidth(1);
+    canvas.SetBrushStyle(TBrushStyle::Solid);
+}

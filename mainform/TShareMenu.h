@@ -1,0 +1,111 @@
+#pragma once
+
+#include "TShareMirror.h"
+#include "TShareSession.h"
+#include "TSharingHooks.h"
+
+#include <QObject>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class TKeyboardPlace;
+class TMainForm;
+class TShareNotes;
+
+// "Gemeinsam bearbeiten...", "... beitreten..." and "Gemeinsames Bearbeiten
+// beenden" in the "Datei" menu: the open diagram shared in a room with
+// others, live. The window's part of it: after each command the changed
+// records go to the room as one batch (TShareMirror), what the room sends
+// is put into the document and painted, the others' selections are drawn
+// as frames in their colours, and undo takes back the user's own steps.
+class TShareMenu : public QObject, public TSharingHooks
+{
+    Q_OBJECT
+
+public:
+    TShareMenu(TMainForm &form, TKeyboardPlace &place, QMenu &datei, QAction *before);
+    ~TShareMenu() override;
+
+    QAction *Gemeinsambearbeiten1;
+    QAction *Beitreten1;
+    QAction *Beenden1;
+
+    // The open diagram into `room` (a fresh one: `room.key` is its key), or
+    // the room's diagram in place of it (`seed` false: joining). False
+    // where the helper cannot start (told in a message box).
+    bool Open(const TShareRoom &room, bool seed);
+    void Leave();
+
+    // The command line's --share and --join: an invitation line.
+    bool ShareInvitation(const QString &line, const QString &name);
+    bool JoinInvitation(const QString &line, const QString &name);
+
+    // The user's name as suggested: the login name.
+    static QString LoginName();
+
+    // TSharingHooks
+    bool Sharing() const override;
+    void StepBegins() override;
+    void Undo(bool redo) override;
+    bool CanUndo(bool redo) const override;
+    void DrawOthers(TCanvas &canvas) override;
+
+    // For the status bar and the tests.
+    bool InRoom() const { return mirror != nullptr; }
+    bool Connected() const { return connected; }
+    const std::vector<TSharePeer> &Peers() const { return peers; }
+    const TShareRoom &Room() const { return room; }
+    // The changes of this window's commands, out to the room now.
+    void Flush();
+
+Q_SIGNALS:
+    // The room's diagram is shown (after sharing into it or joining).
+    void Entered();
+    // A batch from the room was put into the document.
+    void Applied();
+    void PeersChanged();
+    // The session ended: left, refused or lost.
+    void Left();
+
+private:
+    void GemeinsambearbeitenClick();
+    void BeitretenClick();
+    void BeendenClick();
+    void Received(const TShareMessage &message);
+    void OnReady(const TShareMessage &message);
+    void OnRemote(const TShareMessage &message);
+    void ApplyDeferred();
+    void Apply(const TShareMessage &message);
+    void Ended(const QString &why);
+    void ScheduleFlush();
+    void SendAwareness();
+    void ShowState();
+    void UpdateEntries();
+
+    TMainForm &form;
+    TKeyboardPlace &place;
+    std::unique_ptr<TShareSession> session;
+    std::unique_ptr<TShareMirror> mirror;
+    TShareNotes *notes;
+    QLabel *stateLabel;
+    TShareRoom room;
+    bool seeding = false;
+    bool connected = false;
+    bool stepBegun = true;
+    bool flushScheduled = false;
+    bool canUndo = false;
+    bool canRedo = false;
+    bool redoAsked = false; // what the next own step from the room is
+    std::int64_t lastSeq = 0;
+    // What the room sent while a drag was on: put in once it ends.
+    std::deque<TShareMessage> deferred;
+    std::vector<TSharePeer> peers;
+    std::vector<TShareId> awareSelected;
+    TShareId awareCurrent = 0;
+    bool awareSent = false;
+};

@@ -1,0 +1,281 @@
+// Editing together against the real room server: two or three windows, each
+// with its own share helper, edit one diagram at the same time and end with
+// equal documents.
+
+#include "TShareInvitation.h"
+#include "TShareMenu.h"
+#include "TestShareServer.h"
+#include "TestWindow.h"
+
+#include "TKeyPanel.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+TShareMenu &ShareOf(TMainForm &form)
+{
+    return *form.findChild<TShareMenu *>();
+}
+
+// The document as the project file holds it, the local selection left out.
+std::string Content(TMainForm &form)
+{
+    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
+        if (Box(form, i).selected)
+            Box(form, i).selected = 0;
+    form.PaintBox1Paint();
+    return DocumentBytes(form);
+}
+
+void TypeInto(TMainForm &form, int box, const QString &text)
+{
+    form.EditIdee(box);
+    for (const QChar c : text)
+        form.Panel3KeyPress(std::u16string(1, c.unicode()));
+    form.EndEditing();
+}
+
+void SelectOnly(TMainForm &form, int box)
+{
+    form.SelectOnly(box);
+    form.PaintBox1Paint();
+}
+
+// Moves box `box` right by `presses` mm with the arrow keys.
+void MoveRight(TMainForm &form, int box, int presses)
+{
+    SelectOnly(form, box);
+    form.Panel3->setFocus();
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(form.Panel3, Qt::Key_Right);
+}
+
+void DeleteBox(TMainForm &form, int box)
+{
+    SelectOnly(form, box);
+    form.DeleteSelectedObjects();
+}
+
+using TEdit = std::function<void(TMainForm &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(TEdit)
+
+class TstShare : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TestShareServer> server;
+    std::vector<std::unique_ptr<TMainForm>> editors;
+    QString invitation;
+
+    TMainForm &Editor(std::size_t i) { return *editors.at(i); }
+
+    // A first window shares a diagram of three boxes (Idee, Plan, Ziel;
+    // Idee connected to Plan); `others` more windows join the room.
+    bool OpenRoom(int others)
+    {
+        editors.push_back(NewTestWindow());
+        TMainForm &first = *editors.back();
+        AddBox(first, u"Idee", 10, 10);
+        AddBox(first, u"Plan", 60, 10);
+        AddBox(first, u"Ziel", 10, 60);
+        AddLink(first, 0, 1, 2);
+        first.SetChanged();
+        first.PaintBox1Paint();
+        const TShareRoom room{server->Url(), QStringLiteral("raum"), TShareInvitation::NewKey(), QStringLiteral("Anna")};
+        invitation = TShareInvitation::Line(room);
+        if (!ShareOf(first).ShareInvitation(invitation, QStringLiteral("Anna")))
+            return false;
+        if (!QTest::qWaitFor([&] { return ShareOf(first).InRoom(); }, kWaitMs))
+            return false;
+        const QString names[] = {QStringLiteral("Ben"), QStringLiteral("Clara")};
+        for (int i = 0; i < others; ++i)
+            if (!Join(names[i]))
+                return false;
+        return QTest::qWaitFor([&] { return ShareOf(first).Peers().size() == std::size_t(others); }, kWaitMs);
+    }
+
+    bool Join(const QString &name)
+    {
+        editors.push_back(NewTestWindow());
+        TMainForm &form = *editors.back();
+        form.SetUnChanged();
+        if (!ShareOf(form).JoinInvitation(invitation, name))
+            return false;
+        return QTest::qWaitFor([&] { return ShareOf(form).InRoom() && form.ideen.Count() > 0; }, kWaitMs);
+    }
+
+    // Every window's document equals the first one's.
+    bool AllEqual()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (auto &editor : editors)
+                    ShareOf(*editor).Flush();
+                const std::string first = Content(Editor(0));
+                for (auto &editor : editors)
+                    if (Content(*editor) != first)
+                        return false;
+                return true;
+            },
+            kWaitMs);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (const QString missing = TestShareServer::Missing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        env = std::make_unique<TestEnvironment>();
+    }
+
+    void init()
+    {
+        server = std::make_unique<TestShareServer>();
+        QVERIFY(server->Start());
+    }
+
+    void cleanup()
+    {
+        for (auto &editor : editors)
+            editor->SetUnChanged();
+        editors.clear();
+        server.reset();
+        TDialogScript::Clear();
+    }
+
+    void joinerSeesTheDiagram()
+    {
+        QVERIFY(OpenRoom(1));
+        QCOMPARE(Texts(Editor(1)), (QStringList{"Idee", "Plan", "Ziel"}));
+        QCOMPARE(Links(Editor(1)), QStringLiteral("0-1:2"));
+        QVERIFY(AllEqual());
+    }
+
+    // Both edit before either hears the other; they end alike.
+    void concurrentEditsEndEqual_data()
+    {
+        QTest::addColumn<TEdit>("first");
+        QTest::addColumn<TEdit>("second");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("the same box typed by two")
+            << TEdit([](TMainForm &f) { TypeInto(f, 0, "A"); }) << TEdit([](TMainForm &f) { TypeInto(f, 0, "B"); }) << 3;
+        QTest::newRow("moved by one, deleted by the other")
+            << TEdit([](TMainForm &f) { MoveRight(f, 1, 3); }) << TEdit([](TMainForm &f) { DeleteBox(f, 1); }) << 2;
+        QTest::newRow("connected while deleted")
+            << TEdit([](TMainForm &f) {
+                   SelectOnly(f, 2);
+                   f.ConnectSelectionTo(1, 2, true);
+               })
+            << TEdit([](TMainForm &f) { DeleteBox(f, 1); }) << 2;
+        QTest::newRow("arranged while typed")
+            << TEdit([](TMainForm &f) {
+                   for (std::uint32_t i = 0; i < f.ideen.Count(); ++i)
+                       Box(f, i).selected = 1;
+                   f.Anordnen(2);
+               })
+            << TEdit([](TMainForm &f) { TypeInto(f, 1, "!"); }) << 3;
+        QTest::newRow("new boxes in both")
+            << TEdit([](TMainForm &f) { f.CreateNewIdee(100, 100); })
+            << TEdit([](TMainForm &f) { f.CreateNewIdee(120, 120); }) << 5;
+    }
+
+    void concurrentEditsEndEqual()
+    {
+        QFETCH(TEdit, first);
+        QFETCH(TEdit, second);
+        QFETCH(int, boxes);
+        QVERIFY(OpenRoom(2));
+        // In one turn of the event loop: neither window has heard the other.
+        first(Editor(1));
+        second(Editor(2));
+        Editor(1).EndEditing();
+        Editor(2).EndEditing();
+        QVERIFY(AllEqual());
+        QCOMPARE(int(Editor(0).ideen.Count()), boxes);
+    }
+
+    void undoTakesBackOnlyOwnStep()
+    {
+        QVERIFY(OpenRoom(1));
+        TMainForm &anna = Editor(0), &ben = Editor(1);
+        MoveRight(anna, 0, 5);
+        QVERIFY(AllEqual());
+        MoveRight(ben, 1, 7);
+        QVERIFY(AllEqual());
+        QTRY_VERIFY_WITH_TIMEOUT(anna.UndoBtn->isEnabled(), kWaitMs);
+        anna.UndoBtnClick();
+        QVERIFY(QTest::qWaitFor([&] { return Box(ben, 0).x == 10; }, kWaitMs));
+        QVERIFY(AllEqual());
+        QCOMPARE(Box(anna, 0).x, 10.0);
+        QCOMPARE(Box(anna, 1).x, 67.0);
+        // Redo brings Anna's step back; Ben's stays.
+        QTRY_VERIFY_WITH_TIMEOUT(anna.ReDoBtn->isEnabled(), kWaitMs);
+        anna.ReDoBtnClick();
+        QVERIFY(QTest::qWaitFor([&] { return Box(ben, 0).x == 15; }, kWaitMs));
+        QCOMPARE(Box(ben, 1).x, 67.0);
+    }
+
+    void wrongKeyIsRefused()
+    {
+        QVERIFY(OpenRoom(0));
+        TShareRoom other = *TShareInvitation::Parse(invitation);
+        other.key = TShareInvitation::NewKey();
+        editors.push_back(NewTestWindow());
+        TMainForm &intruder = *editors.back();
+        TDialogScript::Push(mrOk);
+        QVERIFY(ShareOf(intruder).JoinInvitation(TShareInvitation::Line(other), QStringLiteral("Eve")));
+        QVERIFY(QTest::qWaitFor([&] { return !ShareOf(intruder).Sharing(); }, kWaitMs));
+        QCOMPARE(intruder.ideen.Count(), 0u);
+        QVERIFY(TDialogScript::Log().back().text.contains(QStringLiteral("Schlüssel passt nicht")));
+        QCOMPARE(Editor(0).ideen.Count(), 3u);
+    }
+
+    void serverRestartKeepsTheRoom()
+    {
+        QVERIFY(OpenRoom(0));
+        TypeInto(Editor(0), 2, "!");
+        QVERIFY(AllEqual());
+        QVERIFY(server->Restart());
+        QVERIFY(Join(QStringLiteral("Ben")));
+        QCOMPARE(Texts(Editor(1)), (QStringList{"Idee", "Plan", "Ziel!"}));
+    }
+
+    void offlineWorkMergesOnReturn()
+    {
+        QVERIFY(OpenRoom(1));
+        TMainForm &anna = Editor(0), &ben = Editor(1);
+        server->Kill();
+        QVERIFY(QTest::qWaitFor([&] { return !ShareOf(anna).Connected(); }, kWaitMs));
+        bool told = false;
+        for (const QLabel *label : anna.statusBar()->findChildren<QLabel *>())
+            told = told || label->text() == QStringLiteral("Verbindung unterbrochen: Änderungen werden nachgereicht");
+        QVERIFY(told);
+        TypeInto(anna, 0, " offline");
+        anna.CreateNewIdee(80, 80);
+        anna.EndEditing();
+        TypeInto(ben, 1, " auch");
+        // Ten seconds apart, then the server is back where it was.
+        QTest::qWait(10000);
+        QVERIFY(server->Start());
+        QVERIFY(QTest::qWaitFor([&] { return ShareOf(anna).Connected() && ShareOf(ben).Connected(); }, kWaitMs));
+        QVERIFY(AllEqual());
+        QCOMPARE(Texts(ben).first(), QStringLiteral("Idee offline"));
+        QCOMPARE(Texts(anna).at(1), QStringLiteral("Plan auch"));
+        QCOMPARE(ben.ideen.Count(), 4u);
+    }
+};
+
+QTEST_MAIN(TstShare)
+#include "tst_share.moc"
