@@ -6,6 +6,7 @@
 #include "TParallel.h"
 
 #include <QFontMetrics>
+#include <QThreadStorage>
 
 #include <algorithm>
 #include <cmath>
@@ -190,11 +191,17 @@ private:
 };
 
 // One cache a thread: Qt's fonts belong to the thread that made them, and
-// boxes are measured on several threads at once.
+// boxes are measured on several threads at once. Qt keeps it for the
+// thread, as it keeps its own font cache, and deletes it after the thread
+// ends. Not a thread_local: MinGW's GCC frees a thread_local's memory at
+// the thread's end before its destructor runs, and Windows threads that
+// had measured boxes crashed as they ended.
 TextExtentCache &Cache()
 {
-    thread_local TextExtentCache cache;
-    return cache;
+    static QThreadStorage<TextExtentCache *> caches;
+    if (!caches.hasLocalData())
+        caches.setLocalData(new TextExtentCache);
+    return *caches.localData();
 }
 
 bool cacheEnabled = true;

@@ -293,6 +293,25 @@ private Q_SLOTS:
         }
     }
 
+    // Regression: on Windows the threads that had measured boxes crashed
+    // now and then as they ended (MinGW freed the memory of a thread's text
+    // cache before destroying it). Each new zoom measures on new threads.
+    void threadsThatMeasuredEndCleanly()
+    {
+        for (int i = 0; i < 400; ++i)
+            AddBox(*form, u"Idee " + QString::number(i).toStdU16String(), (i % 20) * 40.0, (i / 20) * 15.0);
+        const std::uint32_t before = std::exchange(TBoxExtents::leastPerThread, 100);
+        for (int zoom = 40; zoom < 240; zoom += 2) {
+            form->ZoomEd->SetValue(zoom);
+            form->PaintBox1Paint();
+        }
+        TBoxExtents::leastPerThread = before;
+        const TSizes onThreads = StoredSizes(*form);
+        TCanvas::SetExtentCacheEnabled(false);
+        form->PaintBox1Paint();
+        QVERIFY(onThreads == StoredSizes(*form));
+    }
+
     void cullingDrawsWhatDrawingAllDraws_data()
     {
         QTest::addColumn<unsigned>("seed");
