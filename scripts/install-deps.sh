@@ -23,6 +23,9 @@ ordanix_install_deps() {
             missing+=("$package")
         fi
     done
+    # Node.js and npm bundle the share helper and run the room server: any
+    # npm will do, Debian's where there is none.
+    command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
     [ ${#missing[@]} -eq 0 ] && return 0
 
     echo "Installing: ${missing[*]}"
