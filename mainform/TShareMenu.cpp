@@ -329,7 +329,7 @@ void TShareMenu::Apply(const TShareMessage &message)
     if (applied.Any() || message.full)
         form.SetChanged();
     form.PaintBox1Paint();
-    Q_EMIT Applied();
+    Q_EMIT Applied(applied);
 }
 
 // Local changes

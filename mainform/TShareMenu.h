@@ -67,7 +67,7 @@ Q_SIGNALS:
     // The room's diagram is shown (after sharing into it or joining).
     void Entered();
     // A batch from the room was put into the document.
-    void Applied();
+    void Applied(const TShareMirror::TApplied &applied);
     void PeersChanged();
     // The session ended: left, refused or lost.
     void Left();

@@ -378,6 +378,7 @@ void TShareMirror::ApplyBoxes(const TShareBatch &batch, TDynaArray &ideen, TAppl
         if (!record || !place.give)
             continue;
         Put(*record, *place.give, fonts, place.from >= 0 ? &applied : nullptr);
+        applied.touched.push_back(std::uint32_t(k));
         if (place.from < 0)
             record->shareTag = TagFor(place.box.id);
         else

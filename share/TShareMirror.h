@@ -46,6 +46,8 @@ public:
         std::uint32_t restyled = 0;
         std::uint32_t connections = 0;
         bool settings = false;
+        // The document's indices of the boxes made or changed, ascending.
+        std::vector<std::uint32_t> touched;
         bool Any() const { return made || deleted || moved || typed || restyled || connections || settings; }
     };
     // Puts a batch from the room into the document and the mirror; call it

@@ -3,6 +3,7 @@
 // equal documents.
 
 #include "TShareInvitation.h"
+#include "TShareJson.h"
 #include "TShareMenu.h"
 #include "TestShareServer.h"
 #include "TestWindow.h"
@@ -49,13 +50,14 @@ void SelectOnly(TMainForm &form, int box)
     form.PaintBox1Paint();
 }
 
-// Moves box `box` right by `presses` mm with the arrow keys.
-void MoveRight(TMainForm &form, int box, int presses)
+// Moves box `box` right by `presses` mm with the arrow keys (or ten times
+// as far with Shift); each press is one step.
+void MoveRight(TMainForm &form, int box, int presses, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     SelectOnly(form, box);
     form.Panel3->setFocus();
     for (int i = 0; i < presses; ++i)
-        QTest::keyClick(form.Panel3, Qt::Key_Right);
+        QTest::keyClick(form.Panel3, Qt::Key_Right, modifiers);
 }
 
 void DeleteBox(TMainForm &form, int box)
@@ -210,21 +212,25 @@ private Q_SLOTS:
     {
         QVERIFY(OpenRoom(1));
         TMainForm &anna = Editor(0), &ben = Editor(1);
-        MoveRight(anna, 0, 5);
+        MoveRight(anna, 0, 2);
         QVERIFY(AllEqual());
-        MoveRight(ben, 1, 7);
+        MoveRight(ben, 1, 1, Qt::ShiftModifier);
         QVERIFY(AllEqual());
         QTRY_VERIFY_WITH_TIMEOUT(anna.UndoBtn->isEnabled(), kWaitMs);
+        // One press, one step: Anna's second press goes, her first and Ben's stay.
         anna.UndoBtnClick();
-        QVERIFY(QTest::qWaitFor([&] { return Box(ben, 0).x == 10; }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return Box(ben, 0).x == 11; }, kWaitMs));
         QVERIFY(AllEqual());
-        QCOMPARE(Box(anna, 0).x, 10.0);
-        QCOMPARE(Box(anna, 1).x, 67.0);
-        // Redo brings Anna's step back; Ben's stays.
+        QCOMPARE(Box(anna, 0).x, 11.0);
+        QCOMPARE(Box(anna, 1).x, 70.0);
         QTRY_VERIFY_WITH_TIMEOUT(anna.ReDoBtn->isEnabled(), kWaitMs);
         anna.ReDoBtnClick();
-        QVERIFY(QTest::qWaitFor([&] { return Box(ben, 0).x == 15; }, kWaitMs));
-        QCOMPARE(Box(ben, 1).x, 67.0);
+        QVERIFY(QTest::qWaitFor([&] { return Box(ben, 0).x == 12; }, kWaitMs));
+        QCOMPARE(Box(ben, 1).x, 70.0);
+        // Ben's own undo takes back his move, not Anna's.
+        ben.UndoBtnClick();
+        QVERIFY(QTest::qWaitFor([&] { return Box(anna, 1).x == 60; }, kWaitMs));
+        QCOMPARE(Box(anna, 0).x, 12.0);
     }
 
     void wrongKeyIsRefused()
@@ -240,6 +246,38 @@ private Q_SLOTS:
         QCOMPARE(intruder.ideen.Count(), 0u);
         QVERIFY(TDialogScript::Log().back().text.contains(QStringLiteral("Schlüssel passt nicht")));
         QCOMPARE(Editor(0).ideen.Count(), 3u);
+    }
+
+    // Another client writes into the room what no Ordanix would: each copy
+    // leaves it out and says so, and takes the rest of the same batch.
+    void hostileUpdateIsLeftOut()
+    {
+        QVERIFY(OpenRoom(1));
+        QProcess eve;
+        eve.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        eve.start(TShareSession::NodeProgram(), {TShareSession::HelperScript()});
+        const TShareRoom room = *TShareInvitation::Parse(invitation);
+        eve.write(TShareJson::OpenLine(room.server, room.room, room.key, QStringLiteral("Eve"), false));
+        QVERIFY(QTest::qWaitFor([&] { return eve.canReadLine() && eve.readLine().contains("\"ready\""); }, kWaitMs));
+        const QByteArray style = R"({"lc":0,"fc":16777215,"f":{"n":"Tahoma","cs":1,"c":-16777208,"p":0,"s":0,"ppi":96,"sz":8}})";
+        eve.write(R"({"t":"batch","ack":0,"step":true,"boxes":{)"
+                  R"("90000000001":{"p":[1e300,0],"tx":"weit weg","st":)" + style + R"(},)"
+                  R"("90000000002":{"p":[5,5],"tx":"gut","st":)" + style + R"(},)"
+                  R"("90000000003":{"p":[5,5],"tx":"bunt","st":{"lc":"rot","fc":0,"f":{}}},)"
+                  R"("abc":{"p":[5,5],"tx":"ohne Nummer","st":)" + style + R"(}},)"
+                  R"("links":{"90000000002 1":3,"1 90000000002":7}})"
+                  "\n");
+        for (std::size_t i = 0; i < 2; ++i) {
+            TMainForm &form = Editor(i);
+            QVERIFY(QTest::qWaitFor([&] { return Texts(form).contains(QStringLiteral("gut")); }, kWaitMs));
+            QCOMPARE(form.ideen.Count(), 4u);
+            QVERIFY2(form.statusBar()->currentMessage().contains(QStringLiteral("ungültige Angaben")),
+                     qPrintable(form.statusBar()->currentMessage()));
+            QCOMPARE(Links(form), QStringLiteral("0-1:2"));
+        }
+        QVERIFY(AllEqual());
+        eve.closeWriteChannel();
+        eve.waitForFinished(5000);
     }
 
     void serverRestartKeepsTheRoom()
