@@ -9,20 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/install-deps.sh
-# Only Node.js and npm, not the editor's build packages.
+# Only Node.js, npm and the server's packages, not the editor's build. All
+# that goes to stderr: stdout is the server's own.
 ORDANIX_PACKAGES=()
+ORDANIX_NPM_PROJECTS=(server)
 ordanix_install_deps >&2
 
 cd server
-# One npm ci at a time, should two servers start at once.
-exec 9<package-lock.json
-flock 9
-if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-    echo "Installing the server's packages (npm ci)" >&2
-    # Its output goes to stderr: stdout is the server's own.
-    npm ci --no-audit --no-fund --loglevel=error >&2
-fi
-exec 9<&-
 if [ ! -x node_modules/.bin/node ]; then
     echo "server/node_modules/.bin/node is missing: npm ci ran without install scripts?" >&2
     exit 1

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
-# Sourced by run.sh and test.sh.
+# Sourced by run.sh, test.sh, serve.sh and share/helper/bundle.sh.
 
 ORDANIX_PACKAGES=(
     cmake g++ make            # the build
@@ -13,6 +13,10 @@ ORDANIX_PACKAGES=(
     zlib1g-dev                # draw.io's compressed pages
     graphviz python3-networkx # the tests read our DOT and GraphML with the other tools
 )
+# npm projects whose packages (npm ci) come along: the room server and the
+# share helper, which the build bundles.
+ORDANIX_NPM_PROJECTS=(server share/helper)
+ORDANIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Extra packages a script needs besides the build's come as arguments.
 ordanix_install_deps() {
@@ -26,14 +30,33 @@ ordanix_install_deps() {
     # Node.js and npm bundle the share helper and run the room server: any
     # npm will do, Debian's where there is none.
     command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
-    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        # Another apt-get (an update running by itself) holds the package
+        # system's lock: wait for it, a few minutes at most, instead of failing.
+        local wait=(-o DPkg::Lock::Timeout=300)
+        ordanix_as_root apt-get "${wait[@]}" update -qq
+        DEBIAN_FRONTEND=noninteractive ordanix_as_root apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+    local project
+    for project in "${ORDANIX_NPM_PROJECTS[@]}"; do
+        ordanix_npm_ci "$project"
+    done
+}
 
-    echo "Installing: ${missing[*]}"
-    # Another apt-get (an update running by itself) holds the package
-    # system's lock: wait for it, a few minutes at most, instead of failing.
-    local wait=(-o DPkg::Lock::Timeout=300)
-    ordanix_as_root apt-get "${wait[@]}" update -qq
-    DEBIAN_FRONTEND=noninteractive ordanix_as_root apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+# Installs an npm project's packages (npm ci) where they are missing or
+# older than its package-lock.json. Builds in several folders may ask at
+# once: one npm ci at a time.
+ordanix_npm_ci() {
+    (
+        cd "$ORDANIX_ROOT/$1"
+        exec 9<package-lock.json
+        flock 9
+        if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+            echo "Installing the npm packages of $1 (npm ci)"
+            npm ci --no-audit --no-fund --loglevel=error
+        fi
+    )
 }
 
 # Runs a command as root: directly when we are root, else through sudo.
