@@ -6,6 +6,8 @@
 #include "TMessageBox.h"
 #include "TPictureExport.h"
 #include "TSafeFile.h"
+#include "TShareInvitation.h"
+#include "TShareMenu.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,6 +30,18 @@ const QCommandLineOption kDpi(QStringLiteral("dpi"), QStringLiteral("Auflösung 
                                                                     "Vorgabe 300)."),
                               QStringLiteral("N"), QString::number(TPictureExport::kDefaultDpi));
 
+const QCommandLineOption kShare(QStringLiteral("share"),
+                                QStringLiteral("Bearbeitet das Projekt gemeinsam mit anderen im Raum der EINLADUNG "
+                                               "(ws://host:1234/raum?key=...)."),
+                                QStringLiteral("EINLADUNG"));
+const QCommandLineOption kJoin(QStringLiteral("join"),
+                               QStringLiteral("Tritt dem Raum der EINLADUNG bei und zeigt sein Diagramm."),
+                               QStringLiteral("EINLADUNG"));
+const QCommandLineOption kName(QStringLiteral("name"),
+                               QStringLiteral("Der Name, unter dem die anderen im Raum einen sehen (Vorgabe: der "
+                                              "Anmeldename)."),
+                               QStringLiteral("NAME"));
+
 void DescribeCommandLine(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Ordanix: ein Editor für Ideendiagramme."));
@@ -35,6 +49,9 @@ void DescribeCommandLine(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption(kExport);
     parser.addOption(kDpi);
+    parser.addOption(kShare);
+    parser.addOption(kJoin);
+    parser.addOption(kName);
     parser.addPositionalArgument(QStringLiteral("datei.odx"),
                                  QStringLiteral("Das Projekt, das geöffnet wird. Ein Name, der mit - beginnt, "
                                                 "folgt nach -- (ordanix -- -plan.odx)."),
@@ -153,6 +170,38 @@ int ExportFromCommandLine(const QCommandLineParser &parser)
     return 0;
 }
 
+// Why --share or --join cannot be followed, or empty.
+QString ShareRefusal(const QCommandLineParser &parser)
+{
+    if (parser.isSet(kShare) && parser.isSet(kJoin))
+        return QStringLiteral("--share und --join schließen einander aus.");
+    if (parser.isSet(kJoin) && !parser.positionalArguments().isEmpty())
+        return QStringLiteral("--join zeigt das Diagramm des Raums; ein Projekt dazu wird nicht geöffnet.");
+    const QString line = parser.value(parser.isSet(kShare) ? kShare : kJoin);
+    if (!TShareInvitation::Parse(line))
+        return QStringLiteral("Das ist keine Einladung (ws://host:1234/raum?key=...).");
+    return {};
+}
+
+// The room is entered once the window shows and the named project is open
+// (its opening is queued when the window first shows; this comes after).
+void EnterRoomWhenShown(TMainForm &form, const QCommandLineParser &parser)
+{
+    TShareMenu &share = *form.findChild<TShareMenu *>();
+    const bool joining = parser.isSet(kJoin);
+    const QString line = parser.value(joining ? kJoin : kShare);
+    const QString name = parser.value(kName);
+    QMetaObject::invokeMethod(
+        &form,
+        [&share, joining, line, name] {
+            if (joining)
+                share.JoinInvitation(line, name);
+            else
+                share.ShareInvitation(line, name);
+        },
+        Qt::QueuedConnection);
+}
+
 // --help and --version answer without a window, so they need no display.
 bool OnlyAsksForInformation(int argc, char *argv[])
 {
@@ -203,7 +252,12 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     InstallMemoryMessages();
 
+    const bool sharing = parser.isSet(kShare) || parser.isSet(kJoin);
+    if (const QString refusal = sharing ? ShareRefusal(parser) : QString(); !refusal.isEmpty())
+        return Fail(parser.value(parser.isSet(kShare) ? kShare : kJoin), refusal);
     TMainForm form(parser.positionalArguments());
     form.show();
+    if (sharing)
+        EnterRoomWhenShown(form, parser);
     return app.exec();
 }

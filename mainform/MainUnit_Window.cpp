@@ -17,6 +17,7 @@
 #include "TSheetContextMenu.h"
 #include "TExchangeMenu.h"
 #include "TShareMenu.h"
+#include "TSharingHooks.h"
 #include "TExportMenu.h"
 #include "TFindMenu.h"
 #include "TPrintPreview.h"
@@ -535,6 +536,10 @@ void TMainForm::NewAll()
 // keyboard starts on its first box.
 void TMainForm::StartNewHistory()
 {
+    // Another document in the window (new, opened, imported) is not the
+    // room's: sharing ends before it could be sent there.
+    if (sharing && sharing->Sharing())
+        sharing->DocumentReplaced();
     ReleaseHistory();
     SetUndoState();
     idleSnapshot->Schedule();

@@ -175,9 +175,23 @@ bool TShareMenu::Open(const TShareRoom &wanted, bool seed)
 
 void TShareMenu::Leave()
 {
+    EndSession(true);
+}
+
+void TShareMenu::DocumentReplaced()
+{
+    EndSession(false);
+    form.ShowNote(QStringLiteral("Gemeinsames Bearbeiten beendet: ein anderes Dokument ist geöffnet"));
+}
+
+// `sendLast`: the last changes still go to the room (not when the window's
+// document has been replaced by another).
+void TShareMenu::EndSession(bool sendLast)
+{
     if (!session)
         return;
-    Flush();
+    if (sendLast)
+        Flush();
     session->Stop();
     // The process says goodbye to the room by itself; it is not waited for.
     session.release()->deleteLater();
@@ -189,9 +203,11 @@ void TShareMenu::Leave()
     UpdateEntries();
     // The snapshots begin again from the diagram as it is: an undo must not
     // bring back a state from before the others' work.
-    form.StartNewHistory();
+    if (sendLast) {
+        form.StartNewHistory();
+        form.PaintBox1Paint();
+    }
     form.SetUndoState();
-    form.PaintBox1Paint();
     Q_EMIT Left();
 }
 

@@ -39,6 +39,7 @@ public:
     // the room's diagram in place of it (`seed` false: joining). False
     // where the helper cannot start (told in a message box).
     bool Open(const TShareRoom &room, bool seed);
+    // Leaves the room; the diagram stays as a document of its own.
     void Leave();
 
     // The command line's --share and --join: an invitation line.
@@ -54,6 +55,7 @@ public:
     void Undo(bool redo) override;
     bool CanUndo(bool redo) const override;
     void DrawOthers(TCanvas &canvas) override;
+    void DocumentReplaced() override;
 
     // For the status bar and the tests.
     bool InRoom() const { return mirror != nullptr; }
@@ -82,6 +84,7 @@ private:
     void ApplyDeferred();
     void Apply(const TShareMessage &message);
     void Ended(const QString &why);
+    void EndSession(bool sendLast);
     void ScheduleFlush();
     void SendAwareness();
     void ShowState();

@@ -18,4 +18,6 @@ public:
     virtual bool CanUndo(bool redo) const = 0;
     // Drawn last on the sheet: the others' selections and current boxes.
     virtual void DrawOthers(TCanvas &canvas) = 0;
+    // The window holds another document now (new, opened, imported).
+    virtual void DocumentReplaced() = 0;
 };

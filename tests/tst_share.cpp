@@ -233,6 +233,32 @@ private Q_SLOTS:
         QCOMPARE(Box(anna, 0).x, 12.0);
     }
 
+    // A stream of small changes is told once, by name, for the status bar
+    // and the screen reader.
+    void othersWorkIsToldGathered()
+    {
+        QVERIFY(OpenRoom(1));
+        TMainForm &anna = Editor(0), &ben = Editor(1);
+        for (int box = 0; box < 3; ++box)
+            MoveRight(ben, box, 1);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return anna.statusBar()->currentMessage() == QStringLiteral("Ben hat 3 Rahmen verschoben"); }, kWaitMs));
+    }
+
+    // "Neu" while sharing: the window leaves the room, which keeps its diagram.
+    void newDocumentLeavesTheRoom()
+    {
+        QVERIFY(OpenRoom(1));
+        TMainForm &anna = Editor(0), &ben = Editor(1);
+        anna.SetChanged();
+        TDialogScript::Push(mrNo);
+        anna.Neu1Click();
+        QVERIFY(!ShareOf(anna).Sharing());
+        QCOMPARE(anna.ideen.Count(), 0u);
+        QVERIFY(QTest::qWaitFor([&] { return ShareOf(ben).Peers().empty(); }, kWaitMs));
+        QCOMPARE(Texts(ben), (QStringList{"Idee", "Plan", "Ziel"}));
+    }
+
     void wrongKeyIsRefused()
     {
         QVERIFY(OpenRoom(0));
