@@ -63,7 +63,9 @@ function checkRoomKey(database, room, key) {
     database.prepare('INSERT OR IGNORE INTO "room_keys" ("name", "key_hash") VALUES (?, ?)').run(room, hash);
     const stored = database.prepare('SELECT "key_hash" FROM "room_keys" WHERE "name" = ?').get(room).key_hash;
     if (stored.length !== hash.length || !timingSafeEqual(stored, hash)) {
-        throw new Error('wrong room key');
+        // Hocuspocus logs a hook's error when it has a message: a wrong key
+        // is no fault of the server's. The reason goes to the client.
+        throw Object.assign(new Error(''), { reason: 'key' });
     }
 }
 

@@ -183,7 +183,7 @@ class Peer {
     }
 
     // The program's own change: shown at once, then sent with its ack.
-    batch({ boxes = {}, links = {}, settings = {}, step = true }) {
+    batch({ boxes = {}, links = {}, settings = {}, step = true, seed = false }) {
         for (const [id, parts] of Object.entries(boxes)) {
             if (parts === null) delete this.model.boxes[id];
             else this.model.boxes[id] = { ...this.model.boxes[id], ...parts };
@@ -193,7 +193,7 @@ class Peer {
             else this.model.links[key] = arrows;
         }
         Object.assign(this.model.settings, settings);
-        this.send({ t: 'batch', ack: this.applied, step, boxes, links, settings });
+        this.send({ t: 'batch', ack: this.applied, step, ...(seed ? { seed } : {}), boxes, links, settings });
     }
 
     view() {
@@ -448,11 +448,22 @@ const cases = {
         const text = 'Ein recht langer Text in jedem Rahmen, damit das Ganze weit über sechzehn Megabyte kommt: '.repeat(2);
         for (let i = 0; i < 90000; i++) boxes[anna.newBoxId()] = box(i % 300, Math.floor(i / 300), `${i} ${text}`);
         assert.ok(JSON.stringify(boxes).length > 16 * 1024 * 1024);
-        anna.batch({ boxes });
+        anna.batch({ boxes, seed: true });
         await converged([anna, ben], 'all boxes at Ben', () => Object.keys(ben.model.boxes).length === 90000);
         assert.equal(ben.stderr, '');
+        // No undo takes the shared diagram out again.
+        assert.equal(anna.messages.some((message) => message.t === 'undoState' && message.undo), false);
+        const before = anna.view();
+        // A step too large for one message is still undone as one.
+        const moved = Object.fromEntries(Object.keys(boxes).map((id) => [id, { p: [1000.5, 2000.25] }]));
+        assert.ok(JSON.stringify(moved).length > 2 * 1024 * 1024);
+        anna.batch({ boxes: moved });
+        await anna.waitFor((message) => message.t === 'undoState' && message.undo, 'a step to undo');
+        const last = Object.keys(boxes).at(-1);
+        await converged([anna, ben], 'all boxes moved at Ben', () => ben.model.boxes[last].p[0] === 1000.5);
         anna.send({ t: 'undo' });
-        await converged([anna, ben], 'the whole diagram undone as one step', () => Object.keys(ben.model.boxes).length === 0);
+        await converged([anna, ben], 'the whole move undone', () => ben.model.boxes[last].p[0] !== 1000.5);
+        assert.equal(ben.view(), before);
     },
 
     async 'malformed lines are skipped and the session goes on'() {
@@ -477,9 +488,10 @@ const cases = {
         await converged([ben], 'the box at Ben', () => x in ben.model.boxes);
         assert.equal(ben.model.boxes[x].tx, 'a\ufffdb\ufffdc😀');
         assert.equal(ben.model.boxes[x].st.f.n, 'Ta\ufffdhoma');
-        // Node 18 has no toWellFormed: its stand-in must agree with it.
-        for (const sample of ['', 'abc', '\ud800', '\udc00\ud800', '😀\ud83d', 'x\ud83d\ude00\ude00', '\ud800\ud800\udc00']) {
-            assert.equal(wellFormedFallback(sample), sample.toWellFormed(), JSON.stringify(sample));
+        // Node 18 has no toWellFormed: the helper's own stand-in runs there.
+        for (const [sample, expected] of [['', ''], ['abc', 'abc'], ['\ud800', '\ufffd'], ['\udc00\ud800', '\ufffd\ufffd'],
+            ['😀\ud83d', '😀\ufffd'], ['x\ud83d\ude00\ude00', 'x😀\ufffd'], ['\ud800\ud800\udc00', '\ufffd𐀀']]) {
+            assert.equal(wellFormedFallback(sample), expected, JSON.stringify(sample));
         }
     },
 };

@@ -12,6 +12,8 @@ import { wellFormed } from './wellformed.mjs';
 
 // The origin of the program's own changes: the undo manager tracks only these.
 const LOCAL = 'local';
+// The diagram a shared room begins with: no undo takes it out again.
+const SEED = 'seed';
 
 const PALETTE = [
     '#1f77b4', '#ff7f0e', '#2ca02c', '#d62728', '#9467bd',
@@ -129,7 +131,7 @@ export class ShareSession {
         // Before ready the room's content comes as one remote with full: true;
         // the program's own batches it knows already.
         const origin = changes.transaction.origin;
-        if (!this.ready || origin === LOCAL) return;
+        if (!this.ready || origin === LOCAL || origin === SEED) return;
         const own = origin === this.undoManager;
         const described = this.describe(changes.boxes, changes.links, changes.settings);
         if (described === null) return;
@@ -245,6 +247,7 @@ export class ShareSession {
         }
 
         if (message.step !== false) this.undoManager.stopCapturing();
+        const origin = message.seed === true ? SEED : LOCAL;
         for (let start = 0; start < operations.length;) {
             let end = start;
             let size = 0;
@@ -257,7 +260,7 @@ export class ShareSession {
                 let wrote = false;
                 for (const operation of chunk) wrote = operation.write() || wrote;
                 if (wrote) this.room.raiseEdits();
-            }, LOCAL);
+            }, origin);
             start = end;
         }
         for (const operation of operations) {
