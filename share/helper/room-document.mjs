@@ -174,11 +174,6 @@ export class RoomDocument {
     }
 
     writeSetting(name, value) {
-        if (value === null) {
-            const had = this.settings.has(name);
-            this.settings.delete(name);
-            return had;
-        }
         if (this.settings.get(name) === value) return false;
         this.settings.set(name, value);
         return true;

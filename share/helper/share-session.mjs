@@ -175,7 +175,9 @@ export class ShareSession {
             }
         }
         for (const name of settingNames) {
-            if (!SETTING_NAMES.has(name)) continue;
+            // Settings are never deleted: one that is not a valid value is
+            // left out rather than named.
+            if (!SETTING_NAMES.has(name) || this.room.setting(name) === null) continue;
             settings[name] = this.room.setting(name);
             named++;
         }
