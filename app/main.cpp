@@ -71,6 +71,21 @@ bool HasArgument(int argc, char *argv[], std::initializer_list<const char *> opt
     return false;
 }
 
+// The value of `option` ("--name NAME" or "--name=NAME"), read before
+// QApplication sees the arguments: Qt takes -name and --name itself (the
+// window's X resource name) and leaves it to no parser.
+QString ValueBeforeQt(int argc, char *argv[], const char *option)
+{
+    const std::size_t length = std::strlen(option);
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], option) == 0 && i + 1 < argc)
+            return QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strncmp(argv[i], option, length) == 0 && argv[i][length] == '=')
+            return QString::fromLocal8Bit(argv[i] + length + 1);
+    }
+    return {};
+}
+
 // One line on standard error naming the file and the reason; nonzero exit.
 int Fail(const QString &file, const QString &reason)
 {
@@ -185,12 +200,11 @@ QString ShareRefusal(const QCommandLineParser &parser)
 
 // The room is entered once the window shows and the named project is open
 // (its opening is queued when the window first shows; this comes after).
-void EnterRoomWhenShown(TMainForm &form, const QCommandLineParser &parser)
+void EnterRoomWhenShown(TMainForm &form, const QCommandLineParser &parser, const QString &name)
 {
     TShareMenu &share = *form.findChild<TShareMenu *>();
     const bool joining = parser.isSet(kJoin);
     const QString line = parser.value(joining ? kJoin : kShare);
-    const QString name = parser.value(kName);
     QMetaObject::invokeMethod(
         &form,
         [&share, joining, line, name] {
@@ -236,6 +250,7 @@ int main(int argc, char *argv[])
     if (exporting)
         UseWindowlessPlatform();
 
+    const QString userName = ValueBeforeQt(argc, argv, "--name");
     QApplication app(argc, argv);
     NameTheProgram();
     InstallGermanUi(app);
@@ -258,6 +273,6 @@ int main(int argc, char *argv[])
     TMainForm form(parser.positionalArguments());
     form.show();
     if (sharing)
-        EnterRoomWhenShown(form, parser);
+        EnterRoomWhenShown(form, parser, userName.isEmpty() ? parser.value(kName) : userName);
     return app.exec();
 }

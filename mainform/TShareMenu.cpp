@@ -462,7 +462,9 @@ void TShareMenu::DrawOthers(TCanvas &canvas)
             font.Style = fsBold;
             canvas.SetFont(font, form.gdpi, 8);
             canvas.SetTransparent(true);
-            canvas.TextOut(r->left(), r->top() - 15, peer.name.toStdU16String());
+            // Over the frame, or under it where the sheet's top edge is.
+            const int above = r->top() - 15;
+            canvas.TextOut(r->left(), above >= 0 ? above : r->bottom() + 2, peer.name.toStdU16String());
         }
     }
     canvas.SetPenWidth(1);

@@ -281,17 +281,20 @@ TShareMirror::TApplied TShareMirror::Apply(const TShareBatch &batch, TDynaArray 
 
 namespace {
 
-// Puts the room's state of a box into a record; counts what differed.
-void Put(TIdee &record, const TSharedBox &box, TFontSharing &fonts, TShareMirror::TApplied *counts)
+// Puts the room's state of a box into a record; notes what differed.
+void Put(TIdee &record, const TSharedBox &box, TShareId id, TFontSharing &fonts, TShareMirror::TApplied *counts)
 {
     const bool moved = record.x != box.x || record.y != box.y;
     const bool typed = IdeeText(record) != box.text;
     const bool restyled = record.linecolor != box.linecolor || record.fillcolor != box.fillcolor || !record.font
         || !(*record.font == box.font);
     if (counts) {
-        counts->moved += moved;
-        counts->typed += typed;
-        counts->restyled += restyled;
+        if (moved)
+            counts->moved.push_back(id);
+        if (typed)
+            counts->typed.push_back(id);
+        if (restyled)
+            counts->restyled.push_back(id);
     }
     record.x = box.x;
     record.y = box.y;
@@ -332,14 +335,14 @@ void TShareMirror::ApplyBoxes(const TShareBatch &batch, TDynaArray &ideen, TAppl
             if (change.box) {
                 keep(&*change.box);
             } else {
+                applied.deleted.push_back(change.id);
                 removed.push_back(std::uint32_t(m++));
-                ++applied.deleted;
             }
         } else if (change.box) {
             inserted = inserted || m < boxes.size();
             Saw(change.id);
             next.push_back({{change.id, {}}, -1, &*change.box});
-            ++applied.made;
+            applied.made.push_back(change.id);
         }
     }
     while (m < boxes.size())
@@ -377,7 +380,7 @@ void TShareMirror::ApplyBoxes(const TShareBatch &batch, TDynaArray &ideen, TAppl
         }
         if (!record || !place.give)
             continue;
-        Put(*record, *place.give, fonts, place.from >= 0 ? &applied : nullptr);
+        Put(*record, *place.give, place.box.id, fonts, place.from >= 0 ? &applied : nullptr);
         applied.touched.push_back(std::uint32_t(k));
         if (place.from < 0)
             record->shareTag = TagFor(place.box.id);

@@ -36,19 +36,23 @@ public:
     // originals' tags) gets one that puts it last.
     TShareBatch Changes(TDynaArray &ideen, TDynaArray &links, const TOdxSettings &settings);
 
-    // What Apply did, for the note to the user.
+    // What Apply did, for the note to the user: the boxes by kind of change.
     struct TApplied
     {
-        std::uint32_t made = 0;
-        std::uint32_t deleted = 0;
-        std::uint32_t moved = 0;
-        std::uint32_t typed = 0;
-        std::uint32_t restyled = 0;
+        std::vector<TShareId> made;
+        std::vector<TShareId> deleted;
+        std::vector<TShareId> moved;
+        std::vector<TShareId> typed;
+        std::vector<TShareId> restyled;
         std::uint32_t connections = 0;
         bool settings = false;
         // The document's indices of the boxes made or changed, ascending.
         std::vector<std::uint32_t> touched;
-        bool Any() const { return made || deleted || moved || typed || restyled || connections || settings; }
+        bool Any() const
+        {
+            return !made.empty() || !deleted.empty() || !moved.empty() || !typed.empty() || !restyled.empty()
+                || connections > 0 || settings;
+        }
     };
     // Puts a batch from the room into the document and the mirror; call it
     // right after Changes, so that the two are equal. Connections to boxes

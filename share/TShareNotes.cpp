@@ -7,7 +7,7 @@
 namespace {
 
 // "einen Rahmen" / "3 Rahmen"; "einen Text" / "3 Texte".
-QString Count(std::uint32_t count, const QString &one, const QString &many)
+QString Count(std::size_t count, const QString &one, const QString &many)
 {
     return count == 1 ? one : QStringLiteral("%1 %2").arg(count).arg(many);
 }
@@ -17,17 +17,6 @@ QString Joined(const QStringList &parts)
     if (parts.size() < 2)
         return parts.value(0);
     return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" und ") + parts.last();
-}
-
-void Sum(TShareMirror::TApplied &into, const TShareMirror::TApplied &more)
-{
-    into.made += more.made;
-    into.deleted += more.deleted;
-    into.moved += more.moved;
-    into.typed += more.typed;
-    into.restyled += more.restyled;
-    into.connections += more.connections;
-    into.settings = into.settings || more.settings;
 }
 
 } // namespace
@@ -46,11 +35,21 @@ void TShareNotes::Add(const QString &who, const TShareMirror::TApplied &applied)
         return;
     auto same = std::find_if(gathered.begin(), gathered.end(), [&](const auto &entry) { return entry.first == who; });
     if (same == gathered.end())
-        gathered.emplace_back(who, applied);
-    else
-        Sum(same->second, applied);
+        same = gathered.insert(gathered.end(), {who, TCounts()});
+    same->second.Add(applied);
     if (!timer.isActive())
         timer.start();
+}
+
+void TShareNotes::TCounts::Add(const TShareMirror::TApplied &applied)
+{
+    made.insert(applied.made.begin(), applied.made.end());
+    deleted.insert(applied.deleted.begin(), applied.deleted.end());
+    moved.insert(applied.moved.begin(), applied.moved.end());
+    typed.insert(applied.typed.begin(), applied.typed.end());
+    restyled.insert(applied.restyled.begin(), applied.restyled.end());
+    connections += applied.connections;
+    settings = settings || applied.settings;
 }
 
 void TShareNotes::Tell()
@@ -63,23 +62,23 @@ void TShareNotes::Tell()
         Q_EMIT Told(sentences.join(QStringLiteral(". ")));
 }
 
-QString TShareNotes::Sentence(const QString &who, const TShareMirror::TApplied &applied)
+QString TShareNotes::Sentence(const QString &who, const TCounts &applied)
 {
     const QString box = QStringLiteral("einen Rahmen"), boxes = QStringLiteral("Rahmen");
     QStringList parts;
-    if (applied.made)
-        parts << Count(applied.made, box, boxes) + QStringLiteral(" erstellt");
-    if (applied.typed)
-        parts << Count(applied.typed, QStringLiteral("einen Text"), QStringLiteral("Texte")) + QStringLiteral(" geändert");
-    if (applied.moved)
-        parts << Count(applied.moved, box, boxes) + QStringLiteral(" verschoben");
-    if (applied.restyled)
-        parts << Count(applied.restyled, box, boxes) + QStringLiteral(" umgestaltet");
+    if (!applied.made.empty())
+        parts << Count(applied.made.size(), box, boxes) + QStringLiteral(" erstellt");
+    if (!applied.typed.empty())
+        parts << Count(applied.typed.size(), QStringLiteral("einen Text"), QStringLiteral("Texte")) + QStringLiteral(" geändert");
+    if (!applied.moved.empty())
+        parts << Count(applied.moved.size(), box, boxes) + QStringLiteral(" verschoben");
+    if (!applied.restyled.empty())
+        parts << Count(applied.restyled.size(), box, boxes) + QStringLiteral(" umgestaltet");
     if (applied.connections)
         parts << Count(applied.connections, QStringLiteral("eine Verbindung"), QStringLiteral("Verbindungen"))
                 + QStringLiteral(" geändert");
-    if (applied.deleted)
-        parts << Count(applied.deleted, box, boxes) + QStringLiteral(" gelöscht");
+    if (!applied.deleted.empty())
+        parts << Count(applied.deleted.size(), box, boxes) + QStringLiteral(" gelöscht");
     if (applied.settings)
         parts << QStringLiteral("die Einstellungen geändert");
     return QStringLiteral("%1 hat %2").arg(who.isEmpty() ? QStringLiteral("Jemand") : who, Joined(parts));
@@ -89,18 +88,18 @@ QString TShareNotes::OwnStep(bool redo, const TShareMirror::TApplied &applied)
 {
     const QString box = QStringLiteral("einem Rahmen"), boxes = QStringLiteral("Rahmen");
     QStringList parts;
-    if (applied.made)
-        parts << QStringLiteral("Erstellen von ") + Count(applied.made, box, boxes);
-    if (applied.typed)
-        parts << QStringLiteral("Ändern von ") + Count(applied.typed, QStringLiteral("einem Text"), QStringLiteral("Texten"));
-    if (applied.moved)
-        parts << QStringLiteral("Verschieben von ") + Count(applied.moved, box, boxes);
-    if (applied.restyled)
-        parts << QStringLiteral("Umgestalten von ") + Count(applied.restyled, box, boxes);
+    if (!applied.made.empty())
+        parts << QStringLiteral("Erstellen von ") + Count(applied.made.size(), box, boxes);
+    if (!applied.typed.empty())
+        parts << QStringLiteral("Ändern von ") + Count(applied.typed.size(), QStringLiteral("einem Text"), QStringLiteral("Texten"));
+    if (!applied.moved.empty())
+        parts << QStringLiteral("Verschieben von ") + Count(applied.moved.size(), box, boxes);
+    if (!applied.restyled.empty())
+        parts << QStringLiteral("Umgestalten von ") + Count(applied.restyled.size(), box, boxes);
     if (applied.connections)
         parts << Count(applied.connections, QStringLiteral("eine Verbindung"), QStringLiteral("Verbindungen"));
-    if (applied.deleted)
-        parts << QStringLiteral("Löschen von ") + Count(applied.deleted, box, boxes);
+    if (!applied.deleted.empty())
+        parts << QStringLiteral("Löschen von ") + Count(applied.deleted.size(), box, boxes);
     if (applied.settings)
         parts << QStringLiteral("Einstellungen");
     const QString what = redo ? QStringLiteral("Wiederherstellen") : QStringLiteral("Rückgängig");

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <set>
 #include <vector>
 
 // Tells what others did in the room, gathered: a stream of small changes
@@ -21,9 +22,18 @@ public:
 
     static constexpr int kGatherMs = 1500;
 
+    // How many boxes (each counted once however often it changed) by kind.
+    struct TCounts
+    {
+        std::set<TShareId> made, deleted, moved, typed, restyled;
+        std::uint32_t connections = 0;
+        bool settings = false;
+        void Add(const TShareMirror::TApplied &applied);
+    };
+
     void Add(const QString &who, const TShareMirror::TApplied &applied);
     // "Ben hat 3 Rahmen verschoben und einen Text geändert".
-    static QString Sentence(const QString &who, const TShareMirror::TApplied &applied);
+    static QString Sentence(const QString &who, const TCounts &counts);
     // The user's own undo or redo: "Rückgängig: Verschieben von 3 Rahmen".
     static QString OwnStep(bool redo, const TShareMirror::TApplied &applied);
 
@@ -34,5 +44,5 @@ private:
     void Tell();
 
     QTimer timer;
-    std::vector<std::pair<QString, TShareMirror::TApplied>> gathered;
+    std::vector<std::pair<QString, TCounts>> gathered;
 };

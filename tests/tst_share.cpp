@@ -239,6 +239,8 @@ private Q_SLOTS:
     {
         QVERIFY(OpenRoom(1));
         TMainForm &anna = Editor(0), &ben = Editor(1);
+        // Each box counted once, however many presses moved it.
+        MoveRight(ben, 0, 2);
         for (int box = 0; box < 3; ++box)
             MoveRight(ben, box, 1);
         QVERIFY(QTest::qWaitFor(
