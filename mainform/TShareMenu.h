@@ -62,6 +62,8 @@ public:
     bool Connected() const { return connected; }
     const std::vector<TSharePeer> &Peers() const { return peers; }
     const TShareRoom &Room() const { return room; }
+    // Batches from the room held while a drag is on.
+    std::size_t Waiting() const { return deferred.size(); }
     // The changes of this window's commands, out to the room now.
     void Flush();
 

@@ -233,6 +233,42 @@ private Q_SLOTS:
         QCOMPARE(Box(anna, 0).x, 12.0);
     }
 
+    // What comes while the user drags waits for the drop: the dragged boxes
+    // keep their places in the array under the pointer.
+    void dragHoldsTheRoomsChangesTillTheDrop()
+    {
+        QVERIFY(OpenRoom(1));
+        TMainForm &anna = Editor(0), &ben = Editor(1);
+        auto px = [&](double mm, int scroll) { return TMainForm::MMtoPixel(mm, anna.Zoom(), scroll, anna.gdpi); };
+        SelectOnly(anna, 0); // a press on a selected box drags it
+        anna.PaintBox1MouseDown(Qt::LeftButton, px(12, anna.ScrollX()), px(12, anna.ScrollY()));
+        anna.PaintBox1MouseMove(px(30, anna.ScrollX()), px(40, anna.ScrollY()));
+        DeleteBox(ben, 1);
+        QVERIFY(anna.inmove);
+        QVERIFY(QTest::qWaitFor([&] { return ShareOf(anna).Waiting() > 0; }, kWaitMs));
+        QCOMPARE(anna.ideen.Count(), 3u);
+        anna.PaintBox1MouseUp(Qt::LeftButton, px(30, anna.ScrollX()), px(40, anna.ScrollY()));
+        QVERIFY(AllEqual());
+        QCOMPARE(Texts(ben), (QStringList{"Idee", "Ziel"}));
+        QVERIFY(Box(ben, 0).x > 20);
+    }
+
+    // Typing goes on in its box while another deletes a box before it.
+    void typingFollowsItsBoxWhenAnotherGoes()
+    {
+        QVERIFY(OpenRoom(1));
+        TMainForm &anna = Editor(0), &ben = Editor(1);
+        anna.EditIdee(2);
+        anna.Panel3KeyPress(u"a");
+        DeleteBox(ben, 0);
+        QVERIFY(QTest::qWaitFor([&] { return anna.ideen.Count() == 2; }, kWaitMs));
+        QVERIFY(anna.inedit);
+        anna.Panel3KeyPress(u"b");
+        anna.EndEditing();
+        QVERIFY(AllEqual());
+        QCOMPARE(Texts(ben), (QStringList{"Plan", "Zielab"}));
+    }
+
     // A stream of small changes is told once, by name, for the status bar
     // and the screen reader.
     void othersWorkIsToldGathered()
