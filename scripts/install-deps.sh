@@ -46,7 +46,10 @@ ordanix_install_deps() {
 
 # Installs an npm project's packages (npm ci) where they are missing or
 # older than its package-lock.json. Builds in several folders may ask at
-# once: one npm ci at a time.
+# once: one npm ci at a time. Of the install scripts only npm's "node"
+# package runs its own (it fetches the Node binary for this machine): npm 9,
+# Debian 12's, would else compile better-sqlite3 with node-gyp rather than
+# take the addon its package carries.
 ordanix_npm_ci() {
     (
         cd "$ORDANIX_ROOT/$1"
@@ -54,7 +57,10 @@ ordanix_npm_ci() {
         flock 9
         if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
             echo "Installing the npm packages of $1 (npm ci)"
-            npm ci --no-audit --no-fund --loglevel=error
+            npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+            if [ -d node_modules/node ]; then
+                npm rebuild node --no-audit --no-fund --loglevel=error
+            fi
         fi
     )
 }
