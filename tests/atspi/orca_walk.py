@@ -239,7 +239,7 @@ def main():
         # After the file dialog of "Importieren..." the reader is on the
         # sheet's current box, and keys are heard again.
         menu("Datei", ["alt+d"], "Neu")
-        step("Importieren...", ["m"], "Dokument: „umzug.odx“")
+        step("Importieren...", ["o"], "Dokument: „umzug.odx“")
         step("Nein to saving", ["n"], "Dateiname")
         step("the .dot file", ["type:" + plan, "Return"], "Kueche.", after="Zeichenblatt")
         step("Tab after the import", ["Tab"], "ausgewählt", after="Tab")
