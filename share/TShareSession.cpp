@@ -83,12 +83,14 @@ bool TShareSession::Start(const TShareRoom &room, bool seed, QString *error)
         *error = QStringLiteral("Der Hilfsprozess \"%1\" fehlt.").arg(QDir::toNativeSeparators(script));
         return false;
     }
-    stopping = false;
+    // A start that fails is told by the caller, not once more as an end.
+    stopping = true;
     process.start(node, {script});
     if (!process.waitForStarted(10000)) {
         *error = QStringLiteral("Node.js konnte nicht gestartet werden: %1").arg(process.errorString());
         return false;
     }
+    stopping = false;
     Send(TShareJson::OpenLine(room.server, room.room, room.key, room.name, seed));
     return true;
 }

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QTcpServer>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 QString ServerDir()
@@ -46,6 +49,8 @@ bool TestShareServer::Start()
         port = FreePort();
     process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes takes its server with it.
+    process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process->start(ServerNode(), {QDir(ServerDir()).filePath(QStringLiteral("server.mjs")), QStringLiteral("--port"),
                                   QString::number(port), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
                                   QStringLiteral("--data"), data.path()});

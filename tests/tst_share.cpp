@@ -165,6 +165,50 @@ private Q_SLOTS:
         QVERIFY(AllEqual());
     }
 
+    // The menu's way: the questions, the invitation shown, a join with it.
+    void menuSharesAndShowsTheInvitation()
+    {
+        editors.push_back(NewTestWindow());
+        TMainForm &anna = Editor(0);
+        AddBox(anna, u"Idee", 10, 10);
+        anna.SetChanged();
+        TDialogScript::Push(server->Url() + QStringLiteral("\nplan\nAnna"));
+        ShareOf(anna).Gemeinsambearbeiten1->trigger();
+        const TDialogScript::Shown shown = TDialogScript::Log().back();
+        QCOMPARE(shown.kind, QStringLiteral("invitation"));
+        const auto room = TShareInvitation::Parse(shown.text);
+        QVERIFY(room);
+        QCOMPARE(room->room, QStringLiteral("plan"));
+        QCOMPARE(room->server, server->Url());
+        QVERIFY(!ShareOf(anna).Gemeinsambearbeiten1->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return ShareOf(anna).InRoom(); }, kWaitMs));
+
+        editors.push_back(NewTestWindow());
+        TMainForm &ben = Editor(1);
+        TDialogScript::Push(shown.text + QStringLiteral("\n\nBen"));
+        ShareOf(ben).Beitreten1->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return Texts(ben) == QStringList{"Idee"}; }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return ShareOf(anna).Peers().size() == 1; }, kWaitMs));
+        QCOMPARE(ShareOf(anna).Peers().front().name, QStringLiteral("Ben"));
+        ShareOf(ben).Beenden1->trigger();
+        QVERIFY(!ShareOf(ben).Sharing());
+        QCOMPARE(Texts(ben), QStringList{"Idee"});
+    }
+
+    // Without Node.js there is no sharing, and the user is told why.
+    void missingNodeIsTold()
+    {
+        qputenv("ORDANIX_NODE", "/nonexistent/node");
+        editors.push_back(NewTestWindow());
+        TDialogScript::Push(server->Url() + QStringLiteral("\nplan\nAnna"));
+        TDialogScript::Push(mrOk);
+        ShareOf(Editor(0)).Gemeinsambearbeiten1->trigger();
+        qunsetenv("ORDANIX_NODE");
+        QVERIFY(QTest::qWaitFor([&] { return !ShareOf(Editor(0)).Sharing(); }, kWaitMs));
+        QVERIFY2(TDialogScript::Log().back().text.contains(QStringLiteral("Node.js")),
+                 qPrintable(TDialogScript::Log().back().text));
+    }
+
     // Both edit before either hears the other; they end alike.
     void concurrentEditsEndEqual_data()
     {
