@@ -21,6 +21,7 @@ seeds=fuzz/seeds dict=(-dict=fuzz/odx.dict)
 case "$target" in
     fuzz_odx | fuzz_window) ;;
     fuzz_mm | fuzz_opml | fuzz_drawio | fuzz_graphml) seeds=fuzz/seeds-${target#fuzz_} dict=(-dict=fuzz/xml.dict) ;;
+    fuzz_share) seeds=fuzz/seeds-share dict=(-dict=fuzz/share.dict) ;;
     *) seeds=fuzz/seeds-${target#fuzz_} dict=() ;;
 esac
 cp -n "$seeds"/* "build-fuzz/corpus-$target/" 2>/dev/null || true

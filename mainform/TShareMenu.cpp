@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -92,14 +94,19 @@ void TShareMenu::GemeinsambearbeitenClick()
     const auto answers = TShareDialog::AskRoom(&form, {kDefaultServer, project, LoginName()});
     if (!answers)
         return;
-    const auto parsed = TShareInvitation::Parse(answers->first + QStringLiteral("/x?key=x"));
+    // Several servers of the same rooms may be named, apart by spaces.
+    const QStringList servers = answers->first.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+    QString probe = servers.value(0) + QStringLiteral("/x?key=x");
+    for (const QString &other : servers.mid(1))
+        probe += QStringLiteral("&server=") + QString::fromLatin1(QUrl::toPercentEncoding(other));
+    const auto parsed = TShareInvitation::Parse(probe);
     if (!parsed || answers->room.isEmpty() || answers->room.contains(u'/')) {
         MessageBox(&form, QStringLiteral("Server und Raum sind nicht gültig: ein Server wie %1 und ein Raum ohne \"/\".")
                               .arg(kDefaultServer),
                    QApplication::applicationName(), TMessageIcon::Stop);
         return;
     }
-    TShareRoom wanted{parsed->server, answers->room, TShareInvitation::NewKey(), answers->name};
+    TShareRoom wanted{parsed->server, answers->room, TShareInvitation::NewKey(), answers->name, parsed->others};
     if (wanted.name.isEmpty())
         wanted.name = LoginName();
     if (Open(wanted, true))

@@ -14,25 +14,46 @@ QString Line(const TShareRoom &room)
     url.setPath(u'/' + room.room);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("key"), room.key);
+    for (const QString &other : room.others)
+        query.addQueryItem(QStringLiteral("server"), other);
     url.setQuery(query);
     return url.toString(QUrl::FullyEncoded);
 }
 
-std::optional<TShareRoom> Parse(const QString &line)
+namespace {
+
+// The server part of a ws:// or wss:// address; empty for anything else.
+QString ServerOf(const QUrl &url)
 {
-    const QUrl url(line.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != u"ws" && url.scheme() != u"wss") || url.host().isEmpty())
-        return std::nullopt;
-    TShareRoom room;
-    room.room = url.path(QUrl::FullyDecoded).mid(1);
-    room.key = QUrlQuery(url).queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
-    if (room.room.isEmpty() || room.room.contains(u'/') || room.key.isEmpty())
-        return std::nullopt;
+        return {};
     QUrl server;
     server.setScheme(url.scheme());
     server.setHost(url.host());
     server.setPort(url.port());
-    room.server = server.toString();
+    return server.toString();
+}
+
+} // namespace
+
+std::optional<TShareRoom> Parse(const QString &line)
+{
+    const QUrl url(line.trimmed(), QUrl::StrictMode);
+    TShareRoom room;
+    room.server = ServerOf(url);
+    if (room.server.isEmpty())
+        return std::nullopt;
+    const QUrlQuery query(url);
+    room.room = url.path(QUrl::FullyDecoded).mid(1);
+    room.key = query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
+    if (room.room.isEmpty() || room.room.contains(u'/') || room.key.isEmpty())
+        return std::nullopt;
+    for (const QString &other : query.allQueryItemValues(QStringLiteral("server"), QUrl::FullyDecoded)) {
+        const QString server = ServerOf(QUrl(other, QUrl::StrictMode));
+        if (server.isEmpty())
+            return std::nullopt;
+        room.others << server;
+    }
     return room;
 }
 

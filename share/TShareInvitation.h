@@ -8,8 +8,9 @@
 
 // The one line a user passes on to invite others into a room:
 //   ws://host:1234/raum?key=Ab3...
-// (wss:// behind a reverse proxy). The key admits into the room: whoever
-// holds the line may edit.
+// (wss:// behind a reverse proxy), with further servers of the same rooms
+// where there are several: ...?key=Ab3...&server=ws://host2:1235. The key
+// admits into the room: whoever holds the line may edit.
 namespace TShareInvitation {
 
 QString Line(const TShareRoom &room);

@@ -242,9 +242,12 @@ std::vector<TSharePeer> PeersFrom(const QJsonArray &list)
 
 namespace TShareJson {
 
-QByteArray OpenLine(const QString &url, const QString &room, const QString &key, const QString &name, bool seed)
+QByteArray OpenLine(const QStringList &urls, const QString &room, const QString &key, const QString &name, bool seed)
 {
-    return Line({{"t", "open"}, {"url", url}, {"room", room}, {"key", key}, {"name", name}, {"seed", seed}});
+    QJsonObject open{{"t", "open"}, {"url", urls.value(0)}, {"room", room}, {"key", key}, {"name", name}, {"seed", seed}};
+    if (urls.size() > 1)
+        open.insert("urls", QJsonArray::fromStringList(urls));
+    return Line(open);
 }
 
 QByteArray BatchLine(const TShareBatch &batch, std::int64_t ack, bool step, bool seed)

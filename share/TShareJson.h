@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -52,7 +53,8 @@ Q_DECLARE_METATYPE(TShareMessage)
 // is checked field by field, and whatever fails is left out and counted.
 namespace TShareJson {
 
-QByteArray OpenLine(const QString &url, const QString &room, const QString &key, const QString &name, bool seed);
+// `urls`: the room's servers, the first tried first.
+QByteArray OpenLine(const QStringList &urls, const QString &room, const QString &key, const QString &name, bool seed);
 // `seed`: the diagram a room begins with, which no undo takes back.
 QByteArray BatchLine(const TShareBatch &batch, std::int64_t ack, bool step, bool seed = false);
 QByteArray UndoLine(bool redo);

@@ -91,7 +91,7 @@ bool TShareSession::Start(const TShareRoom &room, bool seed, QString *error)
         return false;
     }
     stopping = false;
-    Send(TShareJson::OpenLine(room.server, room.room, room.key, room.name, seed));
+    Send(TShareJson::OpenLine(QStringList{room.server} + room.others, room.room, room.key, room.name, seed));
     return true;
 }
 

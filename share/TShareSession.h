@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QProcess>
+#include <QStringList>
 #include <QThread>
 
 // A room to share in: where, which, with what key, and as whom.
@@ -13,6 +14,9 @@ struct TShareRoom
     QString room;
     QString key;
     QString name; // the user's, as the others see it
+    // Further servers of the same rooms (instances joined by Redis): the
+    // helper moves to the next when its server goes away.
+    QStringList others = {};
 };
 
 // The share helper as a running process: the room's Yjs document lives in

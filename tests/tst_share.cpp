@@ -365,7 +365,7 @@ private Q_SLOTS:
         eve.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         eve.start(TShareSession::NodeProgram(), {TShareSession::HelperScript()});
         const TShareRoom room = *TShareInvitation::Parse(invitation);
-        eve.write(TShareJson::OpenLine(room.server, room.room, room.key, QStringLiteral("Eve"), false));
+        eve.write(TShareJson::OpenLine({room.server}, room.room, room.key, QStringLiteral("Eve"), false));
         QVERIFY(QTest::qWaitFor([&] { return eve.canReadLine() && eve.readLine().contains("\"ready\""); }, kWaitMs));
         const QByteArray style = R"({"lc":0,"fc":16777215,"f":{"n":"Tahoma","cs":1,"c":-16777208,"p":0,"s":0,"ppi":96,"sz":8}})";
         eve.write(R"({"t":"batch","ack":0,"step":true,"boxes":{)"
