@@ -21,10 +21,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -580,10 +580,10 @@ private Q_SLOTS:
             find->Dialog()->close();
         }) << true;
         QTest::newRow("opening them") << TChange([](TMainForm &f) {
-            const QString path = QDir::temp().filePath(QStringLiteral("ordanix-busy.odx"));
+            const QTemporaryDir folder;
+            const QString path = folder.filePath(QStringLiteral("busy.odx"));
             WriteBytes(path, DocumentBytes(f));
             f.OpenFileWithName(path);
-            QFile::remove(path);
         }) << true;
     }
 
@@ -624,7 +624,9 @@ private Q_SLOTS:
     // window had, file name included. Not stopped, it opens the project.
     void stoppingALongOpenLeavesTheDocument()
     {
-        const QString path = QDir::temp().filePath(QStringLiteral("ordanix-stopped.odx"));
+        const QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("stopped.odx"));
         {
             TMainForm other{QStringList()};
             for (int i = 0; i < 3000; ++i)
@@ -646,7 +648,6 @@ private Q_SLOTS:
         const QString noteAfterStop = form->statusBar()->currentMessage();
         const bool reopened = form->OpenFileWithName(path);
         TMainForm::boxesForBusyPointer = usual;
-        QFile::remove(path);
         QVERIFY(!opened);
         QVERIFY(progressShown);
         QVERIFY(afterStop == before);
