@@ -11,6 +11,8 @@
 #include "TShareText.h"
 #include "norvane.h"
 
+#include <QByteArrayList>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

@@ -53,6 +53,12 @@ ordanix_install_deps() {
 ordanix_npm_ci() {
     (
         cd "$ORDANIX_ROOT/$1"
+        # npm trusts its own list of authorities, not the system's: where npm
+        # has none set, it takes the system's (behind a proxy that signs with
+        # a company's authority, only the system's list holds that one).
+        if [ -z "$(npm config get cafile 2>/dev/null | grep -v '^null$')" ] && [ -r /etc/ssl/certs/ca-certificates.crt ]; then
+            export npm_config_cafile=/etc/ssl/certs/ca-certificates.crt
+        fi
         exec 9<package-lock.json
         flock 9
         if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
