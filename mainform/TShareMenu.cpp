@@ -199,9 +199,12 @@ void TShareMenu::EndSession(bool sendLast)
         return;
     if (sendLast)
         Flush();
-    session->Stop();
-    // The process says goodbye to the room by itself; it is not waited for.
-    session.release()->deleteLater();
+    // The helper says goodbye to the room by itself; the window does not
+    // wait for it (it goes once the helper has ended).
+    TShareSession *ending = session.release();
+    ending->setParent(this);
+    disconnect(ending, nullptr, this, nullptr);
+    ending->EndAndDelete();
     mirror.reset();
     peers.clear();
     deferred.clear();

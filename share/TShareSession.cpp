@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 TShareSession::TShareSession(QObject *parent)
     : QObject(parent)
@@ -108,6 +109,17 @@ void TShareSession::Stop()
     stopping = true;
     Send(TShareJson::CloseLine());
     process.closeWriteChannel();
+}
+
+void TShareSession::EndAndDelete()
+{
+    Stop();
+    if (process.state() == QProcess::NotRunning) {
+        deleteLater();
+        return;
+    }
+    connect(&process, &QProcess::finished, this, &QObject::deleteLater);
+    QTimer::singleShot(5000, this, [this] { process.kill(); });
 }
 
 bool TShareSession::Running() const

@@ -38,6 +38,9 @@ public:
     void Send(const QByteArray &line);
     // Leaves the room; the helper ends by itself once it has said goodbye.
     void Stop();
+    // Stop, and the session deletes itself once the helper has ended (or
+    // has been ended, after a few seconds), without waiting for it.
+    void EndAndDelete();
     bool Running() const;
 
     // Where the helper's script and the JavaScript runtime are: beside the
