@@ -4,7 +4,8 @@
 # Installs the cross compiler, NSIS and Wine from Debian, builds Qt for Windows
 # from Debian's qt6-base source once (cached in $ORDANIX_WIN_CACHE, default
 # /var/cache/ordanix-windows; about 40 minutes on two cores) and Graphviz's
-# layouts from Debian's graphviz source (cached beside it), builds Ordanix
+# layouts from Debian's graphviz source (cached beside it), fetches npm's
+# Node.js for Windows (cached too; it runs the share helper), builds Ordanix
 # and its tests, and leaves in build-windows/:
 #   ordanix-1.0-win64.zip    the program, to run where it is unpacked
 #   ordanix-1.0-setup.exe    the installer (per user or for all users)
@@ -16,6 +17,7 @@ root=$(pwd)
 source scripts/install-deps.sh
 source scripts/windows/build-qt.sh
 source scripts/windows/build-graphviz.sh
+source scripts/windows/fetch-node.sh
 source scripts/windows/layout.sh
 
 started=$SECONDS
@@ -29,10 +31,12 @@ echo "Qt for Windows ready after $((SECONDS - started)) s"
 ordanix_build_windows_graphviz
 echo "Graphviz for Windows ready after $((SECONDS - started)) s"
 export ORDANIX_WIN_GRAPHVIZ
+ordanix_fetch_windows_node
+export ORDANIX_WIN_NODE
 
 # The Linux build beside it: the tests compare what both write.
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DORDANIX_BUILD_TESTS=ON >/dev/null
-cmake --build build-release --parallel "$(nproc)" --target ordanix odxprobe
+cmake --build build-release --parallel "$(nproc)" --target ordanix odxprobe ordanix_share_bundle
 
 # Ordanix and its tests for Windows; ctest runs the tests through Wine.
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDANIX_BUILD_TESTS=ON \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lays out the Windows package: the folder that runs where it is unpacked,
 # zipped, and the installer made from the same folder.
-# Sourced by package-windows.sh (and by wine-tests.sh for the runtime folders).
+# Sourced by package-windows.sh (and by wine-tests.sh for the runtime folders);
+# takes Node.js for Windows from ORDANIX_WIN_NODE (fetch-node.sh).
 
 ORDANIX_MINGW_RUNTIME_DIRS=(/usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
 
@@ -33,6 +34,9 @@ ordanix_lay_out_windows_package() {
     cp "$build/app/ordanix.exe" "$stage/"
     x86_64-w64-mingw32-strip "$stage/ordanix.exe"
     cp "$here/../../resources/windows/ordanix.ico" "$stage/"
+    # "Gemeinsam bearbeiten": the share helper's bundle and the Node.js that
+    # runs it, both beside the program, where it looks for them first.
+    cp "$build/app/ordanix-share.js" "$ORDANIX_WIN_NODE/node.exe" "$stage/"
     # The windows platform for the window, offscreen for --export without one.
     cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$stage/platforms/"
     cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
