@@ -7,7 +7,10 @@
 #     into and saved with Ctrl+S equals what the Linux build saves after the same
 #     steps, but for the measured box sizes; AltGr characters and dead keys
 #     typed with a German layout on the sheet and in the text dialog;
-#  4. the installer in both modes, and both side by side, each uninstaller
+#  4. editing together: the program shares a project in a room of the Linux
+#     room server through the node.exe beside it, a Linux peer joins, and
+#     what each side makes reaches the other (scripts/windows/share.py);
+#  5. the installer in both modes, and both side by side, each uninstaller
 #     removing its own installation.
 # Usage (from the project's root, after package-windows.sh built everything):
 #   scripts/windows/wine-tests.sh QT_FOR_WINDOWS
@@ -33,6 +36,9 @@ wineserver -w
 # Windows has Tahoma (the boxes' font) in its font folder; Debian's Wine
 # keeps its own Tahoma aside, so it goes where Windows keeps it.
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+# Wine says it is Windows 7, where Node 22 refuses to start; the package is
+# for Windows 10 and 11, so node.exe is told that one.
+wine reg add 'HKCU\Software\Wine\AppDefaults\node.exe' /v Version /d win10 /f >/dev/null 2>&1
 failed=0
 fail() { echo "FAILED: $*" >&2; failed=1; }
 
@@ -128,7 +134,18 @@ python3 "$here/typing.py" --qt-dead-keys-under-wine "$work/typing-windows" "$pro
 wineserver -w
 setxkbmap -display "$DISPLAY" us
 
-echo "== 4. the installer, the file type and the uninstaller"
+echo "== 4. editing together with a Linux peer"
+unzip -l build-windows/ordanix-1.0-win64.zip | grep -q ' Ordanix/node.exe$' || fail "the zip lacks node.exe"
+unzip -l build-windows/ordanix-1.0-win64.zip | grep -q ' Ordanix/ordanix-share.js$' || fail "the zip lacks ordanix-share.js"
+mkdir -p "$work/share"
+"$probe" sample "$work/share/plan.odx"
+timeout 600 python3 "$here/share.py" "$work/share" "$probe" "$root/server/node_modules/.bin/node" \
+    "$root/build-release/app/ordanix-share.js" "$root/server" wine "$stage/ordanix.exe" ||
+    fail "editing together: $(cat "$work/share/program.log" "$work/share/peer.log" 2>/dev/null)"
+# The program's node.exe ends with it: else Wine would keep running.
+timeout 60 wineserver -w || fail "editing together: a Wine process (node.exe?) outlived the program"
+
+echo "== 5. the installer, the file type and the uninstaller"
 registry_value() { # key [value]: the value's data (the key's default value without one), empty when missing
     local which=(/ve)
     [ -n "${2:-}" ] && which=(/v "$2")
@@ -147,6 +164,8 @@ install_and_check() { # mode: CurrentUser or AllUsers; registry root of its clas
     command=$(registry_value "$classes\\Ordanix.Projekt\\shell\\open\\command")
     exe=$(winepath -u "$(echo "$command" | sed 's/^"\([^"]*\)".*/\1/')")
     [ -x "$exe" ] || fail "$mode: the file type's program is not installed: $command"
+    [ -e "$(dirname "$exe")/node.exe" ] && [ -e "$(dirname "$exe")/ordanix-share.js" ] ||
+        fail "$mode: node.exe or ordanix-share.js is not installed beside the program"
     echo "$mode: installed into $(winepath -w "$(dirname "$exe")")"
 }
 uninstall_and_check() { # mode
@@ -156,6 +175,8 @@ uninstall_and_check() { # mode
     [ -z "$(registry_value "$classes\\.odx")" ] || fail "$mode: the uninstaller left .odx"
     [ -z "$(registry_value "$classes\\Ordanix.Projekt")" ] || fail "$mode: the uninstaller left the file type"
     [ ! -e "$exe" ] || fail "$mode: the uninstaller left the program"
+    [ ! -e "$(dirname "$exe")/node.exe" ] && [ ! -e "$(dirname "$exe")/ordanix-share.js" ] ||
+        fail "$mode: the uninstaller left node.exe or ordanix-share.js"
     [ -n "$(registry_value 'HKCU\Software\Norvane\Ordanix\MainForm' Placement)" ] || fail "$mode: the uninstaller took the settings"
     echo "$mode: uninstalled; settings kept"
 }
