@@ -1,5 +1,6 @@
 #include "TShareJson.h"
 
+#include "TJsonWriter.h"
 #include "TShareLimits.h"
 #include "TShareText.h"
 
@@ -23,45 +24,70 @@ QString IdValue(TShareId id)
     return QString::fromStdString(ShareIdText(id));
 }
 
-QString LinkKey(TShareId a, TShareId b)
+void WriteFont(TJsonWriter &out, const TFont &font)
 {
-    return IdValue(a) + u' ' + IdValue(b);
+    out.BeginObject();
+    out.Key("n");
+    out.String(MadeWellFormed(font.Name));
+    out.Key("cs");
+    out.Integer(font.Charset);
+    out.Key("c");
+    out.Integer(font.Color);
+    out.Key("p");
+    out.Integer(font.Pitch);
+    out.Key("s");
+    out.Integer(font.Style);
+    out.Key("ppi");
+    out.Integer(font.PixelsPerInch());
+    out.Key("sz");
+    out.Integer(font.Size());
+    out.EndObject();
 }
 
-// A coordinate a JSON number can carry: the room takes no NaN or infinity.
-double Finite(double value)
+void WriteBox(TJsonWriter &out, const TSharedBox &box, std::uint8_t parts)
 {
-    return std::isfinite(value) ? value : 0.0;
+    out.BeginObject();
+    if (parts & TShareBatch::Place) {
+        out.Key("p");
+        out.BeginArray();
+        out.Number(box.x);
+        out.Number(box.y);
+        out.EndArray();
+    }
+    if (parts & TShareBatch::Text) {
+        out.Key("tx");
+        out.String(box.text);
+    }
+    if (parts & TShareBatch::Style) {
+        out.Key("st");
+        out.BeginObject();
+        out.Key("lc");
+        out.Integer(box.linecolor);
+        out.Key("fc");
+        out.Integer(box.fillcolor);
+        out.Key("f");
+        WriteFont(out, box.font);
+        out.EndObject();
+    }
+    out.EndObject();
 }
 
-QJsonObject FontObject(const TFont &font)
+void WriteSettings(TJsonWriter &out, const TOdxSettings &s)
 {
-    return {{"n", QString::fromStdU16String(MadeWellFormed(font.Name))},
-            {"cs", font.Charset},
-            {"c", font.Color},
-            {"p", font.Pitch},
-            {"s", font.Style},
-            {"ppi", font.PixelsPerInch()},
-            {"sz", font.Size()}};
-}
-
-QJsonObject BoxObject(const TSharedBox &box, std::uint8_t parts)
-{
-    QJsonObject object;
-    if (parts & TShareBatch::Place)
-        object.insert("p", QJsonArray{Finite(box.x), Finite(box.y)});
-    if (parts & TShareBatch::Text)
-        object.insert("tx", QString::fromStdU16String(box.text));
-    if (parts & TShareBatch::Style)
-        object.insert("st", QJsonObject{{"lc", box.linecolor}, {"fc", box.fillcolor}, {"f", FontObject(box.font)}});
-    return object;
-}
-
-QJsonObject SettingsObject(const TOdxSettings &s)
-{
-    return {{"PfeilSpitze", s.PfeilSpitze}, {"PfeilStark", s.PfeilStark}, {"Linienstark", s.Linienstark},
-            {"Winkel", s.Winkel},           {"PfeilFarbe", s.PfeilFarbe}, {"ShowPaper", s.ShowPaper},
-            {"Abstand", s.Abstand},         {"Rand", s.Rand},             {"Rundung", s.Rundung}};
+    const std::pair<const char *, double> lengths[] = {
+        {"PfeilSpitze", s.PfeilSpitze}, {"PfeilStark", s.PfeilStark}, {"Linienstark", s.Linienstark},
+        {"Winkel", s.Winkel},           {"Abstand", s.Abstand},       {"Rand", s.Rand},
+        {"Rundung", s.Rundung}};
+    out.BeginObject();
+    for (const auto &[name, value] : lengths) {
+        out.Key(name);
+        out.Number(value);
+    }
+    out.Key("PfeilFarbe");
+    out.Integer(s.PfeilFarbe);
+    out.Key("ShowPaper");
+    out.Bool(s.ShowPaper);
+    out.EndObject();
 }
 
 // Reading: every check answers with a value or nothing.
@@ -252,17 +278,44 @@ QByteArray OpenLine(const QStringList &urls, const QString &room, const QString 
 
 QByteArray BatchLine(const TShareBatch &batch, std::int64_t ack, bool step, bool seed)
 {
-    QJsonObject boxes, links;
-    for (const TShareBatch::TBoxChange &change : batch.boxes)
-        boxes.insert(IdValue(change.id), change.box ? QJsonValue(BoxObject(*change.box, change.parts)) : QJsonValue());
-    for (const TShareBatch::TLinkChange &change : batch.links)
-        links.insert(LinkKey(change.a, change.b), change.arrows ? QJsonValue(*change.arrows) : QJsonValue());
-    QJsonObject object{{"t", "batch"}, {"ack", double(ack)}, {"step", step}, {"boxes", boxes}, {"links", links}};
-    if (batch.settings)
-        object.insert("settings", SettingsObject(*batch.settings));
-    if (seed)
-        object.insert("seed", true);
-    return Line(object);
+    TJsonWriter out;
+    out.BeginObject();
+    out.Key("t");
+    out.String(QStringLiteral("batch"));
+    out.Key("ack");
+    out.Integer(ack);
+    out.Key("step");
+    out.Bool(step);
+    if (seed) {
+        out.Key("seed");
+        out.Bool(true);
+    }
+    out.Key("boxes");
+    out.BeginObject();
+    for (const TShareBatch::TBoxChange &change : batch.boxes) {
+        out.Key(ShareIdText(change.id));
+        if (change.box)
+            WriteBox(out, *change.box, change.parts);
+        else
+            out.Null();
+    }
+    out.EndObject();
+    out.Key("links");
+    out.BeginObject();
+    for (const TShareBatch::TLinkChange &change : batch.links) {
+        out.Key(ShareIdText(change.a) + ' ' + ShareIdText(change.b));
+        if (change.arrows)
+            out.Integer(*change.arrows);
+        else
+            out.Null();
+    }
+    out.EndObject();
+    if (batch.settings) {
+        out.Key("settings");
+        WriteSettings(out, *batch.settings);
+    }
+    out.EndObject();
+    return out.Line();
 }
 
 QByteArray UndoLine(bool redo)
@@ -272,10 +325,22 @@ QByteArray UndoLine(bool redo)
 
 QByteArray AwareLine(const std::vector<TShareId> &selected, TShareId current)
 {
-    QJsonArray ids;
+    TJsonWriter out;
+    out.BeginObject();
+    out.Key("t");
+    out.String(QStringLiteral("aware"));
+    out.Key("sel");
+    out.BeginArray();
     for (const TShareId id : selected)
-        ids.append(IdValue(id));
-    return Line({{"t", "aware"}, {"sel", ids}, {"cur", current ? QJsonValue(IdValue(current)) : QJsonValue()}});
+        out.String(IdValue(id));
+    out.EndArray();
+    out.Key("cur");
+    if (current)
+        out.String(IdValue(current));
+    else
+        out.Null();
+    out.EndObject();
+    return out.Line();
 }
 
 QByteArray CloseLine()
