@@ -295,40 +295,78 @@ void TShareMenu::OnRemote(const TShareMessage &message)
 {
     if (!mirror)
         return;
-    deferred.push_back(message);
-    ApplyDeferred();
+    deferred.push_back(TIncoming{message, 0, {}});
+    if (deferred.size() == 1)
+        ApplyDeferred();
 }
 
-// A drag or a band selection holds what the room sends until it ends: the
-// boxes under the pointer keep their indices while they move.
+// One part of what the room sent each turn of the event loop, so that a
+// large batch (a room joined, a layout of thousands) never holds the window
+// long. A drag or a band selection holds it all until it ends: the boxes
+// under the pointer keep their indices while they move.
 void TShareMenu::ApplyDeferred()
 {
+    if (deferred.empty() || !mirror)
+        return;
     if (form.inmove || form.inselect) {
         QTimer::singleShot(30, this, &TShareMenu::ApplyDeferred);
         return;
     }
-    while (!deferred.empty() && mirror) {
-        const TShareMessage message = std::move(deferred.front());
+    TIncoming &incoming = deferred.front();
+    if (ApplyPart(incoming)) {
+        Finish(incoming);
         deferred.pop_front();
-        Apply(message);
     }
+    if (!deferred.empty())
+        QTimer::singleShot(0, this, &TShareMenu::ApplyDeferred);
 }
 
-void TShareMenu::Apply(const TShareMessage &message)
+namespace {
+
+void Gather(TShareMirror::TApplied &into, TShareMirror::TApplied &&part)
 {
-    if (message.full) {
+    auto append = [](std::vector<TShareId> &to, std::vector<TShareId> &from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    append(into.made, part.made);
+    append(into.deleted, part.deleted);
+    append(into.moved, part.moved);
+    append(into.typed, part.typed);
+    append(into.restyled, part.restyled);
+    into.connections += part.connections;
+    into.settings = into.settings || part.settings;
+}
+
+} // namespace
+
+// The next kBoxesPerPart boxes of the batch, the connections and settings
+// with the last part (they may name any of its boxes). True when done.
+bool TShareMenu::ApplyPart(TIncoming &incoming)
+{
+    TShareBatch &batch = incoming.message.batch;
+    if (incoming.done == 0 && incoming.message.full) {
         // The room's whole diagram in place of the window's (empty) one.
         form.ClearAll();
         mirror = std::make_unique<TShareMirror>(mirror->Client());
     } else {
         Flush();
     }
+    TShareBatch part;
+    const std::size_t end = std::min(incoming.done + kBoxesPerPart, batch.boxes.size());
+    part.boxes.assign(std::make_move_iterator(batch.boxes.begin() + std::ptrdiff_t(incoming.done)),
+                      std::make_move_iterator(batch.boxes.begin() + std::ptrdiff_t(end)));
+    incoming.done = end;
+    const bool last = end == batch.boxes.size();
+    if (last) {
+        part.links = std::move(batch.links);
+        part.settingValues = std::move(batch.settingValues);
+    }
+
     const TShareId edited = form.inedit ? mirror->IdAt(std::uint32_t(form.editnr)) : 0;
     const TShareId current = place.Current() >= 0 ? mirror->IdAt(std::uint32_t(place.Current())) : 0;
     TOdxSettings settings = form.CurrentSettings();
     TShareMirror::TApplied applied;
-    place.KeepToItsBox([&] { applied = mirror->Apply(message.batch, form.ideen, form.links, settings); });
-    lastSeq = std::max(lastSeq, message.seq);
+    place.KeepToItsBox([&] { applied = mirror->Apply(part, form.ideen, form.links, settings); });
     if (applied.settings)
         form.ApplySettings(settings);
     if (edited) {
@@ -339,6 +377,19 @@ void TShareMenu::Apply(const TShareMessage &message)
     }
     if (const auto index = current ? mirror->IndexOf(current) : std::nullopt; index && int(*index) != place.Current())
         place.Follow(int(*index));
+    if (applied.Any() || incoming.message.full)
+        form.SetChanged();
+    form.PaintBox1Paint();
+    Q_EMIT Applied(applied);
+    Gather(incoming.applied, std::move(applied));
+    return last;
+}
+
+// What the whole batch did, told once.
+void TShareMenu::Finish(const TIncoming &incoming)
+{
+    const TShareMessage &message = incoming.message;
+    lastSeq = std::max(lastSeq, message.seq);
     if (message.full) {
         place.StartAtFirstBox();
         form.ShowNote(QStringLiteral("Raum „%1“: %2").arg(room.room, form.ideen.Count() == 1
@@ -346,16 +397,12 @@ void TShareMenu::Apply(const TShareMessage &message)
                                                                       : QStringLiteral("%1 Rahmen").arg(form.ideen.Count())));
         Q_EMIT Entered();
     } else if (message.own) {
-        form.ShowNote(TShareNotes::OwnStep(redoAsked, applied));
+        form.ShowNote(TShareNotes::OwnStep(redoAsked, incoming.applied));
     } else {
-        notes->Add(message.by, applied);
+        notes->Add(message.by, incoming.applied);
     }
     if (message.leftOut > 0)
         form.ShowNote(QStringLiteral("Aus dem Raum kamen %1 ungültige Angaben; sie wurden ausgelassen.").arg(message.leftOut));
-    if (applied.Any() || message.full)
-        form.SetChanged();
-    form.PaintBox1Paint();
-    Q_EMIT Applied(applied);
 }
 
 // Local changes

@@ -46,6 +46,10 @@ public:
     bool ShareInvitation(const QString &line, const QString &name);
     bool JoinInvitation(const QString &line, const QString &name);
 
+    // A batch from the room goes into the document in parts of this many
+    // boxes, one a turn of the event loop: 2,000 take the window about 7 ms.
+    static constexpr std::size_t kBoxesPerPart = 2000;
+
     // The user's name as suggested: the login name.
     static QString LoginName();
 
@@ -62,7 +66,7 @@ public:
     bool Connected() const { return connected; }
     const std::vector<TSharePeer> &Peers() const { return peers; }
     const TShareRoom &Room() const { return room; }
-    // Batches from the room held while a drag is on.
+    // Batches from the room not yet taken in (held while a drag is on).
     std::size_t Waiting() const { return deferred.size(); }
     // The changes of this window's commands, out to the room now.
     void Flush();
@@ -70,7 +74,8 @@ public:
 Q_SIGNALS:
     // The room's diagram is shown (after sharing into it or joining).
     void Entered();
-    // A batch from the room was put into the document.
+    // A batch from the room, or a part of a large one, was put into the
+    // document.
     void Applied(const TShareMirror::TApplied &applied);
     void PeersChanged();
     // The session ended: left, refused or lost.
@@ -83,8 +88,16 @@ private:
     void Received(const TShareMessage &message);
     void OnReady(const TShareMessage &message);
     void OnRemote(const TShareMessage &message);
+    // A batch from the room on its way into the document, in parts.
+    struct TIncoming
+    {
+        TShareMessage message;
+        std::size_t done = 0; // boxes applied so far
+        TShareMirror::TApplied applied;
+    };
     void ApplyDeferred();
-    void Apply(const TShareMessage &message);
+    bool ApplyPart(TIncoming &incoming);
+    void Finish(const TIncoming &incoming);
     void Ended(const QString &why);
     void EndSession(bool sendLast);
     void ScheduleFlush();
@@ -107,8 +120,9 @@ private:
     bool canRedo = false;
     bool redoAsked = false; // what the next own step from the room is
     std::int64_t lastSeq = 0;
-    // What the room sent while a drag was on: put in once it ends.
-    std::deque<TShareMessage> deferred;
+    // What the room sent and the window has not yet taken in (all of it
+    // while a drag is on).
+    std::deque<TIncoming> deferred;
     std::vector<TSharePeer> peers;
     std::vector<TShareId> awareSelected;
     TShareId awareCurrent = 0;

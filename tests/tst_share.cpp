@@ -277,6 +277,33 @@ private Q_SLOTS:
         QCOMPARE(Box(anna, 0).x, 12.0);
     }
 
+    // A large room comes in in parts, a turn of the event loop each, so that
+    // the window is never held long; the links come with the last part.
+    void largeRoomComesInParts()
+    {
+        editors.push_back(NewTestWindow());
+        TMainForm &anna = Editor(0);
+        const int count = int(2 * TShareMenu::kBoxesPerPart + 500);
+        for (int i = 0; i < count; ++i)
+            AddBox(anna, u"Idee", (i % 100) * 30.0, (i / 100) * 10.0);
+        for (int i = 1; i < count; ++i)
+            AddLink(anna, i - 1, i, 2);
+        anna.SetChanged();
+        const TShareRoom room{server->Url(), QStringLiteral("gross"), TShareInvitation::NewKey(), QStringLiteral("Anna")};
+        invitation = TShareInvitation::Line(room);
+        QVERIFY(ShareOf(anna).ShareInvitation(invitation, QStringLiteral("Anna")));
+        QVERIFY(QTest::qWaitFor([&] { return ShareOf(anna).InRoom(); }, kWaitMs));
+        editors.push_back(NewTestWindow());
+        TMainForm &ben = Editor(1);
+        int parts = 0;
+        connect(&ShareOf(ben), &TShareMenu::Applied, this, [&] { ++parts; });
+        QVERIFY(ShareOf(ben).JoinInvitation(invitation, QStringLiteral("Ben")));
+        QVERIFY(QTest::qWaitFor([&] { return int(ben.links.Count()) == count - 1; }, kWaitMs));
+        QCOMPARE(int(ben.ideen.Count()), count);
+        QVERIFY2(parts >= 3, qPrintable(QString::number(parts)));
+        QVERIFY(AllEqual());
+    }
+
     // What comes while the user drags waits for the drop: the dragged boxes
     // keep their places in the array under the pointer.
     void dragHoldsTheRoomsChangesTillTheDrop()
