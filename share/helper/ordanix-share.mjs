@@ -5,6 +5,7 @@
 // with a note there. It ends when the program sends "close" or closes the
 // pipe.
 import readline from 'node:readline';
+import { serverList, isServerUrl } from './server-rotation.mjs';
 import { ShareSession } from './share-session.mjs';
 import { wellFormed } from './wellformed.mjs';
 
@@ -42,20 +43,15 @@ function refuseOpen(text) {
 
 function open(message) {
     const { url, room, key, name } = message;
-    let address = null;
-    try {
-        address = typeof url === 'string' ? new URL(url) : null;
-    } catch {
-        address = null;
-    }
-    if (address === null || (address.protocol !== 'ws:' && address.protocol !== 'wss:')) {
+    if (!isServerUrl(url)) {
         refuseOpen(`Die Serveradresse ist keine ws://- oder wss://-Adresse: ${wellFormed(String(url))}`);
     } else if (typeof room !== 'string' || room === '') {
         refuseOpen('Der Raum hat keinen Namen.');
     } else if (typeof key !== 'string' || typeof name !== 'string') {
         refuseOpen('Schlüssel oder Name fehlt.');
     } else {
-        session = new ShareSession({ url, room: wellFormed(room), key, name: wellFormed(name), seed: message.seed === true },
+        const urls = serverList(url, message.urls, (text) => log(`open: ${text}, ignored`));
+        session = new ShareSession({ urls, room: wellFormed(room), key, name: wellFormed(name), seed: message.seed === true },
             send, log, end);
     }
 }

@@ -8,6 +8,7 @@ import {
     RoomDocument, SETTING_NAMES, isBoxId, linkEnds,
     parseBoxChange, parseLinkChange, parseSettingChange,
 } from './room-document.mjs';
+import { ServerRotation } from './server-rotation.mjs';
 import { wellFormed } from './wellformed.mjs';
 
 // The origin of the program's own changes: the undo manager tracks only these.
@@ -36,6 +37,11 @@ const MAX_SHOWN_SELECTION = 10000;
 const OPEN = 1;
 const CLOSED = 3;
 
+// A server that cannot check the key just now (its Redis is away) is left
+// for the next after this long, doubled with each refusal in a row.
+const UNAVAILABLE_MS = 500;
+const UNAVAILABLE_MAX_MS = 10000;
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function entriesOf(value, what, complain) {
@@ -52,7 +58,8 @@ function selectionOf(value) {
 }
 
 export class ShareSession {
-    // open: {url, room, key, name, seed}, checked by the caller. send writes
+    // open: {urls, room, key, name, seed}, checked by the caller; urls: the
+    // servers to try in turn, the first first. send writes
     // one message to the program, log a line to stderr, end(code) ends the
     // helper.
     constructor(open, send, log, end) {
@@ -74,7 +81,9 @@ export class ShareSession {
         // Everyone's name seen in the awareness, by clientID, for "by".
         this.names = new Map();
         this.pending = null;
-        this.sent = { connected: undefined, undoState: undefined, peers: '[]' };
+        this.sent = { status: undefined, undoState: undefined, peers: '[]' };
+        this.rotation = new ServerRotation(open.urls);
+        this.unavailable = { count: 0, timer: null };
 
         this.undoManager = new Y.UndoManager(this.room.undoScope, {
             trackedOrigins: new Set([LOCAL]),
@@ -84,7 +93,7 @@ export class ShareSession {
         this.watchChanges();
 
         this.provider = new HocuspocusProvider({
-            url: open.url,
+            url: this.rotation.current,
             name: open.room,
             token: open.key,
             document: this.doc,
@@ -96,9 +105,11 @@ export class ShareSession {
             factor: 1.5,
             maxDelay: 5000,
             onStatus: ({ status }) => this.statusChanged(status),
+            onDisconnect: () => this.socketEnded(),
             onSynced: () => this.synced(),
-            onAuthenticationFailed: () => this.refused(),
+            onAuthenticationFailed: ({ reason }) => this.refused(reason),
         });
+        this.socket = this.provider.configuration.websocketProvider;
         this.awareness = this.provider.awareness;
         this.awareness.setLocalState({ name: this.name, color: this.color, sel: [], cur: null });
         this.awareness.on('change', () => this.awarenessChanged());
@@ -203,6 +214,7 @@ export class ShareSession {
     }
 
     synced() {
+        this.unavailable.count = 0;
         if (this.ready) return;
         this.ready = true;
         const seeded = this.seed && !this.room.hasBoxes();
@@ -356,20 +368,39 @@ export class ShareSession {
 
     statusChanged(status) {
         if (status !== 'connected' && status !== 'disconnected') return;
-        const connected = status === 'connected';
-        if (connected === this.sent.connected) return;
-        this.sent.connected = connected;
-        this.send({ t: 'status', connected });
+        const message = status === 'connected' ? { t: 'status', connected: true, url: this.socket.url } : { t: 'status', connected: false };
+        const text = JSON.stringify(message);
+        if (text === this.sent.status) return;
+        this.sent.status = text;
+        this.send(message);
     }
 
-    refused() {
-        this.send({ t: 'refused', reason: 'key' });
-        this.end(0);
+    // The connection to the present server ended, or an attempt failed:
+    // the next attempt goes to the next server of the list.
+    socketEnded() {
+        if (!this.rotation.ended(this.socket.identifier)) return;
+        this.socket.configuration.url = this.rotation.current;
+        this.log(`trying ${this.rotation.current} next`);
+    }
+
+    refused(reason) {
+        if (reason === 'key') {
+            this.send({ t: 'refused', reason: 'key' });
+            this.end(0);
+            return;
+        }
+        // Not the key: this server cannot let anyone in just now.
+        const wait = Math.min(UNAVAILABLE_MS * 2 ** this.unavailable.count, UNAVAILABLE_MAX_MS);
+        this.unavailable.count++;
+        this.log(`${this.socket.url} refused the room (${reason}), leaving it in ${wait} ms`);
+        clearTimeout(this.unavailable.timer);
+        this.unavailable.timer = setTimeout(() => this.socket.webSocket?.close(), wait);
     }
 
     // Leaves the room once what this copy wrote has gone out.
     async close() {
-        const socket = this.provider.configuration.websocketProvider.webSocket;
+        clearTimeout(this.unavailable.timer);
+        const socket = this.socket.webSocket;
         const deadline = Date.now() + 2000;
         while (socket?.readyState === OPEN && socket.bufferedAmount > 0 && Date.now() < deadline) await sleep(10);
         this.provider.destroy();
