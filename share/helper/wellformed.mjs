@@ -28,8 +28,13 @@ export function wellFormedJson(value, depth = 0) {
     const result = {};
     for (const [key, item] of Object.entries(value)) {
         const clean = wellFormedJson(item, depth + 1);
-        if (clean !== undefined) {
-            Object.defineProperty(result, wellFormed(key), { value: clean, enumerable: true, writable: true, configurable: true });
+        if (clean === undefined) continue;
+        const name = wellFormed(key);
+        // "__proto__" as a plain assignment would set the prototype instead.
+        if (name === '__proto__') {
+            Object.defineProperty(result, name, { value: clean, enumerable: true, writable: true, configurable: true });
+        } else {
+            result[name] = clean;
         }
     }
     return result;
