@@ -4,6 +4,7 @@
 
 #include "TShareInvitation.h"
 #include "TShareJson.h"
+#include "TRecovery.h"
 #include "TShareMenu.h"
 #include "TestShareServer.h"
 #include "TestWindow.h"
@@ -423,6 +424,29 @@ private Q_SLOTS:
         QVERIFY(server->Restart());
         QVERIFY(Join(QStringLiteral("Ben")));
         QCOMPARE(Texts(Editor(1)), (QStringList{"Idee", "Plan", "Ziel!"}));
+    }
+
+    // Work done while the room is out of reach is in the program's own
+    // recovery copy too: a crash then loses no more than it would alone.
+    void recoveryCopyHoldsOfflineWork()
+    {
+        QVERIFY(OpenRoom(1));
+        TMainForm &ben = Editor(1);
+        server->Kill();
+        QVERIFY(QTest::qWaitFor([&] { return !ShareOf(ben).Connected(); }, kWaitMs));
+        TypeInto(ben, 1, " offline");
+        TRecovery &recovery = *ben.findChild<TRecovery *>();
+        recovery.WriteCopy();
+        TIdee *aidee = nullptr;
+        TLink *alink = nullptr;
+        TDynaArray ideen(sizeof(TIdee), &aidee), links(sizeof(TLink), &alink);
+        TOdxSettings settings;
+        std::string error;
+        QVERIFY(ParseOdx(ReadBytes(recovery.CopyPath()), ideen, links, settings, error));
+        QCOMPARE(ideen.Count(), 3u);
+        QCOMPARE(QString::fromStdU16String(std::u16string(IdeeText(*static_cast<const TIdee *>(ideen.At(1))))),
+                 QStringLiteral("Plan offline"));
+        ReleaseAllIdeen(ideen);
     }
 
     void offlineWorkMergesOnReturn()
