@@ -125,27 +125,31 @@ void TShareMenu::BeendenClick()
     Leave();
 }
 
-bool TShareMenu::ShareInvitation(const QString &line, const QString &name)
+// The room an invitation names, entered under `name`; none (told in a
+// message box) where the line is no invitation.
+std::optional<TShareRoom> TShareMenu::RoomOf(const QString &line, const QString &name)
 {
     auto parsed = TShareInvitation::Parse(line);
     if (!parsed) {
         MessageBox(&form, QStringLiteral("Das ist keine Einladung: %1").arg(line), QApplication::applicationName(),
                    TMessageIcon::Stop);
-        return false;
+        return std::nullopt;
     }
     parsed->name = name.isEmpty() ? LoginName() : name;
-    return Open(*parsed, true);
+    return parsed;
+}
+
+bool TShareMenu::ShareInvitation(const QString &line, const QString &name)
+{
+    const auto parsed = RoomOf(line, name);
+    return parsed && Open(*parsed, true);
 }
 
 bool TShareMenu::JoinInvitation(const QString &line, const QString &name)
 {
-    auto parsed = TShareInvitation::Parse(line);
-    if (!parsed) {
-        MessageBox(&form, QStringLiteral("Das ist keine Einladung: %1").arg(line), QApplication::applicationName(),
-                   TMessageIcon::Stop);
+    const auto parsed = RoomOf(line, name);
+    if (!parsed)
         return false;
-    }
-    parsed->name = name.isEmpty() ? LoginName() : name;
     // The room's diagram takes the window's place.
     if (!form.AskSaveFirst(kSaveFirstNew))
         return false;

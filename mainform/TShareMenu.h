@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -82,6 +83,7 @@ Q_SIGNALS:
     void Left();
 
 private:
+    std::optional<TShareRoom> RoomOf(const QString &line, const QString &name);
     void GemeinsambearbeitenClick();
     void BeitretenClick();
     void BeendenClick();
