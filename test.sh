@@ -7,9 +7,11 @@ cd "$(dirname "$0")"
 source scripts/install-deps.sh
 # The screen reader's tests read the real program through the AT-SPI bus
 # on a private X display and D-Bus session, one of them with the real Orca
-# listening (under a small window manager, keys sent by xdotool).
+# listening (under a small window manager, keys sent by xdotool). Freeplane
+# opens our mind maps under Xvfb; share_servers joins its room servers
+# through a Redis of its own (Debian's redis-server).
 ordanix_install_deps xvfb xauth dbus at-spi2-core python3-pyatspi orca openbox xdotool \
-    freeplane # opens our mind maps under Xvfb
+    freeplane redis-server
 # Every test runs in de_DE.UTF-8 (tests/CMakeLists.txt), as our users do.
 ordanix_german_locale
 

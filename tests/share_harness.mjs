@@ -261,9 +261,10 @@ export class RedisServer {
         return spawnSync('redis-server', ['--version']).status === 0;
     }
 
-    async start() {
+    // Starts on `port`, by default the one it had before, else a free one.
+    async start(port = this.port) {
         for (let attempt = 0; ; attempt++) {
-            this.port = await freePort();
+            this.port = port ?? await freePort();
             const child = track(spawn('redis-server', ['--port', String(this.port), '--bind', '127.0.0.1', '--save', '',
                 '--appendonly', 'no', '--dir', temporaryFolder()], { stdio: ['ignore', 'pipe', 'pipe'] }));
             this.child = child;
@@ -273,7 +274,7 @@ export class RedisServer {
             await waitUntil(() => /Ready to accept connections/.test(output) || exited(child), 'Redis to start');
             if (!exited(child)) break;
             // Another took the port between our look and Redis's start.
-            if (attempt === 4) throw new Error(`redis-server did not start: ${output}`);
+            if (port !== undefined || attempt === 4) throw new Error(`redis-server did not start: ${output}`);
         }
         this.url = `redis://127.0.0.1:${this.port}`;
     }

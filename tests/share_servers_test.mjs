@@ -5,6 +5,7 @@
 // Usage: node share_servers_test.mjs BUNDLE   (BUNDLE: the built ordanix-share.js)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { CONNECTION_LIMITS, ConnectionMeter } from '../server/connection-limit.mjs';
@@ -57,6 +58,25 @@ async function keepEditing(peers, stop, every = 40) {
         }
     }));
     return made;
+}
+
+// The boxes of a room as a server has stored it in its SQLite, read with
+// the server's own packages on the Node they are made for.
+const READ_STORED_BOXES = `
+const [file, room] = process.argv.slice(1);
+const Database = require('better-sqlite3');
+const Y = require('yjs');
+const database = new Database(file, { readonly: true, fileMustExist: true });
+const row = database.prepare('SELECT data FROM documents WHERE name = ?').get(room);
+const doc = new Y.Doc();
+if (row) Y.applyUpdate(doc, row.data);
+process.stdout.write(JSON.stringify([...doc.getMap('place').keys()]));`;
+
+function storedBoxes(server, room) {
+    const serverFolder = path.join(root, 'server');
+    const result = spawnSync(path.join(serverFolder, 'node_modules', '.bin', 'node'),
+        ['-e', READ_STORED_BOXES, path.join(server.data, 'rooms.sqlite'), room], { cwd: serverFolder, encoding: 'utf8', timeout: 10000 });
+    return result.status === 0 ? JSON.parse(result.stdout) : [];
 }
 
 function statusesSince(peer, from) {
@@ -241,6 +261,31 @@ const redisCases = {
         // back with only its own, older copy, and the room's newest state in Redis.
         await a.stop('SIGTERM');
         await b.start();
+        assert.equal(await roomSeenBy(b, room, KEY), last);
+    },
+
+    async 'a room outlives Redis losing everything, in the SQLite of any instance'() {
+        const own = new RedisServer();
+        await own.start();
+        const [a, b, c] = [0, 1, 2].map(() => new RoomServer(undefined, ['--redis', own.url]));
+        await Promise.all([a.start(), b.start()]);
+        const { room, peers: [anna, ben] } = await roomOver([[a], [b]], ['Anna', 'Ben']);
+        // Anna's box reaches the other instance only through Redis, and Ben
+        // stays: that instance stores it for what came through Redis alone.
+        const x = anna.newBoxId();
+        anna.batch({ boxes: { [x]: box(0, 40, 'von Anna') } });
+        await converged([anna, ben], 'Anna\'s box at Ben', () => x in ben.model.boxes);
+        const last = anna.view();
+        await waitUntil(() => storedBoxes(b, room).includes(x), 'Anna\'s box in the other instance\'s SQLite');
+        await Promise.all([anna.close(), ben.close()]);
+        await Promise.all([a.stop('SIGKILL'), b.stop('SIGKILL'), own.stop()]);
+        await own.start();
+        await b.start();
+        // The key came back into the emptied Redis from that instance's copy:
+        // an instance that never saw the room knows it.
+        await c.start();
+        const intruder = new Peer('Falsch').open(c, room, 'falsch');
+        await intruder.waitFor((message) => message.t === 'refused', 'refused after Redis lost its data');
         assert.equal(await roomSeenBy(b, room, KEY), last);
     },
 
