@@ -198,14 +198,15 @@ void ReadLinks(const QJsonObject &links, TShareMessage &message)
 {
     for (auto entry = links.begin(); entry != links.end(); ++entry) {
         const QStringList ends = entry.key().split(u' ');
-        const auto a = ends.size() == 2 ? IdFrom(ends[0]) : std::nullopt;
-        const auto b = ends.size() == 2 ? IdFrom(ends[1]) : std::nullopt;
+        // 0 stands for an end that is no id: no id is 0.
+        const TShareId a = ends.size() == 2 ? IdFrom(ends[0]).value_or(0) : 0;
+        const TShareId b = ends.size() == 2 ? IdFrom(ends[1]).value_or(0) : 0;
         const auto arrows = entry->isNull() ? std::nullopt : IntegerWithin(*entry, 0, 3);
-        if (!a || !b || *a >= *b || (!entry->isNull() && !arrows)) {
+        if (a == 0 || b == 0 || a >= b || (!entry->isNull() && !arrows)) {
             ++message.leftOut;
             continue;
         }
-        message.batch.links.push_back({*a, *b, arrows});
+        message.batch.links.push_back({a, b, arrows});
     }
 }
 

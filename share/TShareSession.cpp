@@ -53,11 +53,21 @@ QString TShareSession::HelperScript()
     if (const QString named = qEnvironmentVariable("ORDANIX_SHARE_HELPER"); !named.isEmpty())
         return named;
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ordanix-share.js"));
-#ifdef ORDANIX_SHARE_BUNDLE_BUILT
-    if (!QFileInfo::exists(beside))
-        return QStringLiteral(ORDANIX_SHARE_BUNDLE_BUILT);
+    if (QFileInfo::exists(beside))
+        return beside;
+#ifndef Q_OS_WIN
+    // Installed: /usr/bin/ordanix finds its helper in /usr/lib/ordanix.
+    const QString installed = QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/ordanix/ordanix-share.js")));
+    if (QFileInfo::exists(installed))
+        return installed;
 #endif
+#ifdef ORDANIX_SHARE_BUNDLE_BUILT
+    // A program of the build tree that is not beside it (the tests').
+    return QStringLiteral(ORDANIX_SHARE_BUNDLE_BUILT);
+#else
     return beside;
+#endif
 }
 
 QString TShareSession::NodeProgram()
