@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the room server for "Gemeinsam bearbeiten" in the foreground.
-# Usage: ./serve.sh [--port 1234] [--listen 127.0.0.1] [--data DIR]
-# (the rooms are kept in DIR, by default ~/.local/share/ordanix-server).
+# Usage: ./serve.sh [--port 1234] [--listen 127.0.0.1] [--data DIR] [--redis redis://HOST:PORT]
+# (the rooms are kept in DIR, by default ~/.local/share/ordanix-server; with
+# --redis, every instance started with the same Redis shares its rooms live,
+# each keeping them in a DIR of its own).
 # Installs what is missing first: Debian's Node.js and npm where there is no
 # npm, and the server's packages (npm ci) where they are missing or older
 # than server/package-lock.json. The server runs on the Node 22 those

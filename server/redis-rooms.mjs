@@ -25,15 +25,17 @@ class RoomRedis extends Redis {
     async onStoreDocument() {}
 }
 
-// ioredis reports each failed reconnection: one line when Redis goes away,
-// one when it is back.
+// One line when Redis goes away (ioredis reports each failed reconnection),
+// one when it is back; none when the server itself lets go of it.
 function watchClient(client, log, url) {
     let lost = false;
-    client.on('error', (error) => {
-        if (lost) return;
+    const away = (reason) => {
+        if (lost || client.leaving) return;
         lost = true;
-        log(`Redis unter ${url} ist nicht erreichbar: ${error.message}`);
-    });
+        log(`Redis unter ${url} ist nicht erreichbar${reason}`);
+    };
+    client.on('error', (error) => away(`: ${error.message}`));
+    client.on('close', () => away(''));
     client.on('ready', () => {
         if (!lost) return;
         lost = false;
@@ -114,6 +116,7 @@ export class RedisRooms {
         const client = this.client;
         return {
             async onDestroy() {
+                client.leaving = true;
                 client.disconnect(false);
             },
         };

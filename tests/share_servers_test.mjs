@@ -289,6 +289,38 @@ const redisCases = {
         assert.equal(await roomSeenBy(b, room, KEY), last);
     },
 
+    async 'edits made on two instances while Redis was away meet at the next edit'() {
+        const own = new RedisServer();
+        await own.start();
+        const servers = [new RoomServer(undefined, ['--redis', own.url]), new RoomServer(undefined, ['--redis', own.url])];
+        await Promise.all(servers.map((server) => server.start()));
+        const { peers: [anna, ben] } = await roomOver([[servers[0]], [servers[1]]], ['Anna', 'Ben']);
+        await own.stop();
+        const x = anna.newBoxId();
+        const y = ben.newBoxId();
+        anna.batch({ boxes: { [x]: box(0, 40, 'ohne Redis, Anna') } });
+        ben.batch({ boxes: { [y]: box(0, 80, 'ohne Redis, Ben') } });
+        await own.start();
+        await waitUntil(() => servers.every((server) => /wieder erreichbar/.test(server.stderr)), 'both instances back on Redis');
+        const z = anna.newBoxId();
+        anna.batch({ boxes: { [z]: box(0, 120, 'wieder mit Redis') } });
+        await converged([anna, ben], 'every edit at both', () => [x, y, z].every((id) => id in anna.model.boxes && id in ben.model.boxes));
+    },
+
+    async 'a new room waits while Redis is away instead of being refused'() {
+        const own = new RedisServer();
+        await own.start();
+        const servers = [new RoomServer(undefined, ['--redis', own.url]), new RoomServer(undefined, ['--redis', own.url])];
+        await Promise.all(servers.map((server) => server.start()));
+        await own.stop();
+        const anna = new Peer('Anna').open(servers, newRoom(), KEY, true);
+        // Neither instance can check the key: the helper goes round them.
+        await waitUntil(() => (anna.stderr.match(/refused the room \(unavailable\)/g) ?? []).length >= 2, 'refusals from both instances');
+        assert.equal(anna.messages.some((message) => message.t === 'refused'), false);
+        await own.start();
+        assert.equal((await anna.ready()).seeded, true);
+    },
+
     async 'a 100,000-box diagram shared on one instance reaches the editors of the other'() {
         const [a, b] = await joinedServers(2);
         const room = newRoom();
