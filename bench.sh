@@ -5,8 +5,9 @@ cd "$(dirname "$0")"
 source scripts/install-deps.sh
 # The mouse-handler benchmark reads the keyboard from a real X server; the
 # screen reader's benchmark runs once more with the AT-SPI bus and a
-# listener on it.
-ordanix_install_deps xvfb xauth dbus at-spi2-core python3-pyatspi
+# listener on it. Editing together under load joins its room servers through
+# a Redis of its own.
+ordanix_install_deps xvfb xauth dbus at-spi2-core python3-pyatspi redis-server
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORDANIX_BUILD_TESTS=OFF -DORDANIX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)"
@@ -23,3 +24,6 @@ for bench in build-bench/bench/bench_*; do
         esac
     fi
 done
+# 20 share helpers on two room servers joined by Redis, one server killed
+# mid-run: Node programs, measured by a Node script (bench/share_servers.mjs).
+node bench/share_servers.mjs build-bench/app/ordanix-share.js
