@@ -394,7 +394,11 @@ export class ShareSession {
         this.unavailable.count++;
         this.log(`${this.socket.url} refused the room (${reason}), leaving it in ${wait} ms`);
         clearTimeout(this.unavailable.timer);
-        this.unavailable.timer = setTimeout(() => this.socket.webSocket?.close(), wait);
+        const refusing = this.socket.identifier;
+        // Unless that socket has ended meanwhile and the next one is elsewhere.
+        this.unavailable.timer = setTimeout(() => {
+            if (this.socket.identifier === refusing) this.socket.webSocket?.close();
+        }, wait);
     }
 
     // Leaves the room once what this copy wrote has gone out.
