@@ -9,9 +9,10 @@ source scripts/install-deps.sh
 # on a private X display and D-Bus session, one of them with the real Orca
 # listening (under a small window manager, keys sent by xdotool). Freeplane
 # opens our mind maps under Xvfb; share_servers joins its room servers
-# through a Redis of its own (Debian's redis-server).
+# through a Redis of its own (Debian's redis-server); share_network cuts and
+# delays the links between its hosts (nftables, VDE's switch and wirefilter).
 ordanix_install_deps xvfb xauth dbus at-spi2-core python3-pyatspi orca openbox xdotool \
-    freeplane redis-server
+    freeplane redis-server nftables vde-switch vde-wirefilter
 # Every test runs in de_DE.UTF-8 (tests/CMakeLists.txt), as our users do.
 ordanix_german_locale
 
