@@ -16,14 +16,16 @@ TBenchEditor::TBenchEditor(std::chrono::steady_clock::time_point epoch, TMainFor
     , form(window)
     , share(form->findChild<TShareMenu *>())
 {
-    connect(share, &TShareMenu::Entered, this, [this] { entering = true; });
-    // The room's diagram shows with the paint that follows Entered.
-    connect(form.get(), &TMainForm::SheetPainted, this, [this] {
-        if (!entering || form->ideen.Count() < expected)
-            return;
-        entering = false;
-        shown = true;
-        shownAt = std::chrono::steady_clock::now();
+    // The room's diagram shows once Entered has come and a batch bringing
+    // the boxes has been painted (Applied follows its paint), in whichever
+    // order the two come.
+    connect(share, &TShareMenu::Entered, this, [this] {
+        entered = true;
+        ShownYet();
+    });
+    connect(share, &TShareMenu::Applied, this, [this] {
+        painted = painted || form->ideen.Count() >= expected;
+        ShownYet();
     });
     connect(share, &TShareMenu::Applied, this, &TBenchEditor::Applied);
 }
@@ -32,6 +34,14 @@ TBenchEditor::~TBenchEditor()
 {
     // No question to save: the room keeps the diagram.
     form->SetUnChanged();
+}
+
+void TBenchEditor::ShownYet()
+{
+    if (shown || !entered || (!painted && expected > 0))
+        return;
+    shown = true;
+    shownAt = std::chrono::steady_clock::now();
 }
 
 bool TBenchEditor::Share(const QString &invitation, const QString &name)

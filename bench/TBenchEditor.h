@@ -41,9 +41,10 @@ public:
     // Shares the window's diagram into the invitation's room, or joins it.
     bool Share(const QString &invitation, const QString &name);
     bool Join(const QString &invitation, const QString &name);
-    // The room's diagram is shown (TShareMenu::Entered and the first paint
-    // after it with at least `boxes` boxes: a join may come before the
-    // room holds the sharer's diagram, which then follows).
+    // The room's diagram is shown: TShareMenu::Entered has come, and a
+    // batch from the room that left at least `boxes` boxes was painted (a
+    // join may come before the room holds the sharer's diagram, which then
+    // follows).
     void ExpectBoxes(std::uint32_t boxes) { expected = boxes; }
     bool Entered() const { return shown; }
     std::chrono::steady_clock::time_point EnteredAt() const { return shownAt; }
@@ -74,8 +75,11 @@ private:
     std::chrono::steady_clock::time_point epoch;
     std::unique_ptr<TMainForm> form;
     TShareMenu *share;
+    void ShownYet();
+
     std::uint32_t expected = 0;
-    bool entering = false;
+    bool entered = false;
+    bool painted = false;
     bool shown = false;
     std::chrono::steady_clock::time_point shownAt;
 
