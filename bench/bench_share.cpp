@@ -11,12 +11,13 @@
 //    longer than 16 ms (the longest gap of a 0 ms timer);
 //  - such a process joined and synced holds at most twice the resident
 //    memory it holds with the same diagram open unshared.
-// The sharer is a window in the benchmark's process; of the 19 others, a
-// number given run in processes of their own (the benchmark program started
-// again: ShareEditorChild.h), the rest are windows in the benchmark's
-// process too, all on its one thread, where each waits for the others'
-// work. Only a process of its own shows a user's copy as it runs: 19 of
-// them is the figure to read; with 2, the benchmark's thread is the limit.
+// Of the 20 editors a number given run in processes of their own (the
+// benchmark program started again: ShareEditorChild.h), the rest are
+// windows in the benchmark's process, the sharer among them, all on its one
+// thread, where each waits for the others' work. Only a process of its own
+// shows a user's copy as it runs: 20 of them is the figure to read (the
+// sharer then leaves the room once all are in); with 2, the benchmark's
+// thread is the limit, and it gives out the edits late.
 
 #include "BenchWait.h"
 #include "LargeDocument.h"
@@ -235,32 +236,40 @@ void BM_EditLatency(benchmark::State &state)
             break;
         }
 
-        // The windows in this process.
-        std::vector<std::unique_ptr<TBenchEditor>> windows;
-        for (int w = 0; w < kEditors - 1 - processes; ++w) {
-            windows.push_back(Joiner(room));
-            windows.back()->Join(room.invitation, QStringLiteral("Fenster %1").arg(w + 1));
+        // The windows in this process: the sharer, unless every editor runs
+        // in a process of its own (then it leaves once all are in, and this
+        // process's thread does nothing but give out the edits).
+        std::vector<std::unique_ptr<TBenchEditor>> joiners;
+        for (int w = 1; w < kEditors - processes; ++w) {
+            joiners.push_back(Joiner(room));
+            joiners.back()->Join(room.invitation, QStringLiteral("Fenster %1").arg(w));
         }
+        const bool sharerEdits = processes < kEditors;
         const bool all = WaitUntil(
             [&] {
-                return std::all_of(windows.begin(), windows.end(), [](const auto &w) { return w->Entered(); })
-                    && room.sharer->Menu().Peers().size() == std::size_t(kEditors - 1);
+                return std::all_of(joiners.begin(), joiners.end(), [](const auto &w) { return w->Entered(); })
+                    && room.sharer->Menu().Peers().size() == std::size_t(sharerEdits ? kEditors - 1 : kEditors);
             },
             kWaitMs);
         if (!all) {
             state.SkipWithError("not every window joined");
             break;
         }
+        std::vector<TBenchEditor *> windows;
+        if (sharerEdits)
+            windows.push_back(room.sharer.get());
+        else
+            room.sharer->Menu().Leave();
+        for (auto &joiner : joiners)
+            windows.push_back(joiner.get());
         WaitUntil([] { return false; }, 2000); // the joins' last messages
         for (auto &child : children)
             child->Send("reset");
 
-        // Editor e types edit i when i % 20 == e: the sharer, the processes,
-        // then the windows. Each edit goes to a box of its own.
+        // Editor e types edit i when i % 20 == e: the processes, then the
+        // windows. Each edit goes to a box of its own.
         auto window = [&](int editor) -> TBenchEditor * {
-            if (editor == 0)
-                return room.sharer.get();
-            return editor <= processes ? nullptr : windows[std::size_t(editor - 1 - processes)].get();
+            return editor < processes ? nullptr : windows[std::size_t(editor - processes)];
         };
         const std::int64_t total = std::int64_t(seconds) * kEditsPerSecond;
         std::vector<std::int64_t> given(kEditors, 0);
@@ -277,7 +286,7 @@ void BM_EditLatency(benchmark::State &state)
                 if (TBenchEditor *w = window(editor))
                     w->Edit(box);
                 else
-                    children[std::size_t(editor - 1)]->Send("edit " + QByteArray::number(box));
+                    children[std::size_t(editor)]->Send("edit " + QByteArray::number(box));
                 ++given[std::size_t(editor)];
                 ++next;
             }
@@ -298,13 +307,13 @@ void BM_EditLatency(benchmark::State &state)
         auto typedAll = [&] {
             std::int64_t typed = 0;
             for (int e = 0; e < kEditors; ++e)
-                typed += window(e) ? window(e)->EditsTyped() : children[std::size_t(e - 1)]->Typed();
+                typed += window(e) ? window(e)->EditsTyped() : children[std::size_t(e)]->Typed();
             return typed;
         };
         auto receivedAll = [&] {
             std::int64_t received = 0;
             for (int e = 0; e < kEditors; ++e)
-                received += window(e) ? window(e)->Received() : children[std::size_t(e - 1)]->Received();
+                received += window(e) ? window(e)->Received() : children[std::size_t(e)]->Received();
             return received;
         };
         const std::int64_t expected = total * (kEditors - 1);
@@ -318,17 +327,17 @@ void BM_EditLatency(benchmark::State &state)
         // Every copy's document alike.
         bool equal = false;
         for (int attempt = 0; attempt < 20 && !equal; ++attempt) {
-            const std::uint64_t first = TBenchEditor::Hash(room.sharer->Content());
-            equal = true;
-            for (auto &w : windows) {
+            std::vector<std::uint64_t> hashes;
+            for (TBenchEditor *w : windows) {
                 w->Menu().Flush();
-                equal = equal && TBenchEditor::Hash(w->Content()) == first;
+                hashes.push_back(TBenchEditor::Hash(w->Content()));
             }
             for (auto &child : children) {
                 child->Send("hash");
                 const auto hash = child->Await("hash", kWaitMs);
-                equal = equal && hash && !hash->isEmpty() && hash->front().toULongLong(nullptr, 16) == first;
+                hashes.push_back(hash && !hash->isEmpty() ? hash->front().toULongLong(nullptr, 16) : 0);
             }
+            equal = std::all_of(hashes.begin(), hashes.end(), [&](std::uint64_t h) { return h == hashes.front() && h; });
             if (!equal)
                 WaitUntil([] { return false; }, 500);
         }
@@ -338,10 +347,7 @@ void BM_EditLatency(benchmark::State &state)
         auto gather = [](std::vector<double> &into, const std::vector<double> &values) {
             into.insert(into.end(), values.begin(), values.end());
         };
-        gather(delays, room.sharer->CompleteDelays());
-        gather(firstKey, room.sharer->FirstKeyDelays());
-        gather(typing, room.sharer->TypingTimes());
-        for (auto &w : windows) {
+        for (TBenchEditor *w : windows) {
             gather(delays, w->CompleteDelays());
             gather(firstKey, w->FirstKeyDelays());
             gather(typing, w->TypingTimes());
@@ -461,8 +467,8 @@ BENCHMARK(BM_MirrorKeystroke10k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SheetPaint10k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JoinRoom10k)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 // A quick run of 10 s, and the full one of 60 s.
-BENCHMARK(BM_EditLatency)->Args({10, 2})->Args({10, 19})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditLatency)->Args({60, 19})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditLatency)->Args({10, 20})->Args({10, 2})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditLatency)->Args({60, 20})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
