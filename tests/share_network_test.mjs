@@ -31,9 +31,11 @@ const PREFIX = 'ordanix-net';
 const CUT_MS = 30000;
 const OUTAGE_MS = 10000;
 const DELAY = '200+50';
-// After a link returns, TCP retransmits on its backed-off timer and the
-// provider notices a silent connection after 30 s: a minute covers both.
-const BACK_MS = 60000;
+// After a link returns, what waited goes out with TCP's next retransmission,
+// whose timer doubled all through the cut (after 30 s: some 20 s later), or
+// on a new connection once the provider finds the old one silent for 30 s
+// (checked every 3 s, closed on the third look): 9 to 24 s here.
+const BACK_MS = 90000;
 // Connection attempts of one helper while the server is away for 10 s. The
 // provider waits 250 ms to 5 s between attempts, growing by half with each
 // (random within that): about 8 in 10 s; a loop without that waiting
@@ -198,16 +200,18 @@ class Lab {
         run('ip', ['netns', 'exec', this.host(name).ns, 'nft', '-f', '-'], script);
     }
 
-    // Drops every frame in and out of the host's eth0, as a pulled cable.
+    // Drops every frame on the host's link, at the switch's end of the
+    // cable: the host's own network stack sees nothing amiss, its frames
+    // just never arrive, as behind a pulled cable or a dead router.
     cut(name) {
-        this.nft(name, `table netdev cut {
-            chain in { type filter hook ingress device "eth0" priority 0; policy drop; }
-            chain out { type filter hook egress device "eth0" priority 0; policy drop; }
+        run('ip', ['netns', 'exec', this.switch, 'nft', '-f', '-'], `table netdev cut-${name} {
+            chain in { type filter hook ingress device "h-${name}" priority 0; policy drop; }
+            chain out { type filter hook egress device "h-${name}" priority 0; policy drop; }
         }`);
     }
 
     restore(name) {
-        this.nft(name, 'delete table netdev cut');
+        run('ip', ['netns', 'exec', this.switch, 'nft', 'delete', 'table', 'netdev', `cut-${name}`]);
     }
 
     // Records the connections the host opens to the room server's port:
