@@ -5,12 +5,14 @@
 #include "TCanvas.h"
 #include "TKeyboardPlace.h"
 #include "TMessageBox.h"
+#include "TProgress.h"
 #include "TShareDialog.h"
 #include "TShareInvitation.h"
 #include "TShareNotes.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -260,6 +262,10 @@ void TShareMenu::Received(const TShareMessage &message)
         canRedo = message.canRedo;
         form.SetUndoState();
         break;
+    case TKind::Unsynced:
+        unsynced = message.unsynced;
+        seedParts = std::max(seedParts, unsynced);
+        break;
     case TKind::Refused:
         Leave();
         MessageBox(&form, QStringLiteral("Der Server hat den Raum „%1“ nicht geöffnet: der Schlüssel passt nicht.")
@@ -287,11 +293,34 @@ void TShareMenu::OnReady(const TShareMessage &message)
     if (message.seeded) {
         const TShareBatch all = mirror->Adopt(form.ideen, form.links, form.CurrentSettings());
         session->Send(TShareJson::BatchLine(all, lastSeq, true, true));
+        seedParts = 0;
+        QTimer::singleShot(kSeedQuietMs, this, &TShareMenu::ShowSeedProgress);
         ShowState();
         form.PaintBox1Paint();
         Q_EMIT Entered();
     } else {
         ShowState();
+    }
+}
+
+// A diagram still on its way into the room after a while shows how far it
+// is (by the updates the server has confirmed); "Abbrechen" leaves the room.
+void TShareMenu::ShowSeedProgress()
+{
+    if (!session || unsynced == 0)
+        return;
+    // One step for the diagram sent, one for each update confirmed.
+    TProgress progress(&form, QStringLiteral("Das Diagramm wird in den Raum „%1“ gebracht ...").arg(room.room),
+                       std::uint64_t(seedParts) + 1, {});
+    QEventLoop wait;
+    while (session && unsynced > 0) {
+        if (!progress.Step(1 + seedParts - std::min(unsynced, seedParts))) {
+            Leave();
+            form.ShowNote(QStringLiteral("Gemeinsames Bearbeiten abgebrochen"));
+            return;
+        }
+        QTimer::singleShot(50, &wait, &QEventLoop::quit);
+        wait.exec();
     }
 }
 

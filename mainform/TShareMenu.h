@@ -47,6 +47,8 @@ public:
     bool ShareInvitation(const QString &line, const QString &name);
     bool JoinInvitation(const QString &line, const QString &name);
 
+    // A diagram that takes longer than this into a room shows how far it is.
+    static constexpr int kSeedQuietMs = 2000;
     // A batch from the room goes into the document in parts of this many
     // boxes, one a turn of the event loop: 2,000 take the window about 7 ms.
     static constexpr std::size_t kBoxesPerPart = 2000;
@@ -90,6 +92,7 @@ private:
     void Received(const TShareMessage &message);
     void OnReady(const TShareMessage &message);
     void OnRemote(const TShareMessage &message);
+    void ShowSeedProgress();
     // A batch from the room on its way into the document, in parts.
     struct TIncoming
     {
@@ -121,6 +124,10 @@ private:
     bool canUndo = false;
     bool canRedo = false;
     bool redoAsked = false; // what the next own step from the room is
+    // The updates of this copy the server has not yet confirmed, and the
+    // most of them since the diagram went into the room.
+    std::uint32_t unsynced = 0;
+    std::uint32_t seedParts = 0;
     std::int64_t lastSeq = 0;
     // What the room sent and the window has not yet taken in (all of it
     // while a drag is on).

@@ -379,6 +379,9 @@ TShareMessage Read(const QByteArray &line)
         message.kind = TKind::UndoState;
         message.canUndo = object.value("undo").toBool();
         message.canRedo = object.value("redo").toBool();
+    } else if (type == u"unsynced") {
+        message.kind = TKind::Unsynced;
+        message.unsynced = std::uint32_t(std::clamp(object.value("count").toDouble(), 0.0, 1e9));
     } else if (type == u"refused") {
         message.kind = TKind::Refused;
         message.text = object.value("reason").toString();

@@ -23,7 +23,7 @@ struct TSharePeer
 // One line from the share helper, read and checked.
 struct TShareMessage
 {
-    enum class TKind { Ready, Remote, Peers, Status, UndoState, Refused, Error, Unknown };
+    enum class TKind { Ready, Remote, Peers, Status, UndoState, Unsynced, Refused, Error, Unknown };
     TKind kind = TKind::Unknown;
     // Ready
     std::uint32_t client = 0;
@@ -43,6 +43,8 @@ struct TShareMessage
     bool connected = false;
     bool canUndo = false;
     bool canRedo = false;
+    // Unsynced: updates the server has not yet confirmed
+    std::uint32_t unsynced = 0;
     // Refused, Error
     QString text;
 };

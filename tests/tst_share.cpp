@@ -4,6 +4,7 @@
 
 #include "TShareInvitation.h"
 #include "TShareJson.h"
+#include "TProgress.h"
 #include "TRecovery.h"
 #include "TShareMenu.h"
 #include "TestShareServer.h"
@@ -414,6 +415,29 @@ private Q_SLOTS:
         QVERIFY(AllEqual());
         eve.closeWriteChannel();
         eve.waitForFinished(5000);
+    }
+
+    // A diagram that does not reach the room shows its progress after a
+    // while, and "Abbrechen" leaves the room, the diagram kept.
+    void seedThatDoesNotArriveCanBeStopped()
+    {
+        editors.push_back(NewTestWindow());
+        TMainForm &anna = Editor(0);
+        AddBox(anna, u"Idee", 10, 10);
+        anna.SetChanged();
+        const TShareRoom room{server->Url(), QStringLiteral("fern"), TShareInvitation::NewKey(), QStringLiteral("Anna")};
+        QVERIFY(ShareOf(anna).ShareInvitation(TShareInvitation::Line(room), QStringLiteral("Anna")));
+        // The server goes the moment the room is open: the diagram stays unconfirmed.
+        QVERIFY(QTest::qWaitFor([&] { return ShareOf(anna).InRoom(); }, kWaitMs));
+        server->Kill();
+        TProgress::CancelAfter(1);
+        QVERIFY(QTest::qWaitFor([&] { return !ShareOf(anna).Sharing(); }, kWaitMs));
+        QVERIFY(std::any_of(TDialogScript::Log().begin(), TDialogScript::Log().end(), [](const TDialogScript::Shown &shown) {
+            return shown.kind == QStringLiteral("progress") && shown.text.contains(QStringLiteral("„fern“"));
+        }));
+        QCOMPARE(Texts(anna), QStringList{"Idee"});
+        QCOMPARE(anna.statusBar()->currentMessage(), QStringLiteral("Gemeinsames Bearbeiten abgebrochen"));
+        QVERIFY(server->Start());
     }
 
     void serverRestartKeepsTheRoom()

@@ -81,7 +81,7 @@ export class ShareSession {
         // Everyone's name seen in the awareness, by clientID, for "by".
         this.names = new Map();
         this.pending = null;
-        this.sent = { status: undefined, undoState: undefined, peers: '[]' };
+        this.sent = { status: undefined, undoState: undefined, peers: '[]', unsynced: 0, unsyncedAt: 0 };
         this.rotation = new ServerRotation(open.urls);
         this.unavailable = { count: 0, timer: null };
 
@@ -107,6 +107,7 @@ export class ShareSession {
             onStatus: ({ status }) => this.statusChanged(status),
             onDisconnect: () => this.socketEnded(),
             onSynced: () => this.synced(),
+            onUnsyncedChanges: ({ number }) => this.unsyncedChanged(number),
             onAuthenticationFailed: ({ reason }) => this.refused(reason),
         });
         this.socket = this.provider.configuration.websocketProvider;
@@ -364,6 +365,19 @@ export class ShareSession {
         if (text === this.sent.peers) return;
         this.sent.peers = text;
         this.send({ t: 'peers', list });
+    }
+
+    // How many of this copy's updates the server has not yet confirmed:
+    // told when it stops or starts being 0, else at most ten times a second
+    // (the program shows a large diagram's way into the room by it).
+    unsyncedChanged(number) {
+        if (!this.ready) return;
+        const now = Date.now();
+        const turned = (number === 0) !== (this.sent.unsynced === 0);
+        if (!turned && (number === this.sent.unsynced || now - this.sent.unsyncedAt < 100)) return;
+        this.sent.unsynced = number;
+        this.sent.unsyncedAt = now;
+        this.send({ t: 'unsynced', count: number });
     }
 
     statusChanged(status) {
