@@ -265,6 +265,9 @@ void TShareMenu::Received(const TShareMessage &message)
     case TKind::Unsynced:
         unsynced = message.unsynced;
         seedParts = std::max(seedParts, unsynced);
+        // Once the server has all of this copy's updates, the diagram it
+        // began the room with is there.
+        seedArrived = seedArrived || unsynced == 0;
         break;
     case TKind::Refused:
         Leave();
@@ -294,6 +297,7 @@ void TShareMenu::OnReady(const TShareMessage &message)
         const TShareBatch all = mirror->Adopt(form.ideen, form.links, form.CurrentSettings());
         session->Send(TShareJson::BatchLine(all, lastSeq, true, true));
         seedParts = 0;
+        seedArrived = false;
         QTimer::singleShot(kSeedQuietMs, this, &TShareMenu::ShowSeedProgress);
         ShowState();
         form.PaintBox1Paint();
@@ -307,13 +311,13 @@ void TShareMenu::OnReady(const TShareMessage &message)
 // is (by the updates the server has confirmed); "Abbrechen" leaves the room.
 void TShareMenu::ShowSeedProgress()
 {
-    if (!session || unsynced == 0)
+    if (!session || seedArrived)
         return;
     // One step for the diagram sent, one for each update confirmed.
     TProgress progress(&form, QStringLiteral("Das Diagramm wird in den Raum „%1“ gebracht ...").arg(room.room),
                        std::uint64_t(seedParts) + 1, {});
     QEventLoop wait;
-    while (session && unsynced > 0) {
+    while (session && !seedArrived) {
         if (!progress.Step(1 + seedParts - std::min(unsynced, seedParts))) {
             Leave();
             form.ShowNote(QStringLiteral("Gemeinsames Bearbeiten abgebrochen"));

@@ -128,6 +128,7 @@ private:
     // most of them since the diagram went into the room.
     std::uint32_t unsynced = 0;
     std::uint32_t seedParts = 0;
+    bool seedArrived = true;
     std::int64_t lastSeq = 0;
     // What the room sent and the window has not yet taken in (all of it
     // while a drag is on).

@@ -104,6 +104,10 @@ export class ShareSession {
             minDelay: 250,
             factor: 1.5,
             maxDelay: 5000,
+            // The server renews every client's awareness each 15 s: a link
+            // silent for 20 s is dead (the provider's 30 s let a cut link
+            // go unnoticed for some 40 s).
+            messageReconnectTimeout: 20000,
             onStatus: ({ status }) => this.statusChanged(status),
             onDisconnect: () => this.socketEnded(),
             onSynced: () => this.synced(),
