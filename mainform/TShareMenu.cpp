@@ -52,8 +52,10 @@ TShareMenu::TShareMenu(TMainForm &form, TKeyboardPlace &place, QMenu &datei, QAc
     form.statusBar()->addPermanentWidget(stateLabel);
     form.sharing = this;
     connect(&form, &TMainForm::ChangedStateSet, this, [this](bool changed) {
-        if (changed)
+        if (changed && !applying) {
+            dirty = true;
             ScheduleFlush();
+        }
     });
     connect(&form, &TMainForm::SheetPainted, this, &TShareMenu::SendAwareness);
     connect(notes, &TShareNotes::Told, &form, &TMainForm::ShowNote);
@@ -164,6 +166,7 @@ bool TShareMenu::Open(const TShareRoom &wanted, bool seed)
     seeding = seed;
     lastSeq = 0;
     stepBegun = true;
+    dirty = true;
     canUndo = canRedo = false;
     session = std::make_unique<TShareSession>();
     connect(session.get(), &TShareSession::Received, this, &TShareMenu::Received);
@@ -409,8 +412,12 @@ bool TShareMenu::ApplyPart(TIncoming &incoming)
     }
     if (const auto index = current ? mirror->IndexOf(current) : std::nullopt; index && int(*index) != place.Current())
         place.Follow(int(*index));
-    if (applied.Any() || incoming.message.full)
+    if (applied.Any() || incoming.message.full) {
+        // The room's change, not the user's: nothing to send back.
+        applying = true;
         form.SetChanged();
+        applying = false;
+    }
     form.PaintBox1Paint();
     Q_EMIT Applied(applied);
     Gather(incoming.applied, std::move(applied));
@@ -451,10 +458,13 @@ void TShareMenu::ScheduleFlush()
     });
 }
 
+// Only after a change of the user's own: a look over every box is the
+// costliest step of a batch from the room at 10,000 boxes.
 void TShareMenu::Flush()
 {
-    if (!mirror || !session)
+    if (!mirror || !session || !dirty)
         return;
+    dirty = false;
     const TShareBatch batch = mirror->Changes(form.ideen, form.links, form.CurrentSettings());
     if (batch.Empty())
         return;
@@ -490,7 +500,10 @@ void TShareMenu::SendAwareness()
 {
     if (!mirror || !session)
         return;
+    // A setting changed without the document being marked (the paper's frame).
+    dirty = dirty || !(form.CurrentSettings() == sentSettings);
     Flush();
+    sentSettings = form.CurrentSettings();
     std::vector<TShareId> selected;
     for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
         if (static_cast<const TIdee *>(std::as_const(form.ideen).At(i))->selected)

@@ -121,6 +121,11 @@ private:
     bool connected = false;
     bool stepBegun = true;
     bool flushScheduled = false;
+    // The document changed by the user since the last batch went out.
+    bool dirty = true;
+    // A batch from the room is being put in (its SetChanged is not the user's).
+    bool applying = false;
+    TOdxSettings sentSettings;
     bool canUndo = false;
     bool canRedo = false;
     bool redoAsked = false; // what the next own step from the room is

@@ -239,6 +239,17 @@ void TShareMirror::DiffLinks(const std::vector<TKeyLink> &now, TShareBatch &batc
 // every copy holds them in this one order.
 void TShareMirror::WriteLinks(TDynaArray &links) const
 {
+    // Mostly they are as they were: told by each end's id at its index,
+    // without looking any up.
+    bool same = keyLinks.size() == links.Count();
+    for (std::uint32_t i = 0; same && i < links.Count(); ++i) {
+        const TLink &link = *static_cast<const TLink *>(std::as_const(links).At(i));
+        same = !link.hidden && !link.temp && link.nr1 >= 0 && link.nr2 >= 0 && std::size_t(link.nr1) < boxes.size()
+            && std::size_t(link.nr2) < boxes.size() && boxes[std::size_t(link.nr1)].id == keyLinks[i].a
+            && boxes[std::size_t(link.nr2)].id == keyLinks[i].b && link.arrows == keyLinks[i].arrows;
+    }
+    if (same)
+        return;
     std::vector<TLink> wanted;
     wanted.reserve(keyLinks.size());
     for (const TKeyLink &link : keyLinks) {
@@ -246,14 +257,6 @@ void TShareMirror::WriteLinks(TDynaArray &links) const
         if (a && b)
             wanted.push_back({std::int32_t(*a), std::int32_t(*b), link.arrows, 0, 0});
     }
-    bool same = wanted.size() == links.Count();
-    for (std::uint32_t i = 0; same && i < links.Count(); ++i) {
-        const TLink &link = *static_cast<const TLink *>(std::as_const(links).At(i));
-        same = link.nr1 == wanted[i].nr1 && link.nr2 == wanted[i].nr2 && link.arrows == wanted[i].arrows
-            && !link.hidden && !link.temp;
-    }
-    if (same)
-        return;
     links.Clear();
     if (wanted.empty())
         return;
@@ -267,7 +270,7 @@ TShareMirror::TApplied TShareMirror::Apply(const TShareBatch &batch, TDynaArray 
     assert(ideen.Count() == boxes.size());
     TApplied applied;
     ApplyBoxes(batch, ideen, applied);
-    applied.connections = ApplyLinks(batch);
+    applied.connections = ApplyLinks(batch, !applied.deleted.empty());
     WriteLinks(links);
     if (!batch.settingValues.empty()) {
         const TOdxSettings before = documentSettings;
@@ -394,7 +397,7 @@ void TShareMirror::ApplyBoxes(const TShareBatch &batch, TDynaArray &ideen, TAppl
 }
 
 // How many connections changed.
-std::uint32_t TShareMirror::ApplyLinks(const TShareBatch &batch)
+std::uint32_t TShareMirror::ApplyLinks(const TShareBatch &batch, bool anyGone)
 {
     std::uint32_t changed = 0;
     for (const TShareBatch::TLinkChange &change : batch.links) {
@@ -415,7 +418,9 @@ std::uint32_t TShareMirror::ApplyLinks(const TShareBatch &batch)
             keyLinks.insert(at, {change.a, change.b, *change.arrows});
         }
     }
-    // One connected a box that another deleted: no copy shows it.
-    std::erase_if(keyLinks, [this](const TKeyLink &link) { return !IndexOf(link.a) || !IndexOf(link.b); });
+    // One connected a box that another deleted: no copy shows it. Only a
+    // batch that deleted boxes or named connections can leave such a one.
+    if (anyGone || !batch.links.empty())
+        std::erase_if(keyLinks, [this](const TKeyLink &link) { return !IndexOf(link.a) || !IndexOf(link.b); });
     return changed;
 }

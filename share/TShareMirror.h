@@ -90,7 +90,7 @@ private:
     void DiffLinks(const std::vector<TKeyLink> &now, TShareBatch &batch);
     void WriteLinks(TDynaArray &links) const;
     void ApplyBoxes(const TShareBatch &batch, TDynaArray &ideen, TApplied &applied);
-    std::uint32_t ApplyLinks(const TShareBatch &batch);
+    std::uint32_t ApplyLinks(const TShareBatch &batch, bool anyGone);
     void Clear();
 
     std::uint32_t client;
