@@ -12,6 +12,7 @@
 #include "TPeerFrames.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -331,29 +332,49 @@ void TShareMenu::OnRemote(const TShareMessage &message)
     if (!mirror)
         return;
     deferred.push_back(TIncoming{message, 0, {}});
-    if (deferred.size() == 1)
-        ApplyDeferred();
+    ScheduleApply(0);
 }
 
-// One part of what the room sent each turn of the event loop, so that a
-// large batch (a room joined, a layout of thousands) never holds the window
-// long. A drag or a band selection holds it all until it ends: the boxes
-// under the pointer keep their indices while they move.
+// After the lines that came together: they go in under one paint.
+void TShareMenu::ScheduleApply(int delayMs)
+{
+    if (applyScheduled)
+        return;
+    applyScheduled = true;
+    QTimer::singleShot(delayMs, this, [this] {
+        applyScheduled = false;
+        ApplyDeferred();
+    });
+}
+
+// What the room sent, in parts, for some 8 ms a turn of the event loop and
+// under one paint, so that a large batch (a room joined, a layout of
+// thousands) never holds the window long and a stream of small ones is not
+// painted one by one. A drag or a band selection holds it all until it
+// ends: the boxes under the pointer keep their indices while they move.
 void TShareMenu::ApplyDeferred()
 {
     if (deferred.empty() || !mirror)
         return;
     if (form.inmove || form.inselect) {
-        QTimer::singleShot(30, this, &TShareMenu::ApplyDeferred);
+        ScheduleApply(30);
         return;
     }
-    TIncoming &incoming = deferred.front();
-    if (ApplyPart(incoming)) {
-        Finish(incoming);
-        deferred.pop_front();
+    QElapsedTimer turn;
+    turn.start();
+    std::vector<TShareMirror::TApplied> parts;
+    while (!deferred.empty() && mirror && turn.elapsed() < kApplyMsPerTurn) {
+        TIncoming &incoming = deferred.front();
+        if (ApplyPart(incoming, parts)) {
+            Finish(incoming);
+            deferred.pop_front();
+        }
     }
+    form.PaintBox1Paint();
+    for (const TShareMirror::TApplied &part : parts)
+        Q_EMIT Applied(part);
     if (!deferred.empty())
-        QTimer::singleShot(0, this, &TShareMenu::ApplyDeferred);
+        ScheduleApply(0);
 }
 
 namespace {
@@ -376,7 +397,7 @@ void Gather(TShareMirror::TApplied &into, TShareMirror::TApplied &&part)
 
 // The next kBoxesPerPart boxes of the batch, the connections and settings
 // with the last part (they may name any of its boxes). True when done.
-bool TShareMenu::ApplyPart(TIncoming &incoming)
+bool TShareMenu::ApplyPart(TIncoming &incoming, std::vector<TShareMirror::TApplied> &parts)
 {
     TShareBatch &batch = incoming.message.batch;
     if (incoming.done == 0 && incoming.message.full) {
@@ -418,8 +439,7 @@ bool TShareMenu::ApplyPart(TIncoming &incoming)
         form.SetChanged();
         applying = false;
     }
-    form.PaintBox1Paint();
-    Q_EMIT Applied(applied);
+    parts.push_back(applied);
     Gather(incoming.applied, std::move(applied));
     return last;
 }

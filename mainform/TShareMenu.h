@@ -100,8 +100,12 @@ private:
         std::size_t done = 0; // boxes applied so far
         TShareMirror::TApplied applied;
     };
+    // What one turn of the event loop takes in of the room's batches before
+    // it paints and lets the user's input through.
+    static constexpr qint64 kApplyMsPerTurn = 8;
+    void ScheduleApply(int delayMs);
     void ApplyDeferred();
-    bool ApplyPart(TIncoming &incoming);
+    bool ApplyPart(TIncoming &incoming, std::vector<TShareMirror::TApplied> &parts);
     void Finish(const TIncoming &incoming);
     void Ended(const QString &why);
     void EndSession(bool sendLast);
@@ -121,6 +125,7 @@ private:
     bool connected = false;
     bool stepBegun = true;
     bool flushScheduled = false;
+    bool applyScheduled = false;
     // The document changed by the user since the last batch went out.
     bool dirty = true;
     // A batch from the room is being put in (its SetChanged is not the user's).
