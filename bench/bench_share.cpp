@@ -85,20 +85,27 @@ struct TRoom
     QString invitation;
     std::unique_ptr<TBenchEditor> sharer;
 
-    // Why the room could not be opened, or empty.
-    QString Open()
+    std::uint32_t boxes = kBoxes;
+    double seedMs = 0; // until the server had the whole diagram
+
+    // Why the room of `count` boxes could not be opened, or empty.
+    QString Open(std::uint32_t count = kBoxes)
     {
+        boxes = count;
         if (const QString missing = TestShareServer::Missing(); !missing.isEmpty())
             return missing;
         if (!server.Start())
             return QStringLiteral("the room server did not start");
-        sharer = std::make_unique<TBenchEditor>(epoch, FullHdDocument(int(kBoxes)));
+        sharer = std::make_unique<TBenchEditor>(epoch, FullHdDocument(int(boxes)));
         invitation = TShareInvitation::Line(
             {server.Url(), QStringLiteral("plan"), TShareInvitation::NewKey(), QStringLiteral("Anna")});
-        // Its diagram goes to the room as soon as the helper is in (InRoom).
+        // Its diagram goes to the room as soon as the helper is in (InRoom),
+        // and is there once the server has confirmed it all.
+        const auto sharing = TClock::now();
         if (!sharer->Share(invitation, QStringLiteral("Anna"))
-            || !WaitUntil([&] { return sharer->Menu().InRoom(); }, kWaitMs))
+            || !WaitUntil([&] { return sharer->Menu().InRoom() && sharer->Menu().SeedArrived(); }, kWaitMs))
             return QStringLiteral("sharing the diagram failed");
+        seedMs = MillisecondsBetween(sharing, TClock::now());
         return {};
     }
 };
@@ -106,17 +113,17 @@ struct TRoom
 std::unique_ptr<TBenchEditor> Joiner(const TRoom &room)
 {
     auto editor = std::make_unique<TBenchEditor>(room.epoch, FullHdDocument(0));
-    editor->ExpectBoxes(kBoxes);
+    editor->ExpectBoxes(room.boxes);
     return editor;
 }
 
-// One window joins the room of 10,000 boxes; the time is until it has
-// painted them. ready_ms: until its helper had synced with the room.
-void BM_JoinRoom10k(benchmark::State &state)
+// One window joins a room of 10,000 (100,000) boxes; the time is until it
+// has painted them. ready_ms: until its helper had synced with the room.
+void BM_JoinRoom(benchmark::State &state)
 {
     for (auto _ : state) {
         TRoom room;
-        if (const QString why = room.Open(); !why.isEmpty()) {
+        if (const QString why = room.Open(std::uint32_t(state.range(0))); !why.isEmpty()) {
             SkipWith(state, why);
             break;
         }
@@ -139,6 +146,7 @@ void BM_JoinRoom10k(benchmark::State &state)
         state.counters["join_ms"] = MillisecondsBetween(start, joiner->EnteredAt());
         state.counters["ready_ms"] = readyAt ? MillisecondsBetween(start, *readyAt) : -1;
         state.counters["boxes"] = double(joiner->Form().ideen.Count());
+        state.counters["seed_ms"] = room.seedMs;
         state.counters["equal"] = joiner->Content() == room.sharer->Content();
     }
 }
@@ -465,7 +473,7 @@ void BM_SheetPaint10k(benchmark::State &state)
 
 BENCHMARK(BM_MirrorKeystroke10k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SheetPaint10k)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_JoinRoom10k)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JoinRoom)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 // A quick run of 10 s, and the full one of 60 s.
 BENCHMARK(BM_EditLatency)->Args({10, 20})->Args({10, 2})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditLatency)->Args({60, 20})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

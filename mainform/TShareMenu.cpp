@@ -264,9 +264,9 @@ void TShareMenu::Received(const TShareMessage &message)
     case TKind::Unsynced:
         unsynced = message.unsynced;
         seedParts = std::max(seedParts, unsynced);
-        // Once the server has all of this copy's updates, the diagram it
-        // began the room with is there.
-        seedArrived = seedArrived || unsynced == 0;
+        // Once the server has all of this copy's updates, after the first
+        // of them, the diagram it began the room with is there.
+        seedArrived = seedArrived || (unsynced == 0 && seedParts > 0);
         break;
     case TKind::Refused:
         Leave();

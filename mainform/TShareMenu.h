@@ -69,6 +69,9 @@ public:
     bool Connected() const { return connected; }
     const std::vector<TSharePeer> &Peers() const { return peers; }
     const TShareRoom &Room() const { return room; }
+    // Whether the server has confirmed all of the diagram this copy began
+    // the room with.
+    bool SeedArrived() const { return seedArrived; }
     // Batches from the room not yet taken in (held while a drag is on).
     std::size_t Waiting() const { return deferred.size(); }
     // The changes of this window's commands, out to the room now.
