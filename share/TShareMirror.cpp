@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -79,6 +81,7 @@ void TShareMirror::Clear()
         ReleaseIdee(box.record);
     boxes.clear();
     keyLinks.clear();
+    boxesSeen = linksSeen = 0;
 }
 
 TShareId TShareMirror::IdOfTag(std::uint32_t tag) const
@@ -130,8 +133,97 @@ TShareBatch TShareMirror::Adopt(TDynaArray &ideen, TDynaArray &links, const TOdx
 TShareBatch TShareMirror::Changes(TDynaArray &ideen, TDynaArray &links, const TOdxSettings &documentSettings)
 {
     TShareBatch batch;
+    const bool sameBoxes = ChangesOfMarkedBoxes(ideen, batch);
+    if (!sameBoxes)
+        ChangesOfEveryBox(ideen, batch);
+    const bool sameLinks = sameBoxes && linksSeen != 0 && links.Identity() == linksArray && links.Count() == linksCount
+        && links.UnchangedSince(0, links.Count(), linksSeen);
+    if (!sameLinks) {
+        std::vector<TShareId> ids(boxes.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            ids[i] = boxes[i].id;
+        bool preview = false;
+        DiffLinks(KeyLinks(links, ids, preview), batch);
+        if (!preview)
+            WriteLinks(links);
+    }
+    if (!(documentSettings == settings)) {
+        batch.settings = documentSettings;
+        settings = documentSettings;
+    }
+    See(ideen, links);
+    return batch;
+}
+
+// The document equals the mirror now: what changes after this is marked in
+// a later generation of the arrays.
+void TShareMirror::See(TDynaArray &ideen, TDynaArray &links)
+{
+#ifdef ORDANIX_CHECK_CHANGE_MARKS
+    bool same = ideen.Count() == boxes.size();
+    for (std::uint32_t i = 0; same && i < ideen.Count(); ++i)
+        same = IdOfTag(BoxAt(ideen, i).shareTag) == boxes[i].id && PartsDiffering(BoxAt(ideen, i), boxes[i].record) == 0;
+    if (!same) {
+        std::fprintf(stderr, "A box changed without a mark: the room missed it.\n");
+        std::abort();
+    }
+#endif
+    boxesArray = ideen.Identity();
+    boxesSeen = ideen.Generation();
+    ideen.EndGeneration();
+    linksArray = links.Identity();
+    linksSeen = links.Generation();
+    linksCount = links.Count();
+    links.EndGeneration();
+}
+
+// A box the mirror knows at the same index: the parts that changed go into
+// the batch. A text made of lone surrogates is first made well-formed.
+void TShareMirror::CompareKnown(TDynaArray &ideen, std::uint32_t index, TMirrorBox &box, TShareBatch &batch)
+{
+    if (box.record.revision != BoxAt(ideen, index).revision && !IsWellFormed(IdeeText(BoxAt(ideen, index))))
+        AssignIdeeText(*static_cast<TIdee *>(ideen.At(index)), MadeWellFormed(IdeeText(BoxAt(ideen, index))));
+    const TIdee &now = BoxAt(ideen, index);
+    if (const std::uint8_t parts = PartsDiffering(now, box.record)) {
+        batch.boxes.push_back({box.id, SharedOf(now), parts});
+        ReleaseIdee(box.record);
+        CopyIdee(box.record, now);
+    } else {
+        box.record.revision = now.revision; // the same text set again
+    }
+}
+
+// Only the blocks of boxes the document marked since the mirror last saw
+// it, where the same boxes stand at the same indices; false (nothing done)
+// where boxes may have come, gone or moved: then every box is looked at.
+bool TShareMirror::ChangesOfMarkedBoxes(TDynaArray &ideen, TShareBatch &batch)
+{
     const std::uint32_t count = ideen.Count();
-    std::vector<TShareId> ids(count);
+    if (boxesSeen == 0 || ideen.Identity() != boxesArray || count != boxes.size())
+        return false;
+    constexpr std::uint32_t kBlock = TDynaArray::kChangeBlock;
+    auto forEachMarked = [&](const auto &visit) {
+        for (std::uint32_t first = ideen.NextChanged(0, boxesSeen); first < count;) {
+            const std::uint32_t end = std::min(count, (first / kBlock + 1) * kBlock);
+            for (std::uint32_t i = first; i < end; ++i)
+                if (!visit(i))
+                    return false;
+            first = end < count ? ideen.NextChanged(end, boxesSeen) : count;
+        }
+        return true;
+    };
+    if (!forEachMarked([&](std::uint32_t i) { return IdOfTag(BoxAt(ideen, i).shareTag) == boxes[i].id; }))
+        return false;
+    forEachMarked([&](std::uint32_t i) {
+        CompareKnown(ideen, i, boxes[i], batch);
+        return true;
+    });
+    return true;
+}
+
+void TShareMirror::ChangesOfEveryBox(TDynaArray &ideen, TShareBatch &batch)
+{
+    const std::uint32_t count = ideen.Count();
     std::vector<TMirrorBox> next;
     next.reserve(count);
     std::size_t m = 0;
@@ -147,28 +239,20 @@ TShareBatch TShareMirror::Changes(TDynaArray &ideen, TDynaArray &links, const TO
             id = FreshId();
             static_cast<TIdee *>(ideen.At(i))->shareTag = TagFor(id);
         }
-        last = ids[i] = id;
+        last = id;
         while (m < boxes.size() && boxes[m].id < id)
             gone();
-        const bool known = m < boxes.size() && boxes[m].id == id;
-        if ((!known || boxes[m].record.revision != BoxAt(ideen, i).revision) && !IsWellFormed(IdeeText(BoxAt(ideen, i))))
+        if (m < boxes.size() && boxes[m].id == id) {
+            CompareKnown(ideen, i, boxes[m], batch);
+            next.push_back(boxes[m++]);
+            continue;
+        }
+        if (!IsWellFormed(IdeeText(BoxAt(ideen, i))))
             AssignIdeeText(*static_cast<TIdee *>(ideen.At(i)), MadeWellFormed(IdeeText(BoxAt(ideen, i))));
         const TIdee &now = BoxAt(ideen, i);
-        if (known) {
-            TMirrorBox box = boxes[m++];
-            if (const std::uint8_t parts = PartsDiffering(now, box.record)) {
-                batch.boxes.push_back({id, SharedOf(now), parts});
-                ReleaseIdee(box.record);
-                CopyIdee(box.record, now);
-            } else {
-                box.record.revision = now.revision; // the same text set again
-            }
-            next.push_back(box);
-        } else {
-            batch.boxes.push_back({id, SharedOf(now), TShareBatch::Whole});
-            next.push_back({id, {}});
-            CopyIdee(next.back().record, now);
-        }
+        batch.boxes.push_back({id, SharedOf(now), TShareBatch::Whole});
+        next.push_back({id, {}});
+        CopyIdee(next.back().record, now);
     }
     while (m < boxes.size())
         gone();
@@ -176,16 +260,6 @@ TShareBatch TShareMirror::Changes(TDynaArray &ideen, TDynaArray &links, const TO
     // Ids were handed out in order, but the gone ones came out as they were met.
     std::sort(batch.boxes.begin(), batch.boxes.end(),
               [](const TShareBatch::TBoxChange &a, const TShareBatch::TBoxChange &b) { return a.id < b.id; });
-
-    bool preview = false;
-    DiffLinks(KeyLinks(links, ids, preview), batch);
-    if (!preview)
-        WriteLinks(links);
-    if (!(documentSettings == settings)) {
-        batch.settings = documentSettings;
-        settings = documentSettings;
-    }
-    return batch;
 }
 
 // The document's connections by box ids, each from its lower id, in order;
@@ -279,6 +353,7 @@ TShareMirror::TApplied TShareMirror::Apply(const TShareBatch &batch, TDynaArray 
         documentSettings = settings;
         applied.settings = !(before == settings);
     }
+    See(ideen, links);
     return applied;
 }
 
@@ -316,6 +391,21 @@ void Put(TIdee &record, const TSharedBox &box, TShareId id, TFontSharing &fonts,
 // the merged order (only appending where every new box comes last).
 void TShareMirror::ApplyBoxes(const TShareBatch &batch, TDynaArray &ideen, TApplied &applied)
 {
+    // Mostly only boxes the copy has change: they are written where they are.
+    const bool inPlace = std::all_of(batch.boxes.begin(), batch.boxes.end(), [this](const TShareBatch::TBoxChange &c) {
+        return c.box && IndexOf(c.id);
+    });
+    if (inPlace) {
+        for (const TShareBatch::TBoxChange &change : batch.boxes) {
+            const std::uint32_t index = *IndexOf(change.id);
+            TIdee &record = *static_cast<TIdee *>(ideen.At(index));
+            Put(record, *change.box, change.id, fonts, &applied);
+            applied.touched.push_back(index);
+            ReleaseIdee(boxes[index].record);
+            CopyIdee(boxes[index].record, record);
+        }
+        return;
+    }
     struct TPlace
     {
         TMirrorBox box;

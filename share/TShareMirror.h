@@ -82,6 +82,10 @@ private:
         auto operator<=>(const TKeyLink &) const = default;
     };
 
+    bool ChangesOfMarkedBoxes(TDynaArray &ideen, TShareBatch &batch);
+    void ChangesOfEveryBox(TDynaArray &ideen, TShareBatch &batch);
+    void CompareKnown(TDynaArray &ideen, std::uint32_t index, TMirrorBox &box, TShareBatch &batch);
+    void See(TDynaArray &ideen, TDynaArray &links);
     TShareId IdOfTag(std::uint32_t tag) const;
     std::uint32_t TagFor(TShareId id);
     TShareId FreshId();
@@ -100,4 +104,9 @@ private:
     std::vector<TKeyLink> keyLinks; // ascending (a, b)
     TOdxSettings settings;
     TFontSharing fonts;
+    // The arrays' generations when the mirror last equalled them (0: not
+    // yet): only blocks marked since need a look.
+    std::uint64_t boxesArray = 0, boxesSeen = 0;
+    std::uint64_t linksArray = 0, linksSeen = 0;
+    std::uint32_t linksCount = 0;
 };
