@@ -203,9 +203,12 @@ void BM_EditLatency(benchmark::State &state)
 {
     const int seconds = int(state.range(0));
     const int processes = int(state.range(1));
+    // 20 editors in a room of 10,000 boxes unless the arguments say otherwise.
+    const int editors = state.range(2) > 0 ? int(state.range(2)) : kEditors;
+    const std::uint32_t boxCount = state.range(3) > 0 ? std::uint32_t(state.range(3)) : kBoxes;
     for (auto _ : state) {
         TRoom room;
-        if (const QString why = room.Open(); !why.isEmpty()) {
+        if (const QString why = room.Open(boxCount); !why.isEmpty()) {
             SkipWith(state, why);
             break;
         }
@@ -220,7 +223,7 @@ void BM_EditLatency(benchmark::State &state)
         for (int p = 0; p < processes; ++p) {
             QStringList arguments{QStringLiteral("--share-editor"), room.invitation, QStringLiteral("--epoch"), epoch,
                                   QStringLiteral("--editor-name"), QStringLiteral("Prozess %1").arg(p + 1),
-                                  QStringLiteral("--boxes"), QString::number(kBoxes)};
+                                  QStringLiteral("--boxes"), QString::number(boxCount)};
             if (p == 0)
                 arguments << QStringLiteral("--open") << file;
             if (p < kMeasuredProcesses)
@@ -248,15 +251,15 @@ void BM_EditLatency(benchmark::State &state)
         // in a process of its own (then it leaves once all are in, and this
         // process's thread does nothing but give out the edits).
         std::vector<std::unique_ptr<TBenchEditor>> joiners;
-        for (int w = 1; w < kEditors - processes; ++w) {
+        for (int w = 1; w < editors - processes; ++w) {
             joiners.push_back(Joiner(room));
             joiners.back()->Join(room.invitation, QStringLiteral("Fenster %1").arg(w));
         }
-        const bool sharerEdits = processes < kEditors;
+        const bool sharerEdits = processes < editors;
         const bool all = WaitUntil(
             [&] {
                 return std::all_of(joiners.begin(), joiners.end(), [](const auto &w) { return w->Entered(); })
-                    && room.sharer->Menu().Peers().size() == std::size_t(sharerEdits ? kEditors - 1 : kEditors);
+                    && room.sharer->Menu().Peers().size() == std::size_t(sharerEdits ? editors - 1 : editors);
             },
             kWaitMs);
         if (!all) {
@@ -280,7 +283,7 @@ void BM_EditLatency(benchmark::State &state)
             return editor < processes ? nullptr : windows[std::size_t(editor - processes)];
         };
         const std::int64_t total = std::int64_t(seconds) * kEditsPerSecond;
-        std::vector<std::int64_t> given(kEditors, 0);
+        std::vector<std::int64_t> given(editors, 0);
         std::int64_t next = 0;
         QTimer pace;
         pace.setTimerType(Qt::PreciseTimer);
@@ -289,8 +292,8 @@ void BM_EditLatency(benchmark::State &state)
         QObject::connect(&pace, &QTimer::timeout, [&] {
             const auto now = TClock::now();
             while (next < total && now >= start + next * std::chrono::microseconds(1000000 / kEditsPerSecond)) {
-                const int editor = int(next % kEditors);
-                const std::uint32_t box = std::uint32_t((next * 7919) % kBoxes);
+                const int editor = int(next % editors);
+                const std::uint32_t box = std::uint32_t((next * 7919) % boxCount);
                 if (TBenchEditor *w = window(editor))
                     w->Edit(box);
                 else
@@ -314,17 +317,17 @@ void BM_EditLatency(benchmark::State &state)
         ask.start();
         auto typedAll = [&] {
             std::int64_t typed = 0;
-            for (int e = 0; e < kEditors; ++e)
+            for (int e = 0; e < editors; ++e)
                 typed += window(e) ? window(e)->EditsTyped() : children[std::size_t(e)]->Typed();
             return typed;
         };
         auto receivedAll = [&] {
             std::int64_t received = 0;
-            for (int e = 0; e < kEditors; ++e)
+            for (int e = 0; e < editors; ++e)
                 received += window(e) ? window(e)->Received() : children[std::size_t(e)]->Received();
             return received;
         };
-        const std::int64_t expected = total * (kEditors - 1);
+        const std::int64_t expected = total * (editors - 1);
         WaitUntil([&] { return typedAll() == total && receivedAll() == expected; }, std::max(kWaitMs, seconds * 5000));
         ask.stop();
         const auto drained = TClock::now();
@@ -385,7 +388,7 @@ void BM_EditLatency(benchmark::State &state)
         auto &c = state.counters;
         c["edits_sent"] = double(typedAll());
         c["edits_received"] = double(receivedAll());
-        c["edits_expected"] = double(typedAll() * (kEditors - 1));
+        c["edits_expected"] = double(typedAll() * (editors - 1));
         c["edits_per_s"] = double(total) / std::chrono::duration<double>(paced - start).count();
         c["drain_ms"] = MillisecondsBetween(paced, drained);
         c["equal"] = equal;
@@ -475,8 +478,10 @@ BENCHMARK(BM_MirrorKeystroke10k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SheetPaint10k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JoinRoom)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 // A quick run of 10 s, and the full one of 60 s.
-BENCHMARK(BM_EditLatency)->Args({10, 20})->Args({10, 2})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditLatency)->Args({60, 20})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditLatency)->Args({10, 20, 0, 0})->Args({10, 2, 0, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditLatency)->Args({60, 20, 0, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Ten editors in a room of 100,000 boxes.
+BENCHMARK(BM_EditLatency)->Args({30, 10, 10, 100000})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
