@@ -1,8 +1,8 @@
 #include "TShareMenu.h"
 
+#include "GermanUi.h"
 #include "MainUnit.h"
 #include "MenuPlacement.h"
-#include "TCanvas.h"
 #include "TKeyboardPlace.h"
 #include "TMessageBox.h"
 #include "TProgress.h"
@@ -17,8 +17,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QRegularExpression>
-#include <QUrl>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -27,7 +25,6 @@
 namespace {
 
 const QString kDefaultServer = QStringLiteral("ws://localhost:1234");
-
 
 } // namespace
 
@@ -94,19 +91,14 @@ void TShareMenu::GemeinsambearbeitenClick()
     const auto answers = TShareDialog::AskRoom(&form, {kDefaultServer, project, LoginName()});
     if (!answers)
         return;
-    // Several servers of the same rooms may be named, apart by spaces.
-    const QStringList servers = answers->first.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
-    QString probe = servers.value(0) + QStringLiteral("/x?key=x");
-    for (const QString &other : servers.mid(1))
-        probe += QStringLiteral("&server=") + QString::fromLatin1(QUrl::toPercentEncoding(other));
-    const auto parsed = TShareInvitation::Parse(probe);
-    if (!parsed || answers->room.isEmpty() || answers->room.contains(u'/')) {
+    const auto servers = TShareInvitation::Servers(answers->first);
+    if (!servers || answers->room.isEmpty() || answers->room.contains(u'/')) {
         MessageBox(&form, QStringLiteral("Server und Raum sind nicht gültig: ein Server wie %1 und ein Raum ohne \"/\".")
                               .arg(kDefaultServer),
                    QApplication::applicationName(), TMessageIcon::Stop);
         return;
     }
-    TShareRoom wanted{parsed->server, answers->room, TShareInvitation::NewKey(), answers->name, parsed->others};
+    TShareRoom wanted{servers->first(), answers->room, TShareInvitation::NewKey(), answers->name, servers->mid(1)};
     if (wanted.name.isEmpty())
         wanted.name = LoginName();
     if (Open(wanted, true))
@@ -377,24 +369,6 @@ void TShareMenu::ApplyDeferred()
         ScheduleApply(0);
 }
 
-namespace {
-
-void Gather(TShareMirror::TApplied &into, TShareMirror::TApplied &&part)
-{
-    auto append = [](std::vector<TShareId> &to, std::vector<TShareId> &from) {
-        to.insert(to.end(), from.begin(), from.end());
-    };
-    append(into.made, part.made);
-    append(into.deleted, part.deleted);
-    append(into.moved, part.moved);
-    append(into.typed, part.typed);
-    append(into.restyled, part.restyled);
-    into.connections += part.connections;
-    into.settings = into.settings || part.settings;
-}
-
-} // namespace
-
 // The next kBoxesPerPart boxes of the batch, the connections and settings
 // with the last part (they may name any of its boxes). True when done.
 bool TShareMenu::ApplyPart(TIncoming &incoming, std::vector<TShareMirror::TApplied> &parts)
@@ -440,7 +414,7 @@ bool TShareMenu::ApplyPart(TIncoming &incoming, std::vector<TShareMirror::TAppli
         applying = false;
     }
     parts.push_back(applied);
-    Gather(incoming.applied, std::move(applied));
+    incoming.applied.Add(applied);
     return last;
 }
 
@@ -451,9 +425,8 @@ void TShareMenu::Finish(const TIncoming &incoming)
     lastSeq = std::max(lastSeq, message.seq);
     if (message.full) {
         place.StartAtFirstBox();
-        form.ShowNote(QStringLiteral("Raum „%1“: %2").arg(room.room, form.ideen.Count() == 1
-                                                                      ? QStringLiteral("1 Rahmen")
-                                                                      : QStringLiteral("%1 Rahmen").arg(form.ideen.Count())));
+        form.ShowNote(QStringLiteral("Raum „%1“: %2")
+                          .arg(room.room, GermanCount(form.ideen.Count(), QStringLiteral("Rahmen"), QStringLiteral("Rahmen"))));
         Q_EMIT Entered();
     } else if (message.own) {
         form.ShowNote(TShareNotes::OwnStep(redoAsked, incoming.applied));
@@ -525,9 +498,8 @@ void TShareMenu::SendAwareness()
     Flush();
     sentSettings = form.CurrentSettings();
     std::vector<TShareId> selected;
-    for (std::uint32_t i = 0; i < form.ideen.Count(); ++i)
-        if (static_cast<const TIdee *>(std::as_const(form.ideen).At(i))->selected)
-            selected.push_back(mirror->IdAt(i));
+    for (const int index : form.SelectedIndexes())
+        selected.push_back(mirror->IdAt(std::uint32_t(index)));
     const TShareId current = place.Current() >= 0 ? mirror->IdAt(std::uint32_t(place.Current())) : 0;
     if (awareSent && selected == awareSelected && current == awareCurrent)
         return;

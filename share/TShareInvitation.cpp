@@ -1,6 +1,7 @@
 #include "TShareInvitation.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -55,6 +56,22 @@ std::optional<TShareRoom> Parse(const QString &line)
         room.others << server;
     }
     return room;
+}
+
+std::optional<QStringList> Servers(const QString &typed)
+{
+    QStringList servers;
+    for (const QString &one : typed.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
+        // A server alone: the room and the key are not typed into it.
+        const QUrl url(one, QUrl::StrictMode);
+        const QString server = ServerOf(url);
+        if (server.isEmpty() || !url.path().isEmpty() || url.hasQuery() || url.hasFragment())
+            return std::nullopt;
+        servers << server;
+    }
+    if (servers.isEmpty())
+        return std::nullopt;
+    return servers;
 }
 
 QString NewKey()

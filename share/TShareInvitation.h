@@ -17,6 +17,10 @@ QString Line(const TShareRoom &room);
 // The room a line names, without the user's name; none where the line is
 // no invitation (another scheme, no room, no key).
 std::optional<TShareRoom> Parse(const QString &line);
+// The servers a user typed, apart by spaces or commas (the first is tried
+// first); none where one of them is no ws:// or wss:// address of a server
+// alone (with a path or a query).
+std::optional<QStringList> Servers(const QString &typed);
 // A fresh key: 24 random bytes from the system, in base64url.
 QString NewKey();
 

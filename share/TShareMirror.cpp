@@ -65,6 +65,14 @@ void SetSetting(TOdxSettings &settings, const std::string &name, double value)
 
 } // namespace
 
+void TShareMirror::TApplied::Add(const TApplied &more)
+{
+    for (auto kind : {&TApplied::made, &TApplied::deleted, &TApplied::moved, &TApplied::typed, &TApplied::restyled})
+        (this->*kind).insert((this->*kind).end(), (more.*kind).begin(), (more.*kind).end());
+    connections += more.connections;
+    settings = settings || more.settings;
+}
+
 TShareMirror::TShareMirror(std::uint32_t client)
     : client(client)
 {
@@ -392,12 +400,18 @@ void Put(TIdee &record, const TSharedBox &box, TShareId id, TFontSharing &fonts,
 void TShareMirror::ApplyBoxes(const TShareBatch &batch, TDynaArray &ideen, TApplied &applied)
 {
     // Mostly only boxes the copy has change: they are written where they are.
-    const bool inPlace = std::all_of(batch.boxes.begin(), batch.boxes.end(), [this](const TShareBatch::TBoxChange &c) {
-        return c.box && IndexOf(c.id);
-    });
-    if (inPlace) {
-        for (const TShareBatch::TBoxChange &change : batch.boxes) {
-            const std::uint32_t index = *IndexOf(change.id);
+    std::vector<std::uint32_t> known;
+    known.reserve(batch.boxes.size());
+    for (const TShareBatch::TBoxChange &change : batch.boxes) {
+        const auto index = change.box ? IndexOf(change.id) : std::nullopt;
+        if (!index)
+            break;
+        known.push_back(*index);
+    }
+    if (known.size() == batch.boxes.size()) {
+        for (std::size_t k = 0; k < known.size(); ++k) {
+            const TShareBatch::TBoxChange &change = batch.boxes[k];
+            const std::uint32_t index = known[k];
             TIdee &record = *static_cast<TIdee *>(ideen.At(index));
             Put(record, *change.box, change.id, fonts, &applied);
             applied.touched.push_back(index);

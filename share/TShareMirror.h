@@ -48,6 +48,8 @@ public:
         bool settings = false;
         // The document's indices of the boxes made or changed, ascending.
         std::vector<std::uint32_t> touched;
+        // Adds what a later part of the same batch did.
+        void Add(const TApplied &more);
         bool Any() const
         {
             return !made.empty() || !deleted.empty() || !moved.empty() || !typed.empty() || !restyled.empty()

@@ -58,6 +58,27 @@ private Q_SLOTS:
         QCOMPARE(again->key, room->key);
     }
 
+    void typedServers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("servers");
+        QTest::newRow("one") << "ws://localhost:1234" << QStringList{"ws://localhost:1234"};
+        QTest::newRow("several, spaces and commas") << " ws://a:1234, wss://b  ws://c:1236 "
+                                                    << QStringList{"ws://a:1234", "wss://b", "ws://c:1236"};
+        QTest::newRow("none") << "  " << QStringList();
+        QTest::newRow("another scheme") << "ws://a:1234 http://b" << QStringList();
+        QTest::newRow("with a path") << "ws://a:1234/plan" << QStringList();
+        QTest::newRow("with a query") << "ws://a:1234?key=x" << QStringList();
+    }
+
+    void typedServers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, servers);
+        const auto read = TShareInvitation::Servers(typed);
+        QCOMPARE(read.value_or(QStringList()), servers);
+    }
+
     void keysDiffer()
     {
         const QString one = TShareInvitation::NewKey(), two = TShareInvitation::NewKey();
