@@ -494,9 +494,10 @@ void TShareMenu::SendAwareness()
     if (!mirror || !session)
         return;
     // A setting changed without the document being marked (the paper's frame).
-    dirty = dirty || !(form.CurrentSettings() == sentSettings);
+    const TOdxSettings settings = form.CurrentSettings();
+    dirty = dirty || !(settings == sentSettings);
     Flush();
-    sentSettings = form.CurrentSettings();
+    sentSettings = settings;
     std::vector<TShareId> selected;
     for (const int index : form.SelectedIndexes())
         selected.push_back(mirror->IdAt(std::uint32_t(index)));
